@@ -68,7 +68,10 @@ CREATE TABLE licworkersContacts (
 
 -- The register: licences and contracts. Records are never removed, only
 -- marked by dtdelete. daysleft is kept by the triggers below and recomputed
--- for all rows whenever a connection opens.
+-- for all rows whenever a connection opens. category and responsible refer
+-- to licCategories and licworkersContacts, but the client's clone writes 0
+-- for "none" into them, so the references are checked by triggers that
+-- accept NULL and 0 rather than by foreign keys (which the engine enforces).
 CREATE TABLE licenses (
   id              INTEGER PRIMARY KEY,
   name            NVARCHAR(255) COLLATE CI_AS NULL,
@@ -86,8 +89,8 @@ CREATE TABLE licenses (
   [type]          NVARCHAR(20) COLLATE CI_AS NULL,
   docName         NVARCHAR(100) COLLATE CI_AS NULL,
   agentName       NVARCHAR(255) COLLATE CI_AS NULL,
-  category        INT NULL REFERENCES licCategories (catID),
-  responsible     INT NULL REFERENCES licworkersContacts (workerID),
+  category        INT NULL,
+  responsible     INT NULL,
   DeptID          INT NULL REFERENCES licDeparts (ID),
   dtdelete        DATETIME NULL,
   lastChange      DATETIME NULL,
@@ -146,6 +149,40 @@ END;
 CREATE TRIGGER TR_licenses_daysleft_update AFTER UPDATE OF DTexpire ON licenses
 BEGIN
   UPDATE licenses SET daysleft = DATEDIFF(DAY, GETDATE(), NEW.DTexpire) WHERE id = NEW.id;
+END;
+
+-- References of a record to its category and responsible person: NULL and
+-- 0 mean none; any other number must exist. A category or person that
+-- records refer to cannot be removed (the client only marks categories
+-- deleted).
+CREATE TRIGGER TR_licenses_refs_insert BEFORE INSERT ON licenses
+WHEN (NEW.category IS NOT NULL AND NEW.category <> 0
+      AND NOT EXISTS (SELECT 1 FROM licCategories WHERE catID = NEW.category))
+  OR (NEW.responsible IS NOT NULL AND NEW.responsible <> 0
+      AND NOT EXISTS (SELECT 1 FROM licworkersContacts WHERE workerID = NEW.responsible))
+BEGIN
+  SELECT RAISE(ABORT, 'The record refers to a category or responsible person that does not exist.');
+END;
+
+CREATE TRIGGER TR_licenses_refs_update BEFORE UPDATE OF category, responsible ON licenses
+WHEN (NEW.category IS NOT NULL AND NEW.category <> 0
+      AND NOT EXISTS (SELECT 1 FROM licCategories WHERE catID = NEW.category))
+  OR (NEW.responsible IS NOT NULL AND NEW.responsible <> 0
+      AND NOT EXISTS (SELECT 1 FROM licworkersContacts WHERE workerID = NEW.responsible))
+BEGIN
+  SELECT RAISE(ABORT, 'The record refers to a category or responsible person that does not exist.');
+END;
+
+CREATE TRIGGER TR_licCategories_refs_delete BEFORE DELETE ON licCategories
+WHEN EXISTS (SELECT 1 FROM licenses WHERE category = OLD.catID)
+BEGIN
+  SELECT RAISE(ABORT, 'The category is used by records of the register and cannot be removed.');
+END;
+
+CREATE TRIGGER TR_licworkersContacts_refs_delete BEFORE DELETE ON licworkersContacts
+WHEN EXISTS (SELECT 1 FROM licenses WHERE responsible = OLD.workerID)
+BEGIN
+  SELECT RAISE(ABORT, 'The person is responsible for records of the register and cannot be removed.');
 END;
 
 -- Change log. The user's role and department come from the person whose
