@@ -1,0 +1,146 @@
+// Language files, the current language and the text lookup.
+
+#include "lang/language.h"
+
+#include "platform/system.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace lang;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+TEST(LanguageFile, ParsesByTheFileRules) {
+  const LanguageFile f = LanguageFile::parse(
+      "\xEF\xBB\xBF"
+      "Orphan=before any section\r\n"
+      "; a comment\r\n"
+      "  [ Strings ]  \r\n"
+      "Msg.UserGuideNotFound =  Text  \r\n"
+      "msg.userguidenotfound=second\r\n"
+      ";Label.Name=commented\r\n"
+      "Label.Version=\r\n"
+      "Type.All=a=b\r\n"
+      "no equals sign\r\n"
+      "Quoted=\"q\"\n"
+      "[Form1.Button6]\n"
+      "Caption=Создать\n"
+      "[Language\n"
+      "Name=not a section header, still Form1.Button6\n"
+      "[strings]\n"
+      "Extra=from the repeated section\n");
+  EXPECT_EQ(f.sections(), QStringList({"Strings", "Form1.Button6"}));
+  EXPECT_EQ(f.value("STRINGS", "Msg.UserGuideNotFound"), "Text");
+  EXPECT_EQ(f.value("Strings", "Label.Version"), "");
+  EXPECT_EQ(f.value("Strings", "Type.All"), "a=b");
+  EXPECT_EQ(f.value("Strings", "Quoted"), "\"q\"");
+  EXPECT_EQ(f.value("Strings", "Label.Name"), std::nullopt);
+  EXPECT_EQ(f.value("Strings", "Orphan"), std::nullopt);
+  EXPECT_EQ(f.value("Strings", "Extra"), std::nullopt);
+  EXPECT_EQ(f.value("form1.button6", "CAPTION"), "Создать");
+  EXPECT_EQ(f.value("Form1.Button6", "Name"), "not a section header, still Form1.Button6");
+  EXPECT_EQ(f.keys("strings"),
+            QStringList({"Msg.UserGuideNotFound", "Label.Version", "Type.All", "Quoted"}));
+  EXPECT_EQ(f.value("Language", "Name", "en"), "en");
+}
+
+// A program folder for language files and a per-user settings folder.
+class Language : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldAppData_ = qgetenv("APPDATA");
+    qputenv("APPDATA", QFile::encodeName(appData_.path()));
+    platform::setProgramDir(program_.path());
+    ResetLanguage();
+  }
+  void TearDown() override {
+    ResetLanguage();
+    qputenv("APPDATA", oldAppData_);
+    platform::setProgramDir({});
+  }
+  void settings(const QByteArray& text) { writeFile(appData_.file("QuorixDesk/quorix.ini"), text); }
+  void languageFile(const QString& code, const QByteArray& text) {
+    writeFile(GetLanguageFilePath(code), text);
+  }
+
+  QByteArray oldAppData_;
+  TempDir appData_, program_;
+};
+
+TEST_F(Language, FilePathIsBesideTheProgram) {
+  EXPECT_EQ(GetLanguageFilePath("en"), QDir(program_.path()).filePath("lang_en.ini"));
+  EXPECT_EQ(GetLanguageFilePath(""), QDir(program_.path()).filePath("lang_.ini"));
+}
+
+TEST_F(Language, WithoutFileTheBuiltInTextsStay) {
+  EXPECT_EQ(GetCurrentLanguage(), "");
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
+  InitLanguage();  // no settings file at all
+  EXPECT_EQ(GetCurrentLanguage(), "ru");
+  EXPECT_EQ(CurrentLanguageFile(), nullptr);
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
+}
+
+TEST_F(Language, LookupTakesTheLoadedFile) {
+  languageFile("ru", "[Strings]\r\nButton.Find=Искать\r\n");
+  languageFile("de", "[strings]\r\nbutton.find =  Suchen  \r\nButton.Edit=\r\n");
+  LoadLanguage("ru");
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Искать") << "even Russian comes from a file";
+
+  LoadLanguage("de");
+  EXPECT_EQ(GetCurrentLanguage(), "de");
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Suchen");
+  EXPECT_EQ(TranslateText("Button.Edit", "Редактировать"), "");
+  EXPECT_EQ(TranslateText("Button.Save", "Сохранить"), "Сохранить");
+
+  LoadLanguage("fr");  // no file: the previous one is dropped
+  EXPECT_EQ(GetCurrentLanguage(), "fr");
+  EXPECT_EQ(CurrentLanguageFile(), nullptr);
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
+}
+
+TEST_F(Language, InitTakesTheCodeFromTheSettings) {
+  languageFile("en", "[Strings]\r\nButton.Find=Find\r\n");
+  languageFile("", "[Strings]\r\nButton.Find=nameless\r\n");
+  struct Case {
+    QByteArray settings;
+    QString code;
+  };
+  const Case cases[] = {
+      {"[LANGUAGE]\r\ncode=en\r\n", "en"},  // as the installer spells it
+      {"[LANGUAGE]\r\nCode=\r\n", ""},
+      {"[LOGIN]\r\nServer=s\r\n", "ru"},
+  };
+  for (const Case& c : cases) {
+    settings(c.settings);
+    InitLanguage();
+    EXPECT_EQ(GetCurrentLanguage(), c.code) << c.settings.toStdString();
+  }
+  settings("[LANGUAGE]\r\nCode=en\r\n");
+  InitLanguage();
+  EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Find");
+}
+
+TEST(ShippedLanguageFiles, EnglishHasEveryStringsKey) {
+  const auto file = LanguageFile::load(QStringLiteral(QUORIX_DIST_DIR "/lang_en.ini"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->value("Language", "Name"), "English");
+  const char* keys[] = {
+      "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Label.Name", "Label.Author",
+      "Label.Version", "Type.All", "Type.Contract", "Type.License", "Search.Name",
+      "Search.StartDate", "Search.ExpireDate", "Search.DaysLeft", "Search.Description",
+      "Search.ResponsiblePerson", "Search.Category", "Search.ContractNumber",
+      "Search.ContractorName", "Search.Department", "Button.CreateNew", "Button.Clone",
+      "Button.Edit", "Button.Save", "Button.Find", "Button.Delete", "Button.ReturnAll",
+      "Button.Cancel"};
+  for (const char* key : keys)
+    EXPECT_FALSE(file->value("Strings", key).value_or("").isEmpty()) << key;
+  EXPECT_EQ(file->keys("Strings").size(), std::size(keys));
+}
+
+}  // namespace
