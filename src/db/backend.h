@@ -1,0 +1,28 @@
+#pragma once
+// The engine behind a Connection. A backend is chosen from the connection
+// string's Data Source when the connection opens; its callers only ever see
+// Connection.
+
+#include <memory>
+
+#include "db/connectionstring.h"
+#include "db/result.h"
+
+namespace db {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual Dialect dialect() const = 0;
+  virtual QString login() const = 0;     // what SUSER_NAME() answers
+  virtual QString database() const = 0;  // the current database
+  // Runs a command text (one or more statements) with its parameters bound.
+  virtual Outcome run(const QString& sql, const Params& params) = 0;
+  // Runs one INSERT and answers the identity the database gave the new row.
+  virtual QVariant insert(const QString& sql, const Params& params) = 0;
+};
+
+// Opens the backend that serves the connection string. Throws db::Error.
+std::unique_ptr<Backend> openBackend(const ConnectionString& cs);
+
+}  // namespace db

@@ -1,0 +1,57 @@
+#include "db/connection.h"
+
+#include "db/backend.h"
+#include "db/error.h"
+
+namespace db {
+
+int Result::columnIndex(const QString& name) const {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QVariant Result::value(int row, const QString& column) const {
+  const int c = columnIndex(column);
+  if (c < 0) throw Error(QStringLiteral("Item cannot be found: field '%1'.").arg(column));
+  return rows.at(row).at(c);
+}
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::open(const QString& connectionString) {
+  close();
+  backend_ = openBackend(ConnectionString::parse(connectionString));
+}
+
+void Connection::close() { backend_.reset(); }
+
+bool Connection::isOpen() const { return backend_ != nullptr; }
+
+Backend& Connection::backend() const {
+  if (!backend_) throw Error(QStringLiteral("Operation is not allowed when the connection is closed."));
+  return *backend_;
+}
+
+QString Connection::login() const { return backend().login(); }
+QString Connection::database() const { return backend().database(); }
+Dialect Connection::dialect() const { return backend().dialect(); }
+
+qint64 Connection::execute(const QString& sql, const Params& params) {
+  return backend().run(sql, params).rowsAffected;
+}
+
+Result Connection::query(const QString& sql, const Params& params) {
+  Outcome out = backend().run(sql, params);
+  if (!out.hasResult) throw Error(QStringLiteral("The statement returned no result set."));
+  return std::move(out.result);
+}
+
+Outcome Connection::run(const QString& sql, const Params& params) { return backend().run(sql, params); }
+
+QVariant Connection::insert(const QString& sql, const Params& params) {
+  return backend().insert(sql, params);
+}
+
+}  // namespace db

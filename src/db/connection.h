@@ -1,0 +1,46 @@
+#pragma once
+// One connection to a register database, whatever engine serves it.
+
+#include <memory>
+
+#include "db/result.h"
+
+namespace db {
+
+class Backend;
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens from an OLE DB style connection string; "Data Source=(embedded)"
+  // is the embedded engine, any other data source a SQL Server. A connection
+  // that is open is closed first. Throws db::Error with the engine's message.
+  void open(const QString& connectionString);
+  void close();
+  bool isOpen() const;
+
+  QString login() const;     // the connection's login, as SUSER_NAME() answers
+  QString database() const;  // the current database
+  Dialect dialect() const;
+
+  // Runs a command text; result sets are discarded. Answers the number of
+  // rows the statements changed.
+  qint64 execute(const QString& sql, const Params& params = {});
+  // Runs a query and answers its first result set.
+  Result query(const QString& sql, const Params& params = {});
+  // Runs a command text and answers its first result set, if any, and the
+  // number of rows it changed.
+  Outcome run(const QString& sql, const Params& params = {});
+  // Runs an INSERT and answers the identity the database gave the new row.
+  QVariant insert(const QString& sql, const Params& params = {});
+
+ private:
+  Backend& backend() const;
+  std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace db

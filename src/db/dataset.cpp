@@ -1,0 +1,381 @@
+#include "db/dataset.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "db/connection.h"
+#include "db/embedded/functions.h"
+#include "db/error.h"
+#include "db/sqltext.h"
+
+namespace db {
+namespace {
+
+bool isNumeric(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  if (isNumeric(a) && isNumeric(b)) return a.toDouble() == b.toDouble();
+  if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDateTime)
+    return b.toDateTime() == QDateTime(a.toDate(), QTime(0, 0));
+  if (b.typeId() == QMetaType::QDate && a.typeId() == QMetaType::QDateTime)
+    return a.toDateTime() == QDateTime(b.toDate(), QTime(0, 0));
+  return a == b;
+}
+
+bool isTemporal(QMetaType t) {
+  return t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime;
+}
+
+const QString kChangedMeanwhile = QStringLiteral(
+    "Запись изменена или удалена другим пользователем. Ваши изменения не сохранены: "
+    "обновите список и повторите правку.");
+
+}  // namespace
+
+QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName) {
+  if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString)
+    return value;
+  const QString text = value.toString().trimmed();
+  if (text.isEmpty()) return QVariant(type);
+  auto refuse = [&](const char* what) -> QVariant {
+    throw Error(QStringLiteral("'%1' is not a valid %2 for the field \"%3\".")
+                    .arg(value.toString(), QLatin1String(what), fieldName));
+  };
+  bool ok = false;
+  switch (type.id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+      const qlonglong n = text.toLongLong(&ok);
+      return ok ? QVariant(n) : refuse("whole number");
+    }
+    case QMetaType::Double: {
+      QString t = text;
+      t.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
+      const double d = t.toDouble(&ok);
+      return ok && std::isfinite(d) ? QVariant(d) : refuse("number");
+    }
+    case QMetaType::Bool: {
+      const QString t = text.toLower();
+      if (t == u"1" || t == u"true" || t == u"да") return true;
+      if (t == u"0" || t == u"false" || t == u"нет") return false;
+      return refuse("flag (1 or 0)");
+    }
+    case QMetaType::QDate: {
+      QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+      if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+      if (!d.isValid()) {
+        if (const auto dt = embedded::parseDateTime(text)) d = dt->date();
+      }
+      return d.isValid() ? QVariant(d) : refuse("date");
+    }
+    case QMetaType::QDateTime: {
+      if (const auto dt = embedded::parseDateTime(text)) return *dt;
+      for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+        QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
+        if (dt.isValid()) return dt;
+      }
+      return refuse("date and time");
+    }
+    default:
+      return value;
+  }
+}
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), connection_(connection) {}
+Dataset::~Dataset() = default;
+
+void Dataset::setParam(const QString& name, const QVariant& value) {
+  for (auto it = params_.begin(); it != params_.end(); ++it)
+    if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+      it.value() = value;
+      return;
+    }
+  params_.insert(name, value);
+}
+
+QVariant Dataset::param(const QString& name) const {
+  for (auto it = params_.begin(); it != params_.end(); ++it)
+    if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+  return {};
+}
+
+void Dataset::setUpdateTable(const QString& table, const QString& keyField) {
+  table_ = table;
+  keyField_ = keyField;
+}
+
+void Dataset::setFieldColumn(const QString& field, const QString& column) {
+  for (auto& [f, c] : columnOfField_)
+    if (f.compare(field, Qt::CaseInsensitive) == 0) {
+      c = column;
+      return;
+    }
+  columnOfField_.append({field, column});
+}
+
+QString Dataset::columnOf(int field) const {
+  const QString name = fieldName(field);
+  for (const auto& [f, c] : columnOfField_)
+    if (f.compare(name, Qt::CaseInsensitive) == 0) return c;
+  return name;
+}
+
+void Dataset::setState(State s) {
+  if (state_ == s) return;
+  state_ = s;
+  Q_EMIT stateChanged(s);
+}
+
+void Dataset::open() {
+  if (!connection_) throw Error(QStringLiteral("The dataset has no connection."));
+  if (isOpen()) close();
+  result_ = connection_->query(sql_, params_);
+  current_ = result_.rows.isEmpty() ? -1 : 0;
+  eof_ = result_.rows.isEmpty();
+  appendedRow_ = -1;
+  setState(State::Browse);
+  Q_EMIT opened();
+  Q_EMIT currentChanged(current_);
+}
+
+void Dataset::close() {
+  if (!isOpen()) return;
+  result_ = Result();
+  buffer_.clear();
+  modified_.clear();
+  current_ = -1;
+  eof_ = true;
+  appendedRow_ = -1;
+  setState(State::Inactive);
+  Q_EMIT closed();
+}
+
+void Dataset::requireOpen() const {
+  if (!isOpen()) throw Error(QStringLiteral("Operation is not allowed when the dataset is closed."));
+}
+
+void Dataset::checkBrowseMode() {
+  requireOpen();
+  if (state_ == State::Edit || state_ == State::Insert) post();
+}
+
+int Dataset::recordCount() const { return int(result_.rows.size()); }
+
+void Dataset::setRecNo(int row) {
+  checkBrowseMode();
+  if (row < 0 || row >= recordCount()) return;
+  eof_ = false;
+  if (row == current_) return;
+  current_ = row;
+  Q_EMIT currentChanged(current_);
+}
+
+void Dataset::first() {
+  checkBrowseMode();
+  eof_ = recordCount() == 0;
+  if (!eof_) setRecNo(0);
+}
+
+void Dataset::last() {
+  checkBrowseMode();
+  eof_ = recordCount() == 0;
+  if (!eof_) setRecNo(recordCount() - 1);
+}
+
+void Dataset::next() {
+  checkBrowseMode();
+  if (current_ + 1 >= recordCount()) {
+    eof_ = true;
+    return;
+  }
+  setRecNo(current_ + 1);
+}
+
+void Dataset::prior() {
+  checkBrowseMode();
+  if (current_ > 0) setRecNo(current_ - 1);
+}
+
+bool Dataset::eof() const { return !isOpen() || eof_; }
+
+int Dataset::field(const QString& name) const {
+  const int i = fieldIndex(name);
+  if (i < 0) throw Error(QStringLiteral("Field '%1' not found.").arg(name));
+  return i;
+}
+
+QVariant Dataset::value(int field) const {
+  requireOpen();
+  if (field < 0 || field >= fieldCount()) throw Error(QStringLiteral("Field index %1 out of range.").arg(field));
+  if (state_ == State::Edit || state_ == State::Insert) return buffer_.at(field);
+  if (current_ < 0) return QVariant(fieldType(field));
+  return result_.rows.at(current_).at(field);
+}
+
+QVariant Dataset::value(int row, int field) const {
+  if (row == current_ && (state_ == State::Edit || state_ == State::Insert)) return buffer_.value(field);
+  return result_.rows.value(row).value(field);
+}
+
+void Dataset::setValue(int field, const QVariant& v) {
+  requireOpen();
+  if (state_ != State::Edit && state_ != State::Insert)
+    throw Error(QStringLiteral("Dataset not in edit or insert mode."));
+  if (field < 0 || field >= fieldCount()) throw Error(QStringLiteral("Field index %1 out of range.").arg(field));
+  if (columnOf(field).isEmpty()) throw Error(QStringLiteral("Field '%1' cannot be modified.").arg(fieldName(field)));
+  buffer_[field] = convertForField(v, fieldType(field), fieldName(field));
+  modified_[field] = true;
+  Q_EMIT rowChanged(current_);
+}
+
+bool Dataset::isModified(int field) const {
+  if (state_ == State::Insert) return modified_.value(field);
+  if (state_ != State::Edit || !modified_.value(field)) return false;
+  return !sameValue(buffer_.at(field), result_.rows.at(current_).at(field));
+}
+
+bool Dataset::locate(const QString& name, const QVariant& v, bool caseInsensitive) {
+  checkBrowseMode();
+  const int f = field(name);
+  for (int r = 0; r < recordCount(); ++r) {
+    const QVariant& cell = result_.rows[r][f];
+    const bool hit = caseInsensitive && cell.typeId() == QMetaType::QString && v.typeId() == QMetaType::QString
+                         ? cell.toString().compare(v.toString(), Qt::CaseInsensitive) == 0
+                         : sameValue(cell, v);
+    if (hit) {
+      setRecNo(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Dataset::append() {
+  checkBrowseMode();
+  QVariantList row;
+  for (int f = 0; f < fieldCount(); ++f) row.append(QVariant(fieldType(f)));
+  result_.rows.append(row);
+  appendedRow_ = recordCount() - 1;
+  current_ = appendedRow_;
+  eof_ = false;
+  buffer_ = row;
+  modified_ = QList<bool>(fieldCount(), false);
+  setState(State::Insert);
+  Q_EMIT rowInserted(current_);
+  Q_EMIT currentChanged(current_);
+}
+
+void Dataset::edit() {
+  requireOpen();
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (current_ < 0) throw Error(QStringLiteral("Cannot edit: the dataset has no current record."));
+  buffer_ = result_.rows.at(current_);
+  modified_ = QList<bool>(fieldCount(), false);
+  setState(State::Edit);
+}
+
+void Dataset::post() {
+  requireOpen();
+  if (state_ == State::Insert)
+    postInsert();
+  else if (state_ == State::Edit)
+    postUpdate();
+  else
+    return;
+  result_.rows[current_] = buffer_;
+  appendedRow_ = -1;
+  setState(State::Browse);
+  Q_EMIT rowChanged(current_);
+}
+
+void Dataset::postInsert() {
+  if (table_.isEmpty()) throw Error(QStringLiteral("The dataset has no table to write to."));
+  QStringList columns, values;
+  Params params;
+  for (int f = 0; f < fieldCount(); ++f) {
+    if (!modified_[f] || columnOf(f).isEmpty()) continue;
+    const QString p = QStringLiteral("v%1").arg(f);
+    columns.append(sql::bracketName(columnOf(f)));
+    values.append(u':' + p);
+    params.insert(p, buffer_[f]);
+  }
+  const QString text = columns.isEmpty()
+                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table_, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+  const QVariant id = connection_->insert(text, params);
+  if (const int k = fieldIndex(keyField_); k >= 0) buffer_[k] = id;
+}
+
+void Dataset::postUpdate() {
+  if (table_.isEmpty()) throw Error(QStringLiteral("The dataset has no table to write to."));
+  const int k = fieldIndex(keyField_);
+  if (k < 0) throw Error(QStringLiteral("The dataset has no key field '%1'; it cannot write changes.").arg(keyField_));
+  const QVariant& original = result_.rows.at(current_).at(k);
+  if (original.isNull()) throw Error(QStringLiteral("The record has no key; it cannot write changes."));
+  const bool embedded = connection_->dialect() == Dialect::Embedded;
+  QStringList sets, where;
+  Params params;
+  where.append(QStringLiteral("%1 = :k").arg(sql::bracketName(columnOf(k))));
+  params.insert(QStringLiteral("k"), original);
+  for (int f = 0; f < fieldCount(); ++f) {
+    if (!isModified(f) || columnOf(f).isEmpty()) continue;
+    const QString column = sql::bracketName(columnOf(f));
+    const QVariant& old = result_.rows.at(current_).at(f);
+    sets.append(QStringLiteral("%1 = :n%2").arg(column).arg(f));
+    params.insert(QStringLiteral("n%1").arg(f), buffer_[f]);
+    if (old.isNull()) {
+      where.append(column + QStringLiteral(" IS NULL"));
+    } else {
+      params.insert(QStringLiteral("o%1").arg(f), old);
+      // Dates are stored as text by the embedded engine; compare the moments.
+      where.append(embedded && isTemporal(fieldType(f))
+                       ? QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f)
+                       : QStringLiteral("%1 = :o%2").arg(column).arg(f));
+    }
+  }
+  if (sets.isEmpty()) return;
+  const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table_, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+  if (connection_->execute(text, params) == 0) throw Error(kChangedMeanwhile);
+}
+
+void Dataset::cancel() {
+  requireOpen();
+  if (state_ == State::Insert) {
+    const int row = appendedRow_;
+    result_.rows.removeAt(row);
+    appendedRow_ = -1;
+    current_ = qMin(row, recordCount() - 1);
+    if (current_ < 0) eof_ = true;
+    setState(State::Browse);
+    Q_EMIT rowRemoved(row);
+    Q_EMIT currentChanged(current_);
+  } else if (state_ == State::Edit) {
+    setState(State::Browse);
+    Q_EMIT rowChanged(current_);
+  }
+  buffer_.clear();
+  modified_.clear();
+}
+
+}  // namespace db

@@ -1,0 +1,124 @@
+#pragma once
+// The client-side static cursor the windows work on: open fetches the whole
+// result; the dataset has a current row, field access by name and position,
+// Locate, and Append / Edit / Post / Cancel.
+//
+// Post writes only the changed fields, to one target table: an INSERT (the
+// database assigns the key, which the dataset then knows) or an UPDATE by
+// key whose WHERE clause also holds the original values of the changed
+// columns. When another user changed or deleted the row meanwhile no row
+// matches, Post fails and nothing is overwritten.
+
+#include <QObject>
+
+#include "db/result.h"
+
+namespace db {
+
+class Connection;
+
+class Dataset : public QObject {
+  Q_OBJECT
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+
+  explicit Dataset(QObject* parent = nullptr);
+  explicit Dataset(Connection* connection, QObject* parent = nullptr);
+  ~Dataset() override;
+
+  void setConnection(Connection* connection) { connection_ = connection; }
+  Connection* connection() const { return connection_; }
+  void setSql(const QString& sql) { sql_ = sql; }
+  QString sql() const { return sql_; }
+  void setParam(const QString& name, const QVariant& value);
+  QVariant param(const QString& name) const;
+  const Params& params() const { return params_; }
+
+  // Where Post writes: the table, its key column, and for fields whose name
+  // is not the column's (an alias), the column. A field mapped to an empty
+  // column is read-only.
+  void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("id"));
+  void setFieldColumn(const QString& field, const QString& column);
+
+  void open();
+  void close();
+  bool isOpen() const { return state_ != State::Inactive; }
+  State state() const { return state_; }
+
+  // Rows and the current row (0-based; -1 when there is none).
+  int recordCount() const;
+  int recNo() const { return current_; }
+  void setRecNo(int row);
+  void first();
+  void last();
+  void next();
+  void prior();
+  bool eof() const;
+  bool isEmpty() const { return recordCount() == 0; }
+
+  int fieldCount() const { return int(result_.columns.size()); }
+  QString fieldName(int field) const { return result_.columns.value(field); }
+  QMetaType fieldType(int field) const { return result_.types.value(field); }
+  int fieldIndex(const QString& name) const { return result_.columnIndex(name); }
+  int field(const QString& name) const;  // throws when absent
+
+  // Values of the current row (the pending values while editing).
+  QVariant value(int field) const;
+  QVariant value(const QString& name) const { return value(field(name)); }
+  // Any row as fetched or last posted (for painting).
+  QVariant value(int row, int field) const;
+
+  // Sets a field of the current row; only while editing or appending. Text
+  // given for a number, a date or a flag field is converted, and text that
+  // is no such value is refused with an error.
+  void setValue(int field, const QVariant& value);
+  void setValue(const QString& name, const QVariant& value) { setValue(field(name), value); }
+  bool isModified(int field) const;
+
+  // Makes the first row whose field equals value current; text compares
+  // without regard to letter case when asked. Answers whether one was found.
+  bool locate(const QString& name, const QVariant& value, bool caseInsensitive = false);
+
+  void append();
+  void edit();
+  void post();
+  void cancel();
+
+ Q_SIGNALS:
+  void opened();
+  void closed();
+  void currentChanged(int row);
+  void rowChanged(int row);
+  void rowInserted(int row);
+  void rowRemoved(int row);
+  void stateChanged(db::Dataset::State state);
+
+ private:
+  void requireOpen() const;
+  void checkBrowseMode();
+  QString columnOf(int field) const;
+  void postInsert();
+  void postUpdate();
+  void setState(State s);
+
+  Connection* connection_ = nullptr;
+  QString sql_;
+  Params params_;
+  QString table_;
+  QString keyField_ = QStringLiteral("id");
+  QList<std::pair<QString, QString>> columnOfField_;
+
+  Result result_;
+  State state_ = State::Inactive;
+  int current_ = -1;
+  QVariantList buffer_;     // pending values while editing or appending
+  QList<bool> modified_;
+  int appendedRow_ = -1;    // the row Append added, until Post or Cancel
+  bool eof_ = true;
+};
+
+// Converts text typed for a field of the given type; throws db::Error when
+// the text is no such value. Values of other kinds pass unchanged.
+QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName);
+
+}  // namespace db

@@ -1,0 +1,560 @@
+#include "db/embedded/engine.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/error.h"
+#include "db/sqltext.h"
+#include "platform/system.h"
+
+namespace db::embedded {
+namespace {
+
+using sql::Lexer;
+using sql::Token;
+
+const QString kMaster = QStringLiteral("master");
+constexpr int kBusyTimeoutMs = 5000;
+
+bool isMaster(const QString& name) { return compareCi(name, kMaster) == 0; }
+
+void checkDatabaseName(const QString& name) {
+  bool ok = !name.trimmed().isEmpty() && name.size() <= 128 && !name.startsWith(u'.');
+  for (const QChar c : name)
+    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ok = false;
+  if (!ok) throw Error(QStringLiteral("'%1' is not a valid database name.").arg(name));
+}
+
+QMetaType typeOfDecl(const char* decl) {
+  if (!decl) return {};
+  const QByteArray d = QByteArray(decl).toUpper();
+  if (d.startsWith("BIT") || d.startsWith("BOOL")) return QMetaType(QMetaType::Bool);
+  if (d.contains("INT")) return QMetaType(QMetaType::LongLong);
+  if (d.startsWith("DATETIME") || d.startsWith("SMALLDATETIME") || d.startsWith("TIMESTAMP"))
+    return QMetaType(QMetaType::QDateTime);
+  if (d.startsWith("DATE")) return QMetaType(QMetaType::QDate);
+  if (d.startsWith("DECIMAL") || d.startsWith("NUMERIC") || d.contains("MONEY") ||
+      d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("DOUBLE"))
+    return QMetaType(QMetaType::Double);
+  if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return QMetaType(QMetaType::QString);
+  return {};
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i, QMetaType type) {
+  const int storage = sqlite3_column_type(st, i);
+  if (storage == SQLITE_NULL) return type.isValid() ? QVariant(type) : QVariant();
+  auto text = [&] {
+    const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
+    return QString::fromUtf16(p, sqlite3_column_bytes16(st, i) / 2);
+  };
+  switch (type.id()) {
+    case QMetaType::Bool:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_int64(st, i) != 0;
+      break;
+    case QMetaType::LongLong:
+      if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(st, i));
+      break;
+    case QMetaType::Double:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+      break;
+    case QMetaType::QDate:
+      if (storage == SQLITE_TEXT)
+        if (const auto dt = parseDateTime(text())) return dt->date();
+      break;
+    case QMetaType::QDateTime:
+      if (storage == SQLITE_TEXT)
+        if (const auto dt = parseDateTime(text())) return *dt;
+      break;
+    case QMetaType::QString:
+      return text();
+    default:
+      break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return text();
+  }
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
+  if (v.isNull()) {
+    sqlite3_bind_null(st, i);
+    return;
+  }
+  auto bindText = [&](const QString& s) {
+    sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+  };
+  switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QDate: bindText(formatDate(v.toDate())); break;
+    case QMetaType::QDateTime: bindText(formatDateTime(v.toDateTime())); break;
+    case QMetaType::QTime: bindText(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))); break;
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default: bindText(v.toString()); break;
+  }
+}
+
+// The master catalog is read-only to ordinary SQL, and its password hashes
+// read as NULL.
+int masterAuthorizer(void*, int action, const char* a, const char* b, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
+    case SQLITE_READ:
+      if (a && b && qstricmp(a, "logins") == 0 && qstricmp(b, "password_hash") == 0) return SQLITE_IGNORE;
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+bool changesRows(sqlite3_stmt* st) {
+  if (sqlite3_stmt_readonly(st)) return false;
+  Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
+  lex.setStrict(false);
+  const Token t = lex.next();
+  return t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("REPLACE") ||
+         t.isWord("WITH");
+}
+
+// The tokens of one server command, up to its ';' or the end of the text.
+struct Command {
+  QList<Token> tokens;
+  int at = 0;
+
+  const Token& peek(int ahead = 0) const {
+    static const Token end;
+    return at + ahead < tokens.size() ? tokens[at + ahead] : end;
+  }
+  [[noreturn]] void syntax() const {
+    const Token& t = peek();
+    throw Error(t.kind == Token::End ? QStringLiteral("Incorrect syntax near the end of the command.")
+                                     : QStringLiteral("Incorrect syntax near '%1'.").arg(t.text));
+  }
+  bool accept(const char* word) {
+    if (!peek().isWord(word)) return false;
+    ++at;
+    return true;
+  }
+  void expect(const char* word) {
+    if (!accept(word)) syntax();
+  }
+  void expectSymbol(char c) {
+    if (!peek().isSymbol(c)) syntax();
+    ++at;
+  }
+  QString name() {
+    if (!peek().isName()) syntax();
+    return tokens[at++].text;
+  }
+  QString value(const Params& params) {
+    const Token& t = peek();
+    if (t.kind == Token::String) {
+      ++at;
+      return t.text;
+    }
+    if (t.kind == Token::Parameter) {
+      ++at;
+      for (auto it = params.begin(); it != params.end(); ++it)
+        if (it.key().compare(t.text, Qt::CaseInsensitive) == 0) return it.value().toString();
+      throw Error(QStringLiteral("No value given for parameter :%1.").arg(t.text));
+    }
+    syntax();
+  }
+  void end() const {
+    if (at != tokens.size()) syntax();
+  }
+};
+
+}  // namespace
+
+Engine::Engine(const ConnectionString& cs)
+    : dataDir_(cs.value(QStringLiteral("Data Directory")).isEmpty()
+                   ? platform::embeddedDataDir()
+                   : cs.value(QStringLiteral("Data Directory"))),
+      logins_(dataDir_) {
+  session_.appName = cs.value(QStringLiteral("Application Name"));
+  if (session_.appName.isEmpty()) session_.appName = QCoreApplication::applicationName();
+  session_.hostName = platform::hostName();
+
+  if (cs.integratedSecurity()) {
+    session_.login = platform::osUserName();
+    logins_.ensureMaster();
+    administrator_ = platform::isOwnedByCurrentUser(dataDir_);
+  } else {
+    QString user = cs.value(QStringLiteral("User ID"));
+    if (!cs.contains(QStringLiteral("User ID"))) user = cs.value(QStringLiteral("UID"));
+    QString password = cs.value(QStringLiteral("Password"));
+    if (!cs.contains(QStringLiteral("Password"))) password = cs.value(QStringLiteral("PWD"));
+    session_.login = logins_.verify(user, password);
+    if (session_.login.isEmpty()) throw Error(QStringLiteral("Login failed for user '%1'.").arg(user));
+  }
+
+  QString name = cs.value(QStringLiteral("Initial Catalog"));
+  if (name.isEmpty()) name = cs.value(QStringLiteral("Database"));
+  if (name.isEmpty()) name = kMaster;
+  checkDatabaseName(name);
+  if (!QFileInfo::exists(databasePath(name)))
+    throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
+  try {
+    useDatabase(name);
+  } catch (...) {
+    closeHandle();
+    throw;
+  }
+}
+
+Engine::~Engine() { closeHandle(); }
+
+void Engine::closeHandle() {
+  if (handle_) sqlite3_close_v2(handle_);
+  handle_ = nullptr;
+}
+
+QString Engine::databasePath(const QString& name) const {
+  if (isMaster(name)) return logins_.masterPath();
+  const QDir dir(dataDir_);
+  const QString exact = dir.filePath(name + QStringLiteral(".sqlite"));
+  if (QFileInfo::exists(exact)) return exact;
+  // Database names ignore letter case, as on the server.
+  for (const QString& f : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files))
+    if (compareCi(f.chopped(7), name) == 0) return dir.filePath(f);
+  return exact;
+}
+
+void Engine::useDatabase(const QString& name) {
+  checkDatabaseName(name);
+  const QString path = databasePath(name);
+  if (!QFileInfo::exists(path))
+    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(h);
+    throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, msg));
+  }
+  sqlite3_busy_timeout(h, kBusyTimeoutMs);
+  sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+  sqlite3_extended_result_codes(h, 0);
+  registerFunctions(h, &session_);
+  if (isMaster(name)) sqlite3_set_authorizer(h, masterAuthorizer, nullptr);
+  closeHandle();
+  handle_ = h;
+  database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
+  recomputeDaysLeft();
+}
+
+void Engine::recomputeDaysLeft() {
+  if (isMaster(database_)) return;
+  const Result r = run(QStringLiteral("select OBJECT_ID('licenses', 'U')"), {}).result;
+  if (r.rows.isEmpty() || r.rows[0][0].isNull()) return;
+  run(QStringLiteral("update licenses set daysLeft = DATEDIFF(DAY, GETDATE(), dtExpire)"), {});
+}
+
+void Engine::fail(int rc) const {
+  if (rc == SQLITE_AUTH && isMaster(database_))
+    throw Error(QStringLiteral("The master database holds the engine's logins only: create a database and USE it first."));
+  throw Error(QString::fromUtf8(sqlite3_errmsg(handle_)));
+}
+
+sqlite3_stmt* Engine::prepare(const QString& text, qsizetype& pos) {
+  const auto* start = reinterpret_cast<const char16_t*>(text.utf16()) + pos;
+  const void* tail = nullptr;
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare16_v2(handle_, start, int((text.size() - pos) * 2), &st, &tail);
+  if (rc != SQLITE_OK) fail(rc);
+  pos = tail ? pos + (static_cast<const char16_t*>(tail) - start) : text.size();
+  return st;
+}
+
+void Engine::bind(sqlite3_stmt* st, const Params& params) {
+  const int n = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= n; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(st, i);
+    if (!raw) throw Error(QStringLiteral("Statement parameters must be named, as :name."));
+    const QString name = QString::fromUtf8(raw + 1);
+    bool found = false;
+    for (auto it = params.begin(); it != params.end(); ++it) {
+      if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+        bindValue(st, i, it.value());
+        found = true;
+        break;
+      }
+    }
+    if (!found) throw Error(QStringLiteral("No value given for parameter :%1.").arg(name));
+  }
+}
+
+void Engine::step(sqlite3_stmt* st, Outcome& out) {
+  const int ncol = sqlite3_column_count(st);
+  const bool collect = ncol > 0 && !out.hasResult;
+  QList<QMetaType> types;
+  if (collect) {
+    out.hasResult = true;
+    for (int c = 0; c < ncol; ++c) {
+      const auto* name = static_cast<const char16_t*>(sqlite3_column_name16(st, c));
+      out.result.columns.append(QString::fromUtf16(name));
+      types.append(typeOfDecl(sqlite3_column_decltype(st, c)));
+    }
+    out.result.types = types;
+  }
+  while (true) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) fail(sqlite3_reset(st));
+    if (collect) {
+      QVariantList row;
+      row.reserve(ncol);
+      for (int c = 0; c < ncol; ++c) row.append(columnValue(st, c, types[c]));
+      out.result.rows.append(std::move(row));
+    }
+  }
+  if (changesRows(st)) out.rowsAffected += sqlite3_changes64(handle_);
+}
+
+Outcome Engine::run(const QString& sqlText, const Params& params) {
+  const QString text = sql::quoteDateParts(sqlText);
+  Outcome out;
+  qsizetype pos = 0;
+  while (!sql::atEnd(text, pos)) {
+    if (runServerCommand(text, pos, params)) continue;
+    sqlite3_stmt* st = prepare(text, pos);
+    if (!st) continue;
+    try {
+      bind(st, params);
+      step(st, out);
+    } catch (...) {
+      sqlite3_finalize(st);
+      throw;
+    }
+    sqlite3_finalize(st);
+  }
+  return out;
+}
+
+QVariant Engine::insert(const QString& sql, const Params& params) {
+  const Outcome out = run(sql, params);
+  if (out.rowsAffected < 1) throw Error(QStringLiteral("The statement inserted no row."));
+  return qlonglong(sqlite3_last_insert_rowid(handle_));
+}
+
+void Engine::requireAdministrator() const {
+  if (!administrator_) throw Error(QStringLiteral("User does not have permission to perform this action."));
+}
+
+bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params& params) {
+  Lexer lex(text, pos);
+  const Token first = lex.next();
+  const Token second = lex.next();
+  const bool known =
+      (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+      (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+      (first.isWord("ALTER") && second.isWord("LOGIN")) ||
+      (first.isWord("BACKUP") && second.isWord("DATABASE")) || first.isWord("USE");
+  if (!known) return false;
+
+  Command cmd;
+  Lexer all(text, pos);
+  Token t = all.next();
+  for (; t.kind != Token::End && !t.isSymbol(';'); t = all.next()) cmd.tokens.append(t);
+  pos = t.kind == Token::End ? text.size() : t.end;
+
+  if (cmd.accept("USE")) {
+    const QString name = cmd.name();
+    cmd.end();
+    useDatabase(name);
+  } else if (cmd.accept("CREATE")) {
+    if (cmd.accept("DATABASE")) {
+      const QString name = cmd.name();
+      if (cmd.accept("COLLATE")) cmd.name();
+      cmd.end();
+      createDatabase(name);
+    } else {
+      cmd.expect("LOGIN");
+      bool ifNotExists = false;
+      if (cmd.accept("IF")) {
+        cmd.expect("NOT");
+        cmd.expect("EXISTS");
+        ifNotExists = true;
+      }
+      const QString name = cmd.name();
+      cmd.expect("WITH");
+      cmd.expect("PASSWORD");
+      cmd.expectSymbol('=');
+      const QString password = cmd.value(params);
+      // Further options of the server's syntax (CHECK_POLICY = OFF, ...) mean
+      // nothing here.
+      requireAdministrator();
+      logins_.create(name, password, ifNotExists);
+    }
+  } else if (cmd.accept("ALTER")) {
+    cmd.expect("LOGIN");
+    const QString name = cmd.name();
+    cmd.expect("WITH");
+    cmd.expect("PASSWORD");
+    cmd.expectSymbol('=');
+    const QString password = cmd.value(params);
+    requireAdministrator();
+    logins_.setPassword(name, password);
+  } else if (cmd.accept("DROP")) {
+    const bool database = cmd.accept("DATABASE");
+    if (!database) cmd.expect("LOGIN");
+    bool ifExists = false;
+    if (cmd.accept("IF")) {
+      cmd.expect("EXISTS");
+      ifExists = true;
+    }
+    const QString name = cmd.name();
+    cmd.end();
+    requireAdministrator();
+    if (database)
+      dropDatabase(name, ifExists);
+    else
+      logins_.drop(name, ifExists);
+  } else {
+    cmd.expect("BACKUP");
+    cmd.expect("DATABASE");
+    const QString name = cmd.name();
+    cmd.expect("TO");
+    cmd.expect("DISK");
+    cmd.expectSymbol('=');
+    const QString path = cmd.value(params);
+    bool overwrite = false;
+    if (cmd.accept("WITH")) {
+      // The options of the server's syntax; INIT and FORMAT replace an
+      // existing file, the others have no meaning for a file copy.
+      for (; cmd.peek().kind != Token::End; ++cmd.at)
+        if (cmd.peek().isWord("INIT") || cmd.peek().isWord("FORMAT")) overwrite = true;
+    }
+    cmd.end();
+    backupDatabase(name, path, overwrite);
+  }
+  return true;
+}
+
+void Engine::createDatabase(const QString& name) {
+  requireAdministrator();
+  checkDatabaseName(name);
+  const QString path = databasePath(name);
+  if (isMaster(name) || QFileInfo::exists(path))
+    throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
+  sqlite3* h = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    char* err = nullptr;
+    if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err) != SQLITE_OK) {
+      const QString msg = QString::fromUtf8(err ? err : "");
+      sqlite3_free(err);
+      sqlite3_close_v2(h);
+      QFile::remove(path);
+      throw Error(QStringLiteral("CREATE DATABASE failed: %1").arg(msg));
+    }
+  }
+  const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+  sqlite3_close_v2(h);
+  if (rc != SQLITE_OK) throw Error(QStringLiteral("CREATE DATABASE failed: %1").arg(msg));
+}
+
+void Engine::dropDatabase(const QString& name, bool ifExists) {
+  if (isMaster(name))
+    throw Error(QStringLiteral("Cannot drop the database '%1' because it is a system database.").arg(name));
+  checkDatabaseName(name);
+  if (compareCi(name, database_) == 0)
+    throw Error(QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(name));
+  const QString path = databasePath(name);
+  if (!QFileInfo::exists(path)) {
+    if (ifExists) return;
+    throw Error(QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(name));
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+  if (!QFile::remove(path)) throw Error(QStringLiteral("Cannot drop the database '%1': the file cannot be removed.").arg(name));
+}
+
+void Engine::backupDatabase(const QString& name, const QString& pathText, bool overwrite) {
+  checkDatabaseName(name);
+  const QString source = databasePath(name);
+  if (!QFileInfo::exists(source))
+    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+  QString path = QDir::fromNativeSeparators(pathText.trimmed());
+  if (path.isEmpty()) throw Error(QStringLiteral("Cannot open backup device ''. The path is empty."));
+  if (QFileInfo(path).isRelative()) path = QDir(dataDir_).filePath(path);
+  const QFileInfo target(path);
+  if (!target.absoluteDir().exists())
+    throw Error(QStringLiteral("Cannot open backup device '%1'. The folder does not exist.").arg(pathText));
+  if (target.isDir()) throw Error(QStringLiteral("Cannot open backup device '%1'. It is a folder.").arg(pathText));
+  if (target.exists()) {
+    if (target.canonicalFilePath() == QFileInfo(source).canonicalFilePath() ||
+        target.canonicalFilePath() == QFileInfo(databasePath(database_)).canonicalFilePath())
+      throw Error(QStringLiteral("Cannot open backup device '%1'. It is a database file.").arg(pathText));
+    if (!overwrite)
+      throw Error(QStringLiteral("Backup device '%1' already holds a backup; use WITH INIT to replace it.").arg(pathText));
+  }
+
+  // Write beside the target, then put the copy in its place: a failed backup
+  // leaves the previous file as it was.
+  const QString part = path + QStringLiteral(".part");
+  QFile::remove(part);
+  sqlite3* h = handle_;
+  bool own = false;
+  if (compareCi(name, database_) != 0 || isMaster(name)) {
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+      sqlite3_close_v2(h);
+      throw Error(QStringLiteral("Cannot read database '%1': %2").arg(name, msg));
+    }
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    own = true;
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(h, "VACUUM INTO ?1", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    const QByteArray p = QFile::encodeName(part);
+    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+  }
+  const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+  sqlite3_finalize(st);
+  if (own) sqlite3_close_v2(h);
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+    QFile::remove(part);
+    throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally: %1").arg(msg));
+  }
+  if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    QFile::remove(part);
+    throw Error(QStringLiteral("Cannot open backup device '%1'. The file cannot be replaced.").arg(pathText));
+  }
+  if (!QFile::rename(part, path)) {
+    QFile::remove(part);
+    throw Error(QStringLiteral("Cannot open backup device '%1'. The file cannot be written.").arg(pathText));
+  }
+}
+
+}  // namespace db::embedded

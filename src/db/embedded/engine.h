@@ -1,0 +1,54 @@
+#pragma once
+// The embedded engine: SQLite with the server's functions, logins and
+// server commands (see sql/embedded/README.md).
+
+#include <QString>
+
+#include "db/backend.h"
+#include "db/embedded/functions.h"
+#include "db/embedded/logins.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::embedded {
+
+class Engine : public Backend {
+ public:
+  explicit Engine(const ConnectionString& cs);
+  ~Engine() override;
+
+  Dialect dialect() const override { return Dialect::Embedded; }
+  QString login() const override { return session_.login; }
+  QString database() const override { return database_; }
+  Outcome run(const QString& sql, const Params& params) override;
+  QVariant insert(const QString& sql, const Params& params) override;
+
+  // The file of database `name` in the data folder.
+  QString databasePath(const QString& name) const;
+  bool isAdministrator() const { return administrator_; }
+
+ private:
+  void useDatabase(const QString& name);
+  void closeHandle();
+  [[noreturn]] void fail(int rc) const;
+  sqlite3_stmt* prepare(const QString& text, qsizetype& pos);
+  void bind(sqlite3_stmt* st, const Params& params);
+  void step(sqlite3_stmt* st, Outcome& out);
+  bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
+  void requireAdministrator() const;
+  void recomputeDaysLeft();
+
+  void createDatabase(const QString& name);
+  void dropDatabase(const QString& name, bool ifExists);
+  void backupDatabase(const QString& name, const QString& path, bool overwrite);
+
+  QString dataDir_;
+  QString database_;
+  Session session_;
+  Logins logins_;
+  bool administrator_ = false;
+  sqlite3* handle_ = nullptr;
+};
+
+}  // namespace db::embedded

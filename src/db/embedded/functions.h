@@ -1,0 +1,46 @@
+#pragma once
+// What the embedded engine adds to SQLite so that statements written for the
+// register behave as on its server: text compared without regard to letter
+// case in every alphabet, LIKE with the same rule, and the server's date and
+// session functions.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+struct sqlite3;
+
+namespace db::embedded {
+
+// The session facts that functions answer.
+struct Session {
+  QString login;
+  QString appName;
+  QString hostName;
+};
+
+// Registers the collation CI_AS and every function on one database handle.
+void registerFunctions(sqlite3* handle, const Session* session);
+
+// The collation CI_AS: letter case ignored in every alphabet, Latin before
+// Cyrillic, "ё" right after "е". Negative, zero or positive.
+int compareCi(const QString& a, const QString& b);
+
+// LIKE: "%" any run, "_" one character, "[abc]", "[a-z]", "[^a]" sets, and
+// an optional escape character; letter case ignored.
+bool likeMatch(const QString& value, const QString& pattern, QChar escape = QChar());
+
+// Date and time values as the engine stores them: "YYYY-MM-DD" and
+// "YYYY-MM-DD HH:MM:SS.SSS" (a "T" in place of the blank and fewer second
+// digits are read too).
+std::optional<QDateTime> parseDateTime(const QString& text);
+QString formatDate(QDate d);
+QString formatDateTime(const QDateTime& dt);  // midnight gives the date alone
+
+// DATEDIFF and DATEADD by date part (DAY, MONTH, YEAR, HOUR, MINUTE, SECOND,
+// WEEK, and their short forms). Throws db::Error on an unknown part.
+qint64 dateDiff(const QString& part, const QDateTime& a, const QDateTime& b);
+QDateTime dateAdd(const QString& part, qint64 n, const QDateTime& d);
+
+}  // namespace db::embedded

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace db {
+
+// Named parameters of a statement, ":name" in its text. Names are compared
+// without regard to letter case.
+using Params = QVariantMap;
+
+// What a statement's text is written in.
+enum class Dialect {
+  TSql,      // SQL Server
+  Embedded,  // the embedded engine
+};
+
+// A whole result set held on the client. Values are typed from the column
+// types: whole numbers, double, bool (BIT), QDate (DATE), QDateTime
+// (DATETIME), QString; NULL is a null QVariant of the column's type where it
+// is known.
+struct Result {
+  QStringList columns;
+  QList<QMetaType> types;  // QMetaType() where the engine does not say
+  QList<QVariantList> rows;
+
+  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
+  QVariant value(int row, const QString& column) const;
+};
+
+// What running a command text gave.
+struct Outcome {
+  Result result;            // the first result set the text produced
+  bool hasResult = false;
+  qint64 rowsAffected = 0;  // rows changed by the statements themselves
+};
+
+}  // namespace db

@@ -1,0 +1,170 @@
+// quorixdb: the command-line client of the embedded engine.
+//
+//   quorixdb [--data-dir DIR] [--database NAME] [--user NAME]
+//            (--script FILE | --query SQL | --create-login NAME |
+//             --drop-login NAME | --set-password NAME)
+//
+// Without --user it signs in as the operating-system account; with --user it
+// reads that login's password from the first line of standard input.
+// Passwords are never taken from the command line.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifndef Q_OS_WIN
+#  include <termios.h>
+#  include <unistd.h>
+#endif
+
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/error.h"
+#include "db/script.h"
+#include "db/sqltext.h"
+
+namespace {
+
+// One line of standard input, without its line end. At a terminal the
+// typing is not echoed.
+bool readSecretLine(const char* prompt, QString& out) {
+  std::string line;
+  bool ok = false;
+#ifndef Q_OS_WIN
+  if (isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "%s", prompt);
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    ok = bool(std::getline(std::cin, line));
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fprintf(stderr, "\n");
+  } else
+#endif
+  {
+    (void)prompt;
+    ok = bool(std::getline(std::cin, line));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  out = QString::fromStdString(line);
+  return ok;
+}
+
+QString cell(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("NULL");
+  QString s;
+  switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: s = v.toString();
+  }
+  s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t"));
+  s.replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+  return s;
+}
+
+int fail(const QString& message, int code = 1) {
+  QTextStream(stderr) << "quorixdb: " << message << Qt::endl;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quorixdb"));
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("Command-line client of the Quorix Desk embedded engine."));
+  p.addHelpOption();
+  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."), QStringLiteral("DIR"));
+  const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
+  const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("SQL login; its password is read from standard input."), QStringLiteral("NAME"));
+  const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
+  const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Run SQL and print its result as tab-separated text."), QStringLiteral("SQL"));
+  const QCommandLineOption createLogin(QStringLiteral("create-login"), QStringLiteral("Create a SQL login; the password is read from standard input."), QStringLiteral("NAME"));
+  const QCommandLineOption dropLogin(QStringLiteral("drop-login"), QStringLiteral("Drop a SQL login."), QStringLiteral("NAME"));
+  const QCommandLineOption setPassword(QStringLiteral("set-password"), QStringLiteral("Change a SQL login's password, read from standard input."), QStringLiteral("NAME"));
+  p.addOptions({dataDir, database, user, script, query, createLogin, dropLogin, setPassword});
+  if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
+  if (p.isSet(QStringLiteral("help"))) {
+    QTextStream(stdout) << p.helpText();
+    return 0;
+  }
+  int actions = 0;
+  for (const auto* o : {&script, &query, &createLogin, &dropLogin, &setPassword}) actions += p.isSet(*o) ? 1 : 0;
+  if (actions != 1 || !p.positionalArguments().isEmpty())
+    return fail(QStringLiteral("give exactly one of --script, --query, --create-login, --drop-login, --set-password (see --help)"), 2);
+  const bool managesLogins = p.isSet(createLogin) || p.isSet(dropLogin) || p.isSet(setPassword);
+  if (managesLogins && p.isSet(user))
+    return fail(QStringLiteral("logins are managed under operating-system authentication only: leave out --user"), 2);
+
+  db::ConnectionString cs;
+  cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
+  cs.set(QStringLiteral("Data Source"), QStringLiteral("(embedded)"));
+  cs.set(QStringLiteral("Initial Catalog"), p.isSet(database) ? p.value(database) : QStringLiteral("master"));
+  if (p.isSet(dataDir)) cs.set(QStringLiteral("Data Directory"), p.value(dataDir));
+  cs.set(QStringLiteral("Application Name"), QStringLiteral("quorixdb"));
+  if (p.isSet(user)) {
+    QString password;
+    if (!readSecretLine("Password: ", password)) return fail(QStringLiteral("no password on standard input"));
+    cs.set(QStringLiteral("User ID"), p.value(user));
+    cs.set(QStringLiteral("Password"), password);
+  } else {
+    cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  }
+
+  try {
+    db::Connection c;
+    c.open(cs.toString());
+    if (p.isSet(script)) {
+      QFile f(p.value(script));
+      if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(f.fileName(), f.errorString()));
+      try {
+        db::runScript(c, db::decodeScript(f.readAll()));
+      } catch (const db::ScriptError& e) {
+        return fail(QStringLiteral("%1, batch %2 (line %3): %4")
+                        .arg(f.fileName())
+                        .arg(e.batch())
+                        .arg(e.firstLine())
+                        .arg(e.message()));
+      }
+    } else if (p.isSet(query)) {
+      const db::Outcome out = c.run(p.value(query));
+      QTextStream o(stdout);
+      o.setEncoding(QStringConverter::Utf8);
+      if (out.hasResult) {
+        o << out.result.columns.join(u'\t') << '\n';
+        for (const QVariantList& row : out.result.rows) {
+          QStringList cells;
+          for (const QVariant& v : row) cells.append(cell(v));
+          o << cells.join(u'\t') << '\n';
+        }
+      } else {
+        o << "(" << out.rowsAffected << " rows affected)\n";
+      }
+    } else if (p.isSet(dropLogin)) {
+      c.execute(QStringLiteral("DROP LOGIN ") + db::sql::bracketName(p.value(dropLogin)));
+    } else {
+      const bool create = p.isSet(createLogin);
+      const QString name = create ? p.value(createLogin) : p.value(setPassword);
+      QString password;
+      if (!readSecretLine("New password: ", password)) return fail(QStringLiteral("no password on standard input"));
+      c.execute(QStringLiteral("%1 LOGIN %2 WITH PASSWORD = :password")
+                    .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"), db::sql::bracketName(name)),
+                {{QStringLiteral("password"), password}});
+    }
+  } catch (const db::Error& e) {
+    return fail(e.message());
+  }
+  return 0;
+}

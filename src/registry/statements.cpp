@@ -1,0 +1,116 @@
+#include "registry/statements.h"
+
+#include <QStringList>
+
+namespace registry {
+namespace {
+
+QString lines(std::initializer_list<const char*> l) {
+  QStringList out;
+  for (const char* s : l) out.append(QString::fromUtf8(s));
+  return out.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+const Statement& qRole() {
+  // The server keeps the last matching worker row in its variables; the role
+  // name goes through a varchar(20) variable, so it is cut to 20 characters.
+  static const Statement s{
+      "qRole",
+      lines({"declare @r int = 4",
+             "declare @d int = 0",
+             "declare @n varchar(20) = 'Наблюдатель'",
+             "",
+             "Select @r = r.ID, @n = r.RoleName, @d = w.DeptID from licUserRoles r",
+             "inner join licworkersContacts w on w.RoleID = r.ID",
+             "where w.login=SUSER_NAME()",
+             "",
+             "select isnull(@r,4) RoleID, isNull(@n, 'Наблюдатель') RoleName, isnull(@d,0) deptid "}),
+      lines({"select ifnull(m.ID, 4) RoleID, ifnull(m.RoleName, 'Наблюдатель') RoleName,",
+             "       ifnull(m.DeptID, 0) deptid",
+             "from (select 1) one",
+             "left join (select r.ID, substr(r.RoleName, 1, 20) RoleName, w.DeptID",
+             "           from licUserRoles r",
+             "           inner join licworkersContacts w on w.RoleID = r.ID",
+             "           where w.login = SUSER_NAME()",
+             "           order by w.workerID desc limit 1) m on 1 = 1"})};
+  return s;
+}
+
+const Statement& qContacts() {
+  static const Statement s{
+      "qContacts",
+      lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
+             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2",
+             "or login=SUSER_NAME()"}),
+      lines({"select WorkerID, FIO from licworkersContacts",
+             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2",
+             "or login=SUSER_NAME()"})};
+  return s;
+}
+
+const Statement& qAlowedDepts() {
+  static const Statement s{
+      "qAlowedDepts",
+      lines({"select l.ID, DeptName from [dbo].[licDeparts] l",
+             "where ",
+             "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ",
+             "         where login=SUSER_NAME())=1",
+             "or",
+             "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ",
+             "         where login=SUSER_NAME())",
+             "", "", ""}),
+      lines({"select l.ID, DeptName from licDeparts l",
+             "where",
+             "(select max(RoleID) from licWorkersContacts",
+             "         where login=SUSER_NAME())=1",
+             "or",
+             "ID = (select max(DeptID) from licWorkersContacts",
+             "         where login=SUSER_NAME())"})};
+  return s;
+}
+
+const Statement& qDepts() {
+  static const Statement s{"qDepts",
+                           lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
+                           lines({"select l.ID, DeptName from licDeparts l"})};
+  return s;
+}
+
+const Statement& qCat() {
+  static const Statement s{"qCat",
+                           lines({"select CatID, catName from [dbo].[licCategories]", "where dtdelete is null"}),
+                           lines({"select CatID, catName from licCategories", "where dtdelete is null"})};
+  return s;
+}
+
+const Statement& ensureRoles() {
+  // The embedded database always has the roles table (its creation script
+  // makes it), so its edition needs no check for the table.
+  static const Statement s{
+      "ensureRoles",
+      QString::fromUtf8(
+          "IF OBJECT_ID('dbo.licUserRoles', 'U') IS NOT NULL BEGIN SET IDENTITY_INSERT dbo.licUserRoles ON; "
+          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 1) INSERT INTO dbo.licUserRoles (ID, RoleName) "
+          "VALUES (1, N'Администратор'); IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 2) INSERT INTO "
+          "dbo.licUserRoles (ID, RoleName) VALUES (2, N'Руководитель отдела'); IF NOT EXISTS (SELECT 1 FROM "
+          "dbo.licUserRoles WHERE ID = 3) INSERT INTO dbo.licUserRoles (ID, RoleName) VALUES (3, N'Ответственный'); "
+          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 4) INSERT INTO dbo.licUserRoles (ID, RoleName) "
+          "VALUES (4, N'Наблюдатель'); SET IDENTITY_INSERT dbo.licUserRoles OFF; END"),
+      lines({"INSERT INTO licUserRoles (ID, RoleName) SELECT 1, 'Администратор'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 1);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 2, 'Руководитель отдела'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 2);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 3, 'Ответственный'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 3);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 4, 'Наблюдатель'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 4);"})};
+  return s;
+}
+
+QList<const Statement*> allStatements() {
+  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &ensureRoles()};
+}
+
+}  // namespace registry
