@@ -4,6 +4,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/script.h"
+
 namespace testsupport {
 
 QString sourceDir() { return QStringLiteral(QUORIX_SOURCE_DIR); }
@@ -25,6 +29,37 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+DemoDatabase::DemoDatabase() {
+  db::Connection c;
+  c.open(osLogin(QStringLiteral("master")));
+  db::runScript(c, db::decodeScript(readFile(sourceDir() + "/sql/embedded/CreateQuorixDemo.sql")));
+}
+
+QString DemoDatabase::sqlLogin(const QString& user, const QString& password, const QString& database) const {
+  db::ConnectionString cs;
+  cs.set("Provider", "SQLOLEDB");
+  cs.set("Data Source", "(embedded)");
+  cs.set("Initial Catalog", database);
+  cs.set("User ID", user);
+  cs.set("Password", password);
+  cs.set("Data Directory", dataDir());
+  return cs.toString();
+}
+
+QString DemoDatabase::osLogin(const QString& database) const {
+  db::ConnectionString cs;
+  cs.set("Provider", "SQLOLEDB");
+  cs.set("Data Source", "(embedded)");
+  cs.set("Initial Catalog", database);
+  cs.set("Integrated Security", "SSPI");
+  cs.set("Data Directory", dataDir());
+  return cs.toString();
 }
 
 }  // namespace testsupport

@@ -32,3 +32,27 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace testsupport
+
+namespace db {
+class Connection;
+}
+
+namespace testsupport {
+
+// The demo database, built from sql/embedded/CreateQuorixDemo.sql in a data
+// folder of the test's own by the account running the test (an
+// administrator of the register and of the engine).
+class DemoDatabase {
+ public:
+  DemoDatabase();
+  QString dataDir() const { return dir_.path(); }
+  // Connection strings for a SQL login or for the operating-system account.
+  QString sqlLogin(const QString& user, const QString& password = QStringLiteral("Quorix-demo-1"),
+                   const QString& database = QStringLiteral("QuorixDemo")) const;
+  QString osLogin(const QString& database = QStringLiteral("QuorixDemo")) const;
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace testsupport
