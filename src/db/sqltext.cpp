@@ -122,7 +122,7 @@ bool atEnd(const QString& text, qsizetype pos) {
   return lex.next().kind == Token::End;
 }
 
-QString quoteDateParts(const QString& text) {
+QString adaptForEmbedded(const QString& text) {
   static const char* const kParts[] = {"YEAR", "YY", "YYYY", "MONTH", "MM", "M", "DAY", "DD", "D",
                                        "HOUR", "HH", "MINUTE", "MI", "N", "SECOND", "SS", "S",
                                        "WEEK", "WK", "WW", "DAYOFYEAR", "DY", "Y",
@@ -133,6 +133,10 @@ QString quoteDateParts(const QString& text) {
   qsizetype copied = 0;
   Token prev2, prev1;
   for (Token t = lex.next(); t.kind != Token::End; t = lex.next()) {
+    if (t.kind == Token::String && text[t.start] != u'\'') {
+      out += text.mid(copied, t.start - copied);  // N'...' without the N
+      copied = t.start + 1;
+    }
     // DATEDIFF ( part ,   — the part is the token after the parenthesis
     if (t.kind == Token::Word && prev1.isSymbol('(') &&
         (prev2.isWord("DATEDIFF") || prev2.isWord("DATEADD")) && lex.peek().isSymbol(',')) {

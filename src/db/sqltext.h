@@ -44,9 +44,10 @@ qsizetype statementEnd(const QString& text, qsizetype pos);
 // True when only white space and comments remain from pos on.
 bool atEnd(const QString& text, qsizetype pos);
 
-// The date part of DATEDIFF and DATEADD is written bare (DATEDIFF(DAY, a, b));
-// the embedded engine receives it as a text ('DAY').
-QString quoteDateParts(const QString& text);
+// Server spellings that the embedded engine reads differently: the date
+// part of DATEDIFF and DATEADD, written bare (DATEDIFF(DAY, a, b)), becomes a
+// text ('DAY'), and a Unicode literal N'...' a plain one.
+QString adaptForEmbedded(const QString& text);
 
 // Name inside [brackets], with ] doubled.
 QString bracketName(const QString& name);

@@ -340,7 +340,7 @@ void Engine::step(sqlite3_stmt* st, Outcome& out) {
 }
 
 Outcome Engine::run(const QString& sqlText, const Params& params) {
-  const QString text = sql::quoteDateParts(sqlText);
+  const QString text = sql::adaptForEmbedded(sqlText);
   Outcome out;
   qsizetype pos = 0;
   while (!sql::atEnd(text, pos)) {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Sets up Quorix Desk on Debian 12 and then runs it or its tests.
+#
+#   scripts/setup.sh run    install dependencies, build, prepare the embedded
+#                           demo database when it is missing, start the client
+#   scripts/setup.sh test   install dependencies, build, run all tests
+#
+# Safe to run again: installed packages are not installed twice, the build is
+# incremental and an existing demo database is kept. Runs as root, or as a
+# normal user who may use sudo (only apt-get runs with sudo).
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+  run|test) ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  libsqlite3-dev libsodium-dev qtkeychain-qt6-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel
+
+if [ "$mode" = test ]; then
+  cd "$build"
+  exec ctest --output-on-failure --parallel "$(nproc)"
+fi
+
+# The demo database lives in the embedded engine's data folder of this user.
+data="${XDG_DATA_HOME:-$HOME/.local/share}/QuorixDesk"
+if [ ! -f "$data/QuorixDemo.sqlite" ]; then
+  echo "Creating the demo database QuorixDemo in $data"
+  if ! "$build/bin/quorixdb" --script "$root/sql/embedded/CreateQuorixDemo.sql"; then
+    # Leave no half-made database behind: the next run tries again.
+    "$build/bin/quorixdb" --query "DROP DATABASE IF EXISTS QuorixDemo" || true
+    exit 1
+  fi
+fi
+exec "$build/bin/quorix"
