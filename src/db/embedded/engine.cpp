@@ -137,7 +137,8 @@ int masterAuthorizer(void*, int action, const char* a, const char* b, const char
 
 bool changesRows(sqlite3_stmt* st) {
   if (sqlite3_stmt_readonly(st)) return false;
-  Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
+  const QString text = QString::fromUtf8(sqlite3_sql(st));  // the lexer reads it in place
+  Lexer lex(text);
   lex.setStrict(false);
   const Token t = lex.next();
   return t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("REPLACE") ||
