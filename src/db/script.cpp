@@ -45,8 +45,10 @@ QList<Batch> splitBatches(const QString& script) {
       flush();
       first = line + 1;
     } else {
-      if (lines.isEmpty() && trimBlanks(l).isEmpty()) first = line + 1;
-      lines.append(l);
+      if (lines.isEmpty() && trimBlanks(l).isEmpty())
+        first = line + 1;  // a batch starts at its first line with text
+      else
+        lines.append(l);
     }
   }
   flush();
