@@ -1,0 +1,197 @@
+// quorixdb, the command-line client, run as a program.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "dbtest.h"
+#include "testsupport.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+const QString kDemoPassword = QStringLiteral("Quorix-demo-1");
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+// Runs quorixdb with the arguments, writing `input` to its standard input.
+Outcome quorixdb(const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  p.setProgram(QDir(testsupport::binDir()).filePath("quorixdb"));
+  p.setArguments(args);
+  p.start();
+  EXPECT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
+  p.write(input);
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(120000));
+  Outcome r;
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+std::string show(const Outcome& r) {
+  return ("exit " + QString::number(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err).toStdString();
+}
+
+// One data folder with the demo database, made by quorixdb --script.
+class Quorixdb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    script_ = new Outcome(quorixdb({"--data-dir", dataDir(), "--script",
+                                testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"}));
+  }
+  static void TearDownTestSuite() {
+    delete script_;
+    delete dir_;
+  }
+  static QString dataDir() { return dir_->file("D"); }
+  static Outcome query(const QString& user, const QByteArray& input, const QString& sql) {
+    return quorixdb({"--data-dir", dataDir(), "--database", "QuorixDemo", "--user", user, "--query", sql}, input);
+  }
+  static inline TempDir* dir_ = nullptr;
+  static inline Outcome* script_ = nullptr;
+};
+
+TEST_F(Quorixdb, ScriptCreatesTheDemoDatabase) {
+  EXPECT_EQ(script_->exitCode, 0) << show(*script_);
+  EXPECT_TRUE(QFileInfo::exists(dataDir() + "/QuorixDemo.sqlite"));
+  EXPECT_TRUE(QFileInfo::exists(dataDir() + "/master.sqlite"));
+  // Running it again fails at its first batch and touches nothing.
+  const Outcome again = quorixdb({"--data-dir", dataDir(), "--script",
+                              testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"});
+  EXPECT_NE(again.exitCode, 0) << show(again);
+  EXPECT_TRUE(again.err.contains("batch 1")) << show(again);
+  EXPECT_TRUE(again.err.contains("already exists")) << show(again);
+}
+
+TEST_F(Quorixdb, QueryAsASqlLoginWithThePasswordOnStandardInput) {
+  const Outcome r = query("demo_head", kDemoPassword.toUtf8() + "\n", "select SUSER_NAME()");
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(r.out, "SUSER_NAME()\ndemo_head\n");
+  EXPECT_FALSE(r.out.contains(kDemoPassword));
+  EXPECT_FALSE(r.err.contains(kDemoPassword));
+  // A CR LF line end and a missing last line end are read as well.
+  EXPECT_EQ(query("demo_head", kDemoPassword.toUtf8() + "\r\n", "select SUSER_NAME()").out,
+            "SUSER_NAME()\ndemo_head\n");
+  EXPECT_EQ(query("demo_head", kDemoPassword.toUtf8(), "select SUSER_NAME()").out, "SUSER_NAME()\ndemo_head\n");
+}
+
+TEST_F(Quorixdb, QueryPrintsTabSeparatedCells) {
+  const Outcome r = query("demo_observer", kDemoPassword.toUtf8() + "\n",
+                      "select 1 as a, NULL as b, 'x' || char(9) || 'y' as c, N'ёж' as d; ");
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(r.out, QString::fromUtf8("a\tb\tc\td\n1\tNULL\tx\\ty\tёж\n"));
+  const Outcome n = query("demo_observer", kDemoPassword.toUtf8() + "\n", "update licenses set notes = notes where id < 3");
+  EXPECT_EQ(n.exitCode, 0) << show(n);
+  EXPECT_EQ(n.out, "(2 rows affected)\n");
+}
+
+TEST_F(Quorixdb, WrongPasswordFails) {
+  for (const QByteArray& input : {QByteArray("wrong\n"), QByteArray("\n"), kDemoPassword.toUtf8() + "x\n"}) {
+    SCOPED_TRACE(input.toStdString());
+    const Outcome r = query("demo_head", input, "select SUSER_NAME()");
+    EXPECT_NE(r.exitCode, 0) << show(r);
+    EXPECT_TRUE(r.err.contains("Login failed for user 'demo_head'.")) << show(r);
+    EXPECT_TRUE(r.out.isEmpty()) << show(r);
+  }
+  const Outcome none = query("demo_head", {}, "select 1");
+  EXPECT_NE(none.exitCode, 0) << show(none);
+}
+
+TEST_F(Quorixdb, CreateLoginAndSetPasswordReadThePasswordFromStandardInput) {
+  const QString user = "quorixdb_user";
+  Outcome r = quorixdb({"--data-dir", dataDir(), "--create-login", user}, "First-pass-1\n");
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  r = query(user, "First-pass-1\n", "select SUSER_NAME()");
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(r.out, "SUSER_NAME()\n" + user + "\n");
+
+  r = quorixdb({"--data-dir", dataDir(), "--set-password", user}, "Second; pass '2'\n");
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(query(user, "Second; pass '2'\n", "select 1").exitCode, 0);
+  EXPECT_NE(query(user, "First-pass-1\n", "select 1").exitCode, 0);
+
+  r = quorixdb({"--data-dir", dataDir(), "--create-login", user}, "Other-1\n");
+  EXPECT_NE(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(r.err.contains("already exists")) << show(r);
+  r = quorixdb({"--data-dir", dataDir(), "--set-password", "nobody"}, "Other-1\n");
+  EXPECT_NE(r.exitCode, 0) << show(r);
+  r = quorixdb({"--data-dir", dataDir(), "--create-login", "blank"}, "\n");
+  EXPECT_NE(r.exitCode, 0) << show(r);
+
+  r = quorixdb({"--data-dir", dataDir(), "--drop-login", user});
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_NE(query(user, "Second; pass '2'\n", "select 1").exitCode, 0);
+}
+
+TEST_F(Quorixdb, LoginsAreManagedWithoutUserOnly) {
+  const QStringList actions[] = {{"--create-login", "sneaky"}, {"--set-password", "demo_admin"},
+                                 {"--drop-login", "demo_observer"}};
+  for (const QStringList& action : actions) {
+    SCOPED_TRACE(action.join(' ').toStdString());
+    const Outcome r = quorixdb(QStringList{"--data-dir", dataDir(), "--user", "demo_admin"} + action,
+                           kDemoPassword.toUtf8() + "\nNew-pass-1\n");
+    EXPECT_NE(r.exitCode, 0) << show(r);
+    EXPECT_TRUE(r.err.contains("--user")) << show(r);
+  }
+  EXPECT_NE(query("sneaky", "New-pass-1\n", "select 1").exitCode, 0);
+  EXPECT_EQ(query("demo_admin", kDemoPassword.toUtf8() + "\n", "select 1").exitCode, 0);
+  EXPECT_EQ(query("demo_observer", kDemoPassword.toUtf8() + "\n", "select 1").exitCode, 0);
+  // And through SQL, a SQL login is refused as well.
+  const Outcome sql = query("demo_admin", kDemoPassword.toUtf8() + "\n", "CREATE LOGIN sneaky WITH PASSWORD = 'x'");
+  EXPECT_NE(sql.exitCode, 0) << show(sql);
+  EXPECT_TRUE(sql.err.contains("permission")) << show(sql);
+}
+
+TEST(QuorixdbScript, AnErrorNamesTheBatchAndStopsTheScript) {
+  TempDir dir;
+  const QString script = dir.file("broken.sql");
+  testsupport::writeFile(script,
+                         "\xEF\xBB\xBF"
+                         "CREATE DATABASE S;\r\n"             // 1
+                         "GO\r\n"                             // 2
+                         "USE S;\r\n"                         // 3
+                         "create table t (x INT);\r\n"        // 4
+                         "GO\r\n"                             // 5
+                         "\r\n"                               // 6
+                         "insert into nosuch values (1);\r\n" // 7
+                         "GO\r\n"                             // 8
+                         "create table later (x INT);\r\n");  // 9
+  const QString data = dir.file("data");
+  const Outcome r = quorixdb({"--data-dir", data, "--script", script});
+  EXPECT_NE(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(r.err.contains("batch 3")) << show(r);
+  EXPECT_TRUE(r.err.contains("line 7")) << show(r);
+  EXPECT_TRUE(r.err.contains("nosuch")) << show(r);
+  EXPECT_TRUE(r.err.contains("broken.sql")) << show(r);
+
+  const Outcome check = quorixdb(
+      {"--data-dir", data, "--database", "S", "--query", "select OBJECT_ID('t', 'U') is not null, OBJECT_ID('later')"});
+  EXPECT_EQ(check.exitCode, 0) << show(check);
+  EXPECT_EQ(check.out.section('\n', 1, 1), "1\tNULL") << show(check);
+}
+
+TEST(QuorixdbScript, UsageErrors) {
+  TempDir dir;
+  for (const QStringList& args : {QStringList{}, QStringList{"--query", "select 1", "--script", "x.sql"},
+                                  QStringList{"--query", "select 1", "extra"}, QStringList{"--bogus"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const Outcome r = quorixdb(QStringList{"--data-dir", dir.path()} + args);
+    EXPECT_EQ(r.exitCode, 2) << show(r);
+  }
+  const Outcome missing = quorixdb({"--data-dir", dir.path(), "--script", dir.file("none.sql")});
+  EXPECT_NE(missing.exitCode, 0) << show(missing);
+  EXPECT_TRUE(missing.err.contains("none.sql")) << show(missing);
+}
+
+}  // namespace
