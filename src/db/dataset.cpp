@@ -347,10 +347,14 @@ void Dataset::postUpdate() {
       where.append(column + QStringLiteral(" IS NULL"));
     } else {
       params.insert(QStringLiteral("o%1").arg(f), old);
-      // Dates are stored as text by the embedded engine; compare the moments.
-      where.append(embedded && isTemporal(fieldType(f))
-                       ? QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f)
-                       : QStringLiteral("%1 = :o%2").arg(column).arg(f));
+      QString test = QStringLiteral("%1 = :o%2").arg(column).arg(f);
+      if (embedded && isTemporal(fieldType(f)))
+        // Dates are stored as text by the embedded engine; compare the moments.
+        test = QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f);
+      else if (old.typeId() == QMetaType::QString)
+        // Text columns ignore letter case; a change of case is a change too.
+        test += embedded ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE Latin1_General_BIN2");
+      where.append(test);
     }
   }
   if (sets.isEmpty()) return;

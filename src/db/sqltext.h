@@ -32,7 +32,7 @@ class Lexer {
 
  private:
   void skipSpaceAndComments();
-  const QString& text_;
+  const QString text_;  // a shared copy: the lexer may outlive a temporary
   qsizetype pos_;
   bool strict_ = true;
 };

@@ -118,6 +118,12 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
   }
 }
 
+// No statement reaches a file other than the connection's own database:
+// ATTACH would open the master catalog, or any file, past the engine's checks.
+int databaseAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
 // The master catalog is read-only to ordinary SQL, and its password hashes
 // read as NULL.
 int masterAuthorizer(void*, int action, const char* a, const char* b, const char*, const char*) {
@@ -137,8 +143,7 @@ int masterAuthorizer(void*, int action, const char* a, const char* b, const char
 
 bool changesRows(sqlite3_stmt* st) {
   if (sqlite3_stmt_readonly(st)) return false;
-  const QString text = QString::fromUtf8(sqlite3_sql(st));  // the lexer reads it in place
-  Lexer lex(text);
+  Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
   lex.setStrict(false);
   const Token t = lex.next();
   return t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("REPLACE") ||
@@ -265,7 +270,7 @@ void Engine::useDatabase(const QString& name) {
   sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(h, 0);
   registerFunctions(h, &session_);
-  if (isMaster(name)) sqlite3_set_authorizer(h, masterAuthorizer, nullptr);
+  sqlite3_set_authorizer(h, isMaster(name) ? masterAuthorizer : databaseAuthorizer, nullptr);
   closeHandle();
   handle_ = h;
   database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
@@ -282,6 +287,8 @@ void Engine::recomputeDaysLeft() {
 void Engine::fail(int rc) const {
   if (rc == SQLITE_AUTH && isMaster(database_))
     throw Error(QStringLiteral("The master database holds the engine's logins only: create a database and USE it first."));
+  if (rc == SQLITE_AUTH)
+    throw Error(QStringLiteral("ATTACH and DETACH are not available: a connection works on its own database only."));
   throw Error(QString::fromUtf8(sqlite3_errmsg(handle_)));
 }
 
@@ -501,6 +508,8 @@ void Engine::dropDatabase(const QString& name, bool ifExists) {
 
 void Engine::backupDatabase(const QString& name, const QString& pathText, bool overwrite) {
   checkDatabaseName(name);
+  // A copy of the master catalog holds the password hashes.
+  if (isMaster(name)) requireAdministrator();
   const QString source = databasePath(name);
   if (!QFileInfo::exists(source))
     throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
@@ -511,10 +520,12 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
   if (!target.absoluteDir().exists())
     throw Error(QStringLiteral("Cannot open backup device '%1'. The folder does not exist.").arg(pathText));
   if (target.isDir()) throw Error(QStringLiteral("Cannot open backup device '%1'. It is a folder.").arg(pathText));
+  // The engine's own files are never a backup device.
+  if (QFileInfo(target.absolutePath()).canonicalFilePath() == QFileInfo(dataDir_).canonicalFilePath() &&
+      (target.fileName().endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
+       target.fileName().contains(QLatin1String(".sqlite-"), Qt::CaseInsensitive)))
+    throw Error(QStringLiteral("Cannot open backup device '%1'. It is a database file.").arg(pathText));
   if (target.exists()) {
-    if (target.canonicalFilePath() == QFileInfo(source).canonicalFilePath() ||
-        target.canonicalFilePath() == QFileInfo(databasePath(database_)).canonicalFilePath())
-      throw Error(QStringLiteral("Cannot open backup device '%1'. It is a database file.").arg(pathText));
     if (!overwrite)
       throw Error(QStringLiteral("Backup device '%1' already holds a backup; use WITH INIT to replace it.").arg(pathText));
   }
@@ -534,6 +545,9 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     own = true;
   }
+  // VACUUM INTO attaches the new file itself, which the connection's guard
+  // against ATTACH would refuse; the statement here is the engine's own.
+  if (!own) sqlite3_set_authorizer(h, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(h, "VACUUM INTO ?1", -1, &st, nullptr);
   if (rc == SQLITE_OK) {
@@ -543,7 +557,10 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
   }
   const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
   sqlite3_finalize(st);
-  if (own) sqlite3_close_v2(h);
+  if (own)
+    sqlite3_close_v2(h);
+  else
+    sqlite3_set_authorizer(h, databaseAuthorizer, nullptr);
   if (rc != SQLITE_DONE && rc != SQLITE_OK) {
     QFile::remove(part);
     throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally: %1").arg(msg));
