@@ -11,6 +11,7 @@
 namespace {
 
 using db::Dataset;
+using dbtest::errorOf;
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
@@ -37,16 +38,6 @@ class DatasetTest : public ::testing::Test {
   QVariant stored(qlonglong id, const char* column) {
     const db::Result r = other.query(QStringLiteral("select %1 from items where id = :id").arg(q(column)), {{"id", id}});
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
-  }
-  template <typename F>
-  QString errorOf(F&& f) {
-    try {
-      f();
-    } catch (const db::Error& e) {
-      return e.message();
-    }
-    ADD_FAILURE() << "no db::Error";
-    return {};
   }
 
   dbtest::ScratchDatabase scratch;

@@ -25,18 +25,7 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 // A file's bytes; empty when there is no such file.
 QByteArray bytesOf(const QString& path) { return QFileInfo::exists(path) ? readFile(path) : QByteArray(); }
 
-// The message of the db::Error that running f raises; fails the test when
-// none is raised.
-template <typename F>
-QString errorOf(F&& f) {
-  try {
-    f();
-  } catch (const db::Error& e) {
-    return e.message();
-  }
-  ADD_FAILURE() << "no db::Error";
-  return {};
-}
+using dbtest::errorOf;
 
 // One demo database shared by the tests of a suite that only read it or
 // add rows of their own.

@@ -197,6 +197,14 @@ struct Command {
   void end() const {
     if (at != tokens.size()) syntax();
   }
+  // WITH PASSWORD = 'secret' of a login command. Further options of the
+  // server's syntax (CHECK_POLICY = OFF, ...) mean nothing here.
+  QString password(const Params& params) {
+    expect("WITH");
+    expect("PASSWORD");
+    expectSymbol('=');
+    return value(params);
+  }
 };
 
 }  // namespace
@@ -413,22 +421,14 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
         ifNotExists = true;
       }
       const QString name = cmd.name();
-      cmd.expect("WITH");
-      cmd.expect("PASSWORD");
-      cmd.expectSymbol('=');
-      const QString password = cmd.value(params);
-      // Further options of the server's syntax (CHECK_POLICY = OFF, ...) mean
-      // nothing here.
+      const QString password = cmd.password(params);
       requireAdministrator();
       logins_.create(name, password, ifNotExists);
     }
   } else if (cmd.accept("ALTER")) {
     cmd.expect("LOGIN");
     const QString name = cmd.name();
-    cmd.expect("WITH");
-    cmd.expect("PASSWORD");
-    cmd.expectSymbol('=');
-    const QString password = cmd.value(params);
+    const QString password = cmd.password(params);
     requireAdministrator();
     logins_.setPassword(name, password);
   } else if (cmd.accept("DROP")) {
