@@ -156,6 +156,23 @@ QString adaptForEmbedded(const QString& text) {
   return out;
 }
 
+QString positionalMarkers(const QString& text, QStringList& names) {
+  Lexer lex(text);
+  lex.setStrict(false);
+  QString out;
+  qsizetype copied = 0;
+  for (Token t = lex.next(); t.kind != Token::End; t = lex.next()) {
+    if (t.kind != Token::Parameter) continue;
+    out += text.mid(copied, t.start - copied);
+    out += u'?';
+    copied = t.end;
+    names.append(t.text);
+  }
+  if (copied == 0) return text;
+  out += text.mid(copied);
+  return out;
+}
+
 QString bracketName(const QString& name) {
   QString n = name;
   n.replace(u']', QStringLiteral("]]"));

@@ -5,6 +5,7 @@
 // and the words they treat themselves.
 
 #include <QString>
+#include <QStringList>
 
 namespace db::sql {
 
@@ -48,6 +49,12 @@ bool atEnd(const QString& text, qsizetype pos);
 // part of DATEDIFF and DATEADD, written bare (DATEDIFF(DAY, a, b)), becomes a
 // text ('DAY'), and a Unicode literal N'...' a plain one.
 QString adaptForEmbedded(const QString& text);
+
+// The text with every :name parameter replaced by a ? marker, as ODBC binds
+// them; `names` receives the parameter names in the order of their markers
+// (a name used twice appears twice). Literals, quoted names and comments are
+// left alone.
+QString positionalMarkers(const QString& text, QStringList& names);
 
 // Name inside [brackets], with ] doubled.
 QString bracketName(const QString& name);

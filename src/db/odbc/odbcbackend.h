@@ -1,0 +1,48 @@
+#pragma once
+// SQL Server (or any server with an ODBC driver) through the ODBC C API:
+// unixODBC here, the system's driver manager on Windows. DSN-less, Unicode
+// throughout (the wide-character functions), parameters bound by position.
+
+#include <QString>
+
+#include "db/backend.h"
+#include "db/odbc/datasource.h"
+
+namespace db::odbc {
+
+// The drivers the driver manager knows.
+QList<InstalledDriver> installedDrivers();
+
+class OdbcBackend : public Backend {
+ public:
+  // Connects as the connection string says. The driver is the "Driver" key
+  // of the connection string, else the one the settings file names (section
+  // ODBC, key Driver; further driver keys in key Options), else the first
+  // SQL Server driver installed. Throws db::Error with the driver's message.
+  explicit OdbcBackend(const ConnectionString& cs);
+  ~OdbcBackend() override;
+
+  Dialect dialect() const override { return dialect_; }
+  QString login() const override { return login_; }
+  QString database() const override;
+  Outcome run(const QString& sql, const Params& params) override;
+  QVariant insert(const QString& sql, const Params& params) override;
+
+  QString dbmsName() const { return dbmsName_; }
+  QString driverName() const { return driver_; }
+
+ private:
+  void connect(const QString& driverConnectionString, const ConnectionString& cs);
+  void release();
+
+  void* env_ = nullptr;  // SQLHENV
+  void* dbc_ = nullptr;  // SQLHDBC
+  bool connected_ = false;
+  Dialect dialect_ = Dialect::TSql;
+  QString driver_;
+  QString dbmsName_;
+  QString login_;
+  QString initialCatalog_;
+};
+
+}  // namespace db::odbc

@@ -1,0 +1,188 @@
+// The ODBC backend, run for real against the SQLite ODBC driver: the same
+// connect, bind, fetch and error paths that carry the statements to SQL
+// Server through FreeTDS or the vendor's driver.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/dataset.h"
+#include "db/error.h"
+#include "db/odbc/odbcbackend.h"
+#include "dbtest.h"
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+
+namespace {
+
+using dbtest::errorOf;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+const QString kDriver = QStringLiteral("SQLite3");
+
+// A database file reached through the SQLite ODBC driver, with one table of
+// every column type the register uses.
+class OdbcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c.open(connectionString());
+    c.execute(
+        "create table items (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, cost DECIMAL(18,2),"
+        " active BIT, due DATE, at TIMESTAMP)");
+  }
+  QString connectionString(bool withDriver = true) const {
+    db::ConnectionString cs;
+    cs.set("Provider", "SQLOLEDB");
+    cs.set("Data Source", dir.file("register.db"));
+    if (withDriver) cs.set("Driver", kDriver);
+    return cs.toString();
+  }
+
+  testsupport::TempDir dir;
+  db::Connection c;
+};
+
+TEST_F(OdbcTest, ConnectsAndTakesTheDialectFromTheServer) {
+  ASSERT_TRUE(c.isOpen());
+  EXPECT_EQ(c.dialect(), db::Dialect::Embedded);  // the driver reports SQLite
+  EXPECT_EQ(c.login(), dbtest::osAccount());
+
+  // Without a Driver key the settings file names the driver.
+  platform::writeIniString(platform::GetSettingsPath(true), "ODBC", "Driver", kDriver);
+  db::Connection viaSettings;
+  viaSettings.open(connectionString(false));
+  EXPECT_EQ(viaSettings.query("select count(*) from items").rows[0][0].toLongLong(), 0);
+  QFile::remove(platform::GetSettingsPath(false));
+}
+
+TEST_F(OdbcTest, EveryParameterTypeRoundTrips) {
+  const QString cyrillic = q("Лицензия «Ёлка» — ключ №1; 'кавычки'");
+  const QDateTime at(QDate(2026, 12, 14), QTime(9, 30, 15, 250));
+  const qlonglong id = c.insert(
+                           "insert into items (name, qty, cost, active, due, at)"
+                           " values (:name, :qty, :cost, :active, :due, :at)",
+                           {{"name", cyrillic},
+                            {"qty", 5000000000LL},
+                            {"cost", 1234.5},
+                            {"active", true},
+                            {"due", QDate(2027, 2, 28)},
+                            {"at", at}})
+                           .toLongLong();
+  EXPECT_EQ(id, 1);
+  // NULL of every type, and an untyped NULL.
+  c.insert(
+      "insert into items (name, qty, cost, active, due, at) values (:name, :qty, :cost, :active, :due, :at)",
+      {{"name", QVariant()},
+       {"qty", QVariant(QMetaType(QMetaType::Int))},
+       {"cost", QVariant(QMetaType(QMetaType::Double))},
+       {"active", QVariant(QMetaType(QMetaType::Bool))},
+       {"due", QVariant(QMetaType(QMetaType::QDate))},
+       {"at", QVariant(QMetaType(QMetaType::QDateTime))}});
+
+  const db::Result r = c.query("select id, name, qty, cost, active, due, at from items order by id");
+  ASSERT_EQ(r.rows.size(), 2);
+  EXPECT_EQ(r.value(0, "name").toString(), cyrillic);
+  EXPECT_EQ(r.value(0, "qty").toLongLong(), 5000000000LL);
+  EXPECT_DOUBLE_EQ(r.value(0, "cost").toDouble(), 1234.5);
+  EXPECT_EQ(r.value(0, "active"), QVariant(true));
+  EXPECT_EQ(r.value(0, "due"), QVariant(QDate(2027, 2, 28)));
+  EXPECT_EQ(r.value(0, "at"), QVariant(at));
+  for (const char* column : {"name", "qty", "cost", "active", "due", "at"}) {
+    EXPECT_TRUE(r.value(1, column).isNull()) << column;
+    EXPECT_TRUE(r.value(1, column).metaType().isValid()) << column;  // typed by the column
+  }
+
+  // Text in a WHERE clause, Cyrillic letters both ways, the same parameter
+  // twice, and a colon inside a literal that is no parameter.
+  const db::Result found = c.query(
+      "select name || ' :not_a_parameter' as n from items where name = :n or (qty = :q and :q > 0)",
+      {{"n", cyrillic}, {"q", 7}});
+  ASSERT_EQ(found.rows.size(), 1);
+  EXPECT_EQ(found.rows[0][0].toString(), cyrillic + " :not_a_parameter");
+}
+
+TEST_F(OdbcTest, LongTextArrivesWhole) {
+  // Longer than one read of the driver's buffer, with characters of two
+  // bytes and more.
+  QString text;
+  for (int i = 0; i < 3000; ++i) text += q("Длинный текст ✓ ");
+  c.execute("insert into items (name) values (:t)", {{"t", text}});
+  EXPECT_EQ(c.query("select name from items").rows[0][0].toString(), text);
+}
+
+TEST_F(OdbcTest, CountsChangedRows) {
+  c.execute("insert into items (name, qty) values ('a', 1), ('b', 2), ('c', 3)");
+  EXPECT_EQ(c.execute("update items set qty = qty + 1 where qty >= :q", {{"q", 2}}), 2);
+  EXPECT_EQ(c.execute("update items set qty = 0 where qty > 100"), 0);
+  const db::Outcome out = c.run("select name from items where qty = 1");
+  EXPECT_TRUE(out.hasResult);
+  EXPECT_EQ(out.result.rows.size(), 1);
+}
+
+TEST_F(OdbcTest, ErrorsCarryTheDriversMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* expected;  // part of the message
+  };
+  db::Connection& conn = c;
+  const QString file = dir.file("register.db");
+  const Case cases[] = {
+      {"missing table", [&] { conn.query("select * from nosuch"); }, "no such table: nosuch"},
+      {"syntax", [&] { conn.execute("selec 1"); }, "syntax error"},
+      {"missing parameter", [&] { conn.query("select :a"); }, "No value given for parameter :a."},
+      {"unknown driver",
+       [&] {
+         db::Connection other;
+         other.open(QStringLiteral("Data Source=%1;Driver=No Such Driver").arg(file));
+       },
+       "No Such Driver"},
+  };
+  for (const Case& k : cases) {
+    const QString m = errorOf(k.run);
+    EXPECT_TRUE(m.contains(q(k.expected))) << k.what << ": " << m.toStdString();
+    EXPECT_FALSE(m.startsWith(u'[')) << k.what << ": " << m.toStdString();
+  }
+  // The connection still works after an error.
+  EXPECT_EQ(c.query("select count(*) from items").rows[0][0].toLongLong(), 0);
+}
+
+TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {
+  c.execute("insert into items (name, qty, due) values (:n, 1, '2027-01-31')", {{"n", q("Альфа")}});
+  db::Connection other;
+  other.open(connectionString());
+
+  db::Dataset ds(&c);
+  ds.setSql("select id, name, qty, due from items order by id");
+  ds.setUpdateTable("items");
+  ds.open();
+  ds.edit();
+  ds.setValue("name", q("Бета"));
+  ds.setValue("due", QDate(2028, 2, 29));
+  ds.post();
+  const db::Result after = other.query("select name, due, qty from items");
+  EXPECT_EQ(after.rows[0][0].toString(), q("Бета"));
+  EXPECT_EQ(after.rows[0][1].toDate(), QDate(2028, 2, 29));
+
+  // Another user changes the record meanwhile: the post is refused and the
+  // other user's change stays.
+  other.execute("update items set name = :n", {{"n", q("Гамма")}});
+  ds.edit();
+  ds.setValue("name", q("Дельта"));
+  EXPECT_TRUE(errorOf([&] { ds.post(); }).contains(q("другим пользователем")));
+  EXPECT_EQ(other.query("select name from items").rows[0][0].toString(), q("Гамма"));
+  ds.cancel();
+
+  // Append writes a new row and learns its id.
+  ds.append();
+  ds.setValue("name", q("Новая"));
+  ds.setValue("qty", 3);
+  ds.post();
+  EXPECT_EQ(ds.value("id").toLongLong(), 2);
+  EXPECT_EQ(other.query("select name from items where id = 2").rows[0][0].toString(), q("Новая"));
+}
+
+}  // namespace
