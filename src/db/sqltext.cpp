@@ -162,7 +162,8 @@ QString positionalMarkers(const QString& text, QStringList& names) {
   QString out;
   qsizetype copied = 0;
   for (Token t = lex.next(); t.kind != Token::End; t = lex.next()) {
-    if (t.kind != Token::Parameter) continue;
+    // "::name" (a T-SQL function prefix) is no parameter.
+    if (t.kind != Token::Parameter || (t.start > 0 && text[t.start - 1] == u':')) continue;
     out += text.mid(copied, t.start - copied);
     out += u'?';
     copied = t.end;

@@ -1,6 +1,7 @@
-// quorixdb: the command-line client of the embedded engine.
+// quorixdb: the command-line client of the embedded engine, and of a SQL
+// Server reached through ODBC with --server.
 //
-//   quorixdb [--data-dir DIR] [--database NAME] [--user NAME]
+//   quorixdb [--data-dir DIR | --server NAME] [--database NAME] [--user NAME]
 //            (--script FILE | --query SQL | --create-login NAME |
 //             --drop-login NAME | --set-password NAME)
 //
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   p.setApplicationDescription(QStringLiteral("Command-line client of the Quorix Desk embedded engine."));
   p.addHelpOption();
   const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."), QStringLiteral("DIR"));
+  const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("SQL Server to connect to through ODBC (\".\\SQLEXPRESS\", \"host,port\") instead of the embedded engine."), QStringLiteral("NAME"));
   const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
   const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("SQL login; its password is read from standard input."), QStringLiteral("NAME"));
   const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption createLogin(QStringLiteral("create-login"), QStringLiteral("Create a SQL login; the password is read from standard input."), QStringLiteral("NAME"));
   const QCommandLineOption dropLogin(QStringLiteral("drop-login"), QStringLiteral("Drop a SQL login."), QStringLiteral("NAME"));
   const QCommandLineOption setPassword(QStringLiteral("set-password"), QStringLiteral("Change a SQL login's password, read from standard input."), QStringLiteral("NAME"));
-  p.addOptions({dataDir, database, user, script, query, createLogin, dropLogin, setPassword});
+  p.addOptions({dataDir, server, database, user, script, query, createLogin, dropLogin, setPassword});
   if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
   if (p.isSet(QStringLiteral("help"))) {
     QTextStream(stdout) << p.helpText();
@@ -107,9 +109,12 @@ int main(int argc, char** argv) {
   if (managesLogins && p.isSet(user))
     return fail(QStringLiteral("logins are managed under operating-system authentication only: leave out --user"), 2);
 
+  if (p.isSet(server) && (managesLogins || p.isSet(dataDir)))
+    return fail(QStringLiteral("--data-dir and the login options belong to the embedded engine: leave out --server"), 2);
+
   db::ConnectionString cs;
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
-  cs.set(QStringLiteral("Data Source"), QStringLiteral("(embedded)"));
+  cs.set(QStringLiteral("Data Source"), p.isSet(server) ? p.value(server) : QStringLiteral("(embedded)"));
   cs.set(QStringLiteral("Initial Catalog"), p.isSet(database) ? p.value(database) : QStringLiteral("master"));
   if (p.isSet(dataDir)) cs.set(QStringLiteral("Data Directory"), p.value(dataDir));
   cs.set(QStringLiteral("Application Name"), QStringLiteral("quorixdb"));

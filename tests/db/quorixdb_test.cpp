@@ -7,6 +7,8 @@
 #include <QProcess>
 
 #include "dbtest.h"
+#include "platform/ini.h"
+#include "platform/settingspath.h"
 #include "testsupport.h"
 
 namespace {
@@ -189,9 +191,29 @@ TEST(QuorixdbScript, UsageErrors) {
     const Outcome r = quorixdb(QStringList{"--data-dir", dir.path()} + args);
     EXPECT_EQ(r.exitCode, 2) << show(r);
   }
+  for (const QStringList& args : {QStringList{"--data-dir", dir.path()}, QStringList{"--create-login", "x"}}) {
+    const Outcome r = quorixdb(QStringList{"--server", "."} + args + QStringList{"--query", "select 1"});
+    EXPECT_EQ(r.exitCode, 2) << show(r);
+  }
   const Outcome missing = quorixdb({"--data-dir", dir.path(), "--script", dir.file("none.sql")});
   EXPECT_NE(missing.exitCode, 0) << show(missing);
   EXPECT_TRUE(missing.err.contains("none.sql")) << show(missing);
+}
+
+// --server goes through ODBC: here the SQLite driver, named in the settings
+// file as a user would name the driver of their SQL Server.
+TEST(QuorixdbServer, ScriptAndQueryThroughOdbc) {
+  TempDir dir;
+  platform::writeIniString(platform::GetSettingsPath(true), "ODBC", "Driver", "SQLite3");
+  const QString script = dir.file("make.sql");
+  testsupport::writeFile(script, "create table t (x INT, s TEXT);\nGO\ninsert into t values (1, '\xD0\xAF');\nGO\n");
+  const QString file = dir.file("server.db");
+  const Outcome made = quorixdb({"--server", file, "--script", script});
+  EXPECT_EQ(made.exitCode, 0) << show(made);
+  const Outcome r = quorixdb({"--server", file, "--query", "select x, s from t"});
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(r.out, QString::fromUtf8("x\ts\n1\t\xD0\xAF\n")) << show(r);
+  QFile::remove(platform::GetSettingsPath(false));
 }
 
 }  // namespace

@@ -92,4 +92,26 @@ TEST(SqlText, BracketName) {
   EXPECT_EQ(lex.next().kind, Token::End);
 }
 
+TEST(SqlText, PositionalMarkers) {
+  struct Case {
+    const char* text;
+    const char* expected;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"declare @tp varchar(20) = :tp select :a, :A", "declare @tp varchar(20) = ? select ?, ?", {"tp", "a", "A"}},
+      {"x >= :de_start and x <= :de_fin", "x >= ? and x <= ?", {"de_start", "de_fin"}},
+      // Literals, quoted names and comments keep their colons.
+      {"select ':x', N':y', [a:b], \"c:d\" -- :z\n/* :w */ from t where t = :v",
+       "select ':x', N':y', [a:b], \"c:d\" -- :z\n/* :w */ from t where t = ?", {"v"}},
+      {"select '10:30', :", "select '10:30', :", {}},
+      {"select * from ::fn_helpcollations() where x = :x", "select * from ::fn_helpcollations() where x = ?", {"x"}},
+  };
+  for (const Case& k : cases) {
+    QStringList names;
+    EXPECT_EQ(db::sql::positionalMarkers(k.text, names), k.expected) << k.text;
+    EXPECT_EQ(names, k.names) << k.text;
+  }
+}
+
 }  // namespace
