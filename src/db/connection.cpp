@@ -25,6 +25,8 @@ void Connection::open(const QString& connectionString) {
   backend_ = openBackend(ConnectionString::parse(connectionString));
 }
 
+void Connection::open(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+
 void Connection::close() { backend_.reset(); }
 
 bool Connection::isOpen() const { return backend_ != nullptr; }

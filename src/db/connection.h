@@ -20,6 +20,8 @@ class Connection {
   // is the embedded engine, any other data source a SQL Server. A connection
   // that is open is closed first. Throws db::Error with the engine's message.
   void open(const QString& connectionString);
+  // Takes an open backend (a stand-in engine of the tests).
+  void open(std::unique_ptr<Backend> backend);
   void close();
   bool isOpen() const;
 

@@ -351,6 +351,11 @@ void Dataset::postUpdate() {
       if (embedded && isTemporal(fieldType(f)))
         // Dates are stored as text by the embedded engine; compare the moments.
         test = QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f);
+      else if (!embedded && old.typeId() == QMetaType::QDateTime)
+        // A datetime column holds 1/300 s ticks; the value read back has whole
+        // milliseconds. Rounded to the column's type again, it meets the stored
+        // tick, where a comparison in a finer type would miss it.
+        test = QStringLiteral("%1 = CAST(:o%2 AS datetime)").arg(column).arg(f);
       else if (old.typeId() == QMetaType::QString)
         // Text columns ignore letter case; a change of case is a change too.
         test += embedded ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE Latin1_General_BIN2");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/backend.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/error.h"
@@ -305,3 +306,55 @@ TEST_F(DatasetTest, WithoutAnUpdateTableNothingIsWritten) {
 }
 
 }  // namespace
+
+// What Post sends to a SQL Server: a stand-in backend speaking T-SQL records
+// the statements and answers as the server would.
+class RecordingTSql : public db::Backend {
+ public:
+  db::Dialect dialect() const override { return db::Dialect::TSql; }
+  QString login() const override { return QStringLiteral("sa"); }
+  QString database() const override { return QStringLiteral("QuorixDemo"); }
+  db::Outcome run(const QString& sql, const db::Params& params) override {
+    statements.append(sql);
+    last = params;
+    db::Outcome out;
+    if (sql.startsWith(u"select", Qt::CaseInsensitive)) {
+      out.hasResult = true;
+      out.result.columns = {"id", "name", "lastChange", "DTexpire"};
+      out.result.types = {QMetaType(QMetaType::LongLong), QMetaType(QMetaType::QString),
+                          QMetaType(QMetaType::QDateTime), QMetaType(QMetaType::QDate)};
+      out.result.rows = {{qlonglong(7), q("Альфа"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 7)),
+                          QDate(2027, 1, 31)}};
+    } else {
+      out.rowsAffected = 1;
+    }
+    return out;
+  }
+  QVariant insert(const QString& sql, const db::Params& params) override {
+    run(sql, params);
+    return qlonglong(8);
+  }
+  QStringList statements;
+  db::Params last;
+};
+
+TEST(DatasetTSql, UpdateComparesOriginalsAsTheServerStoresThem) {
+  auto backend = std::make_unique<RecordingTSql>();
+  RecordingTSql* server = backend.get();
+  db::Connection c;
+  c.open(std::move(backend));
+  Dataset ds(&c);
+  ds.setSql("select id, name, lastChange, DTexpire from licenses");
+  ds.setUpdateTable("licenses");
+  ds.open();
+  ds.edit();
+  ds.setValue("name", q("Бета"));
+  ds.setValue("lastChange", QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  ds.setValue("DTexpire", QDate(2028, 1, 31));
+  ds.post();
+  EXPECT_EQ(server->statements.last(),
+            "UPDATE licenses SET [name] = :n1, [lastChange] = :n2, [DTexpire] = :n3 WHERE [id] = :k"
+            " AND [name] = :o1 COLLATE Latin1_General_BIN2 AND [lastChange] = CAST(:o2 AS datetime)"
+            " AND [DTexpire] = :o3");
+  EXPECT_EQ(server->last.value("o2"), QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 7))));
+}
