@@ -9,6 +9,9 @@
 -- Dates of the sample records are counted from the day the script runs, so
 -- that every band of days left (expired, 1-14, 15-29, 30-89, 90 and more) has
 -- records in it whenever the database is made.
+--
+-- sql/CreateQuorixDemo.sql is the same database for SQL Server; keep the two
+-- in step (tests/sql compares their tables, columns and sample rows).
 
 CREATE DATABASE QuorixDemo;
 GO
