@@ -398,6 +398,11 @@ TEST(ServerDemoScript, BatchesAsTheServerNeedsThem) {
       }
     }
     EXPECT_LE(triggers, 1) << "triggers share a batch";
+    // Batches run as they are, with no parameters to bind: nothing in them
+    // may read as a :name parameter.
+    QStringList parameters;
+    db::sql::positionalMarkers(batches[b].text, parameters);
+    EXPECT_TRUE(parameters.isEmpty()) << s(parameters.join(u' '));
   }
   EXPECT_TRUE(used) << "no batch starts with USE QuorixDemo";
 }
