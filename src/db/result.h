@@ -31,6 +31,11 @@ struct Result {
   QVariant value(int row, const QString& column) const;
 };
 
+// How a backend passes a value of a parameter: what its type says, whatever
+// width of number or kind of date the caller used.
+enum class ValueKind { Bool, Integer, Real, Date, DateTime, Time, Bytes, Text };
+ValueKind valueKind(QMetaType type);
+
 // What running a command text gave.
 struct Outcome {
   Result result;            // the first result set the text produced

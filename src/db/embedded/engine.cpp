@@ -91,30 +91,19 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
   auto bindText = [&](const QString& s) {
     sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
   };
-  switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
-    case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
-    case QMetaType::QDate: bindText(formatDate(v.toDate())); break;
-    case QMetaType::QDateTime: bindText(formatDateTime(v.toDateTime())); break;
-    case QMetaType::QTime: bindText(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))); break;
-    case QMetaType::QByteArray: {
+  switch (valueKind(v.metaType())) {
+    case ValueKind::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case ValueKind::Integer: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case ValueKind::Real: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case ValueKind::Date: bindText(formatDate(v.toDate())); break;
+    case ValueKind::DateTime: bindText(formatDateTime(v.toDateTime())); break;
+    case ValueKind::Time: bindText(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))); break;
+    case ValueKind::Bytes: {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
       break;
     }
-    default: bindText(v.toString()); break;
+    case ValueKind::Text: bindText(v.toString()); break;
   }
 }
 

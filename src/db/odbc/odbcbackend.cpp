@@ -107,24 +107,17 @@ QByteArray bytesOf(const T& value) {
 }
 
 SQLSMALLINT sqlTypeOfNull(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Bool: return SQL_BIT;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort: return SQL_INTEGER;
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return SQL_BIGINT;
-    case QMetaType::Double:
-    case QMetaType::Float: return SQL_DOUBLE;
-    case QMetaType::QDate: return SQL_TYPE_DATE;
-    case QMetaType::QDateTime: return SQL_TYPE_TIMESTAMP;
-    case QMetaType::QTime: return SQL_TYPE_TIME;
-    case QMetaType::QByteArray: return SQL_VARBINARY;
-    default: return SQL_WVARCHAR;
+  switch (valueKind(v.metaType())) {
+    case ValueKind::Bool: return SQL_BIT;
+    case ValueKind::Integer: return SQL_BIGINT;
+    case ValueKind::Real: return SQL_DOUBLE;
+    case ValueKind::Date: return SQL_TYPE_DATE;
+    case ValueKind::DateTime: return SQL_TYPE_TIMESTAMP;
+    case ValueKind::Time: return SQL_TYPE_TIME;
+    case ValueKind::Bytes: return SQL_VARBINARY;
+    case ValueKind::Text: return SQL_WVARCHAR;
   }
+  return SQL_WVARCHAR;
 }
 
 Parameter parameterOf(const QVariant& v) {
@@ -142,25 +135,15 @@ Parameter parameterOf(const QVariant& v) {
     p.indicator = SQL_NULL_DATA;
     return p;
   }
-  switch (v.typeId()) {
-    case QMetaType::Bool: {
+  switch (valueKind(v.metaType())) {
+    case ValueKind::Bool: {
       const unsigned char b = v.toBool() ? 1 : 0;
       p.cType = SQL_C_BIT;
       p.sqlType = SQL_BIT;
       p.data = bytesOf(b);
       break;
     }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: {
+    case ValueKind::Integer: {
       const qlonglong n = v.toLongLong();
       if (n >= std::numeric_limits<SQLINTEGER>::min() && n <= std::numeric_limits<SQLINTEGER>::max()) {
         p.cType = SQL_C_SLONG;
@@ -173,14 +156,13 @@ Parameter parameterOf(const QVariant& v) {
       }
       break;
     }
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Real:
       p.cType = SQL_C_DOUBLE;
       p.sqlType = SQL_DOUBLE;
       p.columnSize = 15;
       p.data = bytesOf(v.toDouble());
       break;
-    case QMetaType::QDate: {
+    case ValueKind::Date: {
       const QDate d = v.toDate();
       SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
       p.cType = SQL_C_TYPE_DATE;
@@ -189,7 +171,7 @@ Parameter parameterOf(const QVariant& v) {
       p.data = bytesOf(s);
       break;
     }
-    case QMetaType::QDateTime: {
+    case ValueKind::DateTime: {
       const QDateTime dt = v.toDateTime().toLocalTime();
       const QDate d = dt.date();
       const QTime t = dt.time();
@@ -203,7 +185,7 @@ Parameter parameterOf(const QVariant& v) {
       p.data = bytesOf(s);
       break;
     }
-    case QMetaType::QTime: {
+    case ValueKind::Time: {
       const QTime t = v.toTime();
       SQL_TIME_STRUCT s{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
       p.cType = SQL_C_TYPE_TIME;
@@ -212,13 +194,13 @@ Parameter parameterOf(const QVariant& v) {
       p.data = bytesOf(s);
       break;
     }
-    case QMetaType::QByteArray:
+    case ValueKind::Bytes:
       p.cType = SQL_C_BINARY;
       p.data = v.toByteArray();
       p.sqlType = p.data.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
       p.columnSize = SQLULEN(qMax<qsizetype>(p.data.size(), 1));
       break;
-    default: {
+    case ValueKind::Text: {
       const QString s = v.toString();
       p.cType = SQL_C_WCHAR;
       p.sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
