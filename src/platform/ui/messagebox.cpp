@@ -1,0 +1,69 @@
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace platform {
+namespace {
+
+struct TestState {
+  bool on = false;
+  QQueue<MessageBox::Answer> answers;
+  QStringList shown;
+};
+
+TestState& state() {
+  static TestState s;
+  return s;
+}
+
+QString title() {
+  const QString name = QApplication::applicationDisplayName();
+  return name.isEmpty() ? QStringLiteral("Quorix Desk") : name;
+}
+
+}  // namespace
+
+void MessageBox::show(QWidget* parent, const QString& text, Icon icon) {
+  if (state().on) {
+    state().shown.append(text);
+    return;
+  }
+  QMessageBox::Icon i = QMessageBox::Information;
+  switch (icon) {
+    case Icon::Information: i = QMessageBox::Information; break;
+    case Icon::Warning: i = QMessageBox::Warning; break;
+    case Icon::Error: i = QMessageBox::Critical; break;
+    case Icon::Question: i = QMessageBox::Question; break;
+  }
+  QMessageBox box(i, title(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool MessageBox::ask(QWidget* parent, const QString& text) {
+  if (state().on) {
+    state().shown.append(text);
+    const Answer a = state().answers.isEmpty() ? Answer::No : state().answers.dequeue();
+    return a == Answer::Yes || a == Answer::Ok;
+  }
+  QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBox::setTestMode(bool on) {
+  state().on = on;
+  state().answers.clear();
+  state().shown.clear();
+}
+
+bool MessageBox::testMode() { return state().on; }
+
+void MessageBox::setNextAnswer(Answer answer) { state().answers.enqueue(answer); }
+
+QStringList MessageBox::shown() { return state().shown; }
+
+void MessageBox::clearShown() { state().shown.clear(); }
+
+}  // namespace platform
