@@ -7,7 +7,8 @@
 // keys Caption, Hint and Text of section "W.C", and for a drop-down list
 // keys Item0, Item1... A grid's column titles come from section Fields, by
 // the column's field name or else its current title. Empty values change
-// nothing; without a loaded language file nothing changes at all.
+// nothing; without a loaded language file nothing changes at all. Section
+// and key names ignore letter case.
 //
 // "Caption" is the property that shows a component's text: windowTitle of a
 // window, title of a group box or a menu, text of a label, button, check box
@@ -28,11 +29,21 @@ namespace lang {
 // data knows it by), beside its title in Qt::DisplayRole.
 inline constexpr int kFieldNameRole = Qt::UserRole + 100;
 
+// The window's title, then TranslateComponent for each component in the
+// order findChildren() gives them (a parent before its children). Qt's own
+// helpers (objects named "qt_...") are passed over, but not what they hold.
+// A dialog or main window created with `form` as its parent is a component
+// of it, but its controls are not: they are translated under its own name.
 void TranslateForm(QWidget* form);
+// Caption, Hint and Text of section "<form>.<component>", then the items of
+// a drop-down list, the column titles of a grid, the text of a menu item.
 void TranslateComponent(QWidget* form, QObject* component);
 // Sets the text that `property` ("Caption", "Hint" or "Text") stands for on
 // this kind of component; does nothing when the component has no such text.
 void SetPublishedText(QObject* component, const QString& property, const QString& text);
+// Replaces item i with key Item<i> of `section` for the items the list
+// holds; adds none. The selected index stays and the list emits no signal
+// while its items are replaced.
 void TranslateComboItems(QWidget* form, QComboBox* combo, const QString& section);
 // Column titles through the model's header data: kFieldNameRole for the
 // field name, Qt::DisplayRole for the title (set with setHeaderData).
