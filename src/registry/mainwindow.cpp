@@ -1,54 +1,276 @@
+// The main window: construction, the connection and role record, showing
+// and the window's start (FormShow).
+
 #include "registry/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QShowEvent>
 
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ui/guard.h"
+#include "platform/version.h"
+#include "registry/listmodel.h"
+#include "registry/listquery.h"
 #include "registry/statements.h"
+#include "ui_mainwindow.h"
 
 namespace registry {
+namespace {
 
-struct MainWindow::Impl {
-  db::Connection connection;
-  RoleRecord role;
-  std::function<void(QWidget*)> about;
-};
+// The filter's default range; the time of day belongs to the defaults.
+const QTime kFilterTime(16, 47, 48);
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), d(std::make_unique<Impl>()) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Quorix Desk"));
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::MainWindowForm>()),
+      qLicList_(&connection_),
+      qContacts_(&connection_),
+      qDepts_(&connection_),
+      qAlowedDepts_(&connection_),
+      qCat_(&connection_) {
+  ui->setupUi(this);
+  qLicList_.setObjectName(QStringLiteral("qLicList"));
+  qContacts_.setObjectName(QStringLiteral("qContacts"));
+  qDepts_.setObjectName(QStringLiteral("qDepts"));
+  qAlowedDepts_.setObjectName(QStringLiteral("qAlowedDepts"));
+  qCat_.setObjectName(QStringLiteral("qCat"));
+
+  // The list query writes to licenses, through the columns behind its
+  // aliases; the editor appends, edits and posts rows through it.
+  qLicList_.setUpdateTable(QStringLiteral("licenses"), QStringLiteral("id"));
+  for (const auto& [field, column] : listFieldColumns()) qLicList_.setFieldColumn(field, column);
+
+  // Filter defaults.
+  ui->DateTimePicker4->setDateTime(QDateTime(QDate(2008, 1, 1), kFilterTime));
+  ui->DateTimePicker5->setDateTime(QDateTime(QDate(2100, 1, 1), kFilterTime));
+  ui->ComboBox3->setCurrentIndex(0);
+  connect(ui->CheckBox1, &QCheckBox::clicked, this, [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+  connect(ui->DateTimePicker4, &QDateTimeEdit::dateTimeChanged, this,
+          [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+  connect(ui->DateTimePicker5, &QDateTimeEdit::dateTimeChanged, this,
+          [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+  connect(ui->ComboBox3, &QComboBox::currentIndexChanged, this,
+          [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+
+  // The grid.
+  model_ = new ListModel(&qLicList_, gridColumns(), this);
+  ui->DBGrid1->setModel(model_);
+  ui->DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  ui->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui->DBGrid1->setTabKeyNavigation(true);
+  ui->DBGrid1->horizontalHeader()->setSectionsMovable(false);
+  ui->DBGrid1->horizontalHeader()->setHighlightSections(false);
+  ui->DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
+  ui->DBGrid1->verticalHeader()->setFixedWidth(14);
+  const QList<GridColumn>& columns = model_->columns();
+  for (int i = 0; i < columns.size(); ++i)
+    ui->DBGrid1->setColumnWidth(i, columns[i].width > 0 ? columns[i].width : 75);
+  // The grid follows the dataset's current row and the other way round.
+  connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid() && current.row() != qLicList_.recNo()) qLicList_.setRecNo(current.row());
+          });
+  connect(&qLicList_, &db::Dataset::currentChanged, this, [this](int row) {
+    const QModelIndex at = ui->DBGrid1->currentIndex();
+    if (row >= 0 && at.row() != row)
+      ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(row, qMax(at.column(), 0)),
+                                                     QItemSelectionModel::NoUpdate);
+  });
+
+  // Its popup menu: each item runs its button's command.
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  auto popupItem = [this](const char* name, const char* caption, QPushButton* button) {
+    auto* a = PopupMenu1->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromUtf8(name));
+    connect(a, &QAction::triggered, button, &QPushButton::click);
+    return a;
+  };
+  N1 = popupItem("N1", "Редактировать", ui->Button4);
+  N2 = popupItem("N2", "Удалить", ui->Button5);
+  N3 = popupItem("N3", "Создать", ui->Button6);
+  N4 = popupItem("N4", "Клонировать", ui->Button7);
+  URL1 = popupItem("URL1", "Перейти по URL", ui->Button8);
+  Excel1 = popupItem("Excel1", "Экспорт в Excel", ui->Button12);
+  ui->DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
 }
 
 MainWindow::~MainWindow() = default;
 
-db::Connection& MainWindow::connection() { return d->connection; }
-
 void MainWindow::reopenRole() {
-  d->role = RoleRecord{};
-  const db::Result r = d->connection.query(qRole().text(d->connection.dialect()));
+  role_ = RoleRecord{};
+  const db::Result r = connection_.query(qRole().text(connection_.dialect()));
   if (!r.rows.isEmpty()) {
-    d->role.roleId = r.value(0, QStringLiteral("RoleID")).toInt();
-    d->role.roleName = r.value(0, QStringLiteral("RoleName")).toString();
-    d->role.deptId = r.value(0, QStringLiteral("deptid")).toInt();
+    role_.roleId = r.value(0, QStringLiteral("RoleID")).toInt();
+    role_.roleName = r.value(0, QStringLiteral("RoleName")).toString();
+    role_.deptId = r.value(0, QStringLiteral("deptid")).toInt();
   }
-  d->role.open = true;
+  role_.open = true;
 }
-
-const RoleRecord& MainWindow::role() const { return d->role; }
 
 void MainWindow::showModal() {
   setWindowModality(Qt::ApplicationModal);
-  setAttribute(Qt::WA_DeleteOnClose, false);
   QEventLoop loop;
-  QObject::connect(this, &MainWindow::closed, &loop, &QEventLoop::quit);
+  connect(this, &MainWindow::closed, &loop, &QEventLoop::quit);
   showMaximized();
   loop.exec();
 }
 
-void MainWindow::setAboutHandler(std::function<void(QWidget*)> handler) { d->about = std::move(handler); }
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Un-minimising is no new showing; only a real show runs the start.
+  if (e->spontaneous()) return;
+  platform::guarded(this, [&] { FormShow(); });
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) Q_EMIT closed();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  // The grid is anchored to all four sides of the window.
+  const QRect area = centralWidget()->rect();
+  const QRect grid = ui->DBGrid1->geometry();
+  ui->DBGrid1->setGeometry(grid.x(), grid.y(), qMax(100, area.width() - grid.x() - 8),
+                           qMax(100, area.height() - grid.y() - 5));
+}
+
+QString MainWindow::versionText() const {
+  return platform::GetFileVersionText(platform::programFilePath());
+}
+
+void MainWindow::FormShow() {
+  BuildMainMenu();
+  lang::TranslateForm(this);
+  const QDateTime built = platform::fileModified(platform::programFilePath());
+  ui->Label14->setText(QStringLiteral("Версия ") + versionText() + QStringLiteral(" от ") +
+                       QLocale::system().toString(built.date(), QLocale::ShortFormat));
+  fitLabels();
+  qLicListRefresh();
+  loadLookups();
+  SortExpression = QStringLiteral("daysleft");
+  SortColumn.clear();
+  SortSuffix.clear();
+  applyRole();
+  syncPopupMenu();
+  SyncMainMenu();
+  shownOnce_ = true;
+}
+
+void MainWindow::qLicListRefresh() {
+  const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;
+  qLicList_.close();
+  if (qLicList_.sql().isEmpty()) qLicList_.setSql(registry::qLicList().text(connection_.dialect()));
+  ListFilter filter;
+  filter.from = ui->DateTimePicker4->dateTime();
+  filter.to = ui->DateTimePicker5->dateTime();
+  filter.activeOnly = ui->CheckBox1->isChecked();
+  filter.typeIndex = ui->ComboBox3->currentIndex();
+  const db::Params params = listParams(filter);
+  for (auto it = params.begin(); it != params.end(); ++it) qLicList_.setParam(it.key(), it.value());
+  qLicList_.open();
+  lang::TranslateGridColumns(ui->DBGrid1);
+  if (!qLicList_.locate(QStringLiteral("id"), id)) qLicList_.first();
+}
+
+void MainWindow::loadLookups() {
+  const db::Dialect dialect = connection_.dialect();
+  auto reopen = [&](db::Dataset& ds, const Statement& s) {
+    ds.close();
+    ds.setSql(s.text(dialect));
+    ds.open();
+    ds.first();
+  };
+  reopen(qContacts_, qContacts());
+  reopen(qDepts_, qDepts());
+  reopen(qAlowedDepts_, qAlowedDepts());
+  qDepts_.first();
+
+  // The bulk-edit twins' lists.
+  ui->gDBLookUpComboBox2->clear();
+  ui->gDBLookupCombobox3->clear();
+  for (int r = 0; r < qContacts_.recordCount(); ++r)
+    ui->gDBLookUpComboBox2->addItem(qContacts_.value(r, qContacts_.field(QStringLiteral("FIO"))).toString());
+  for (int r = 0; r < qDepts_.recordCount(); ++r) {
+    const int id = qDepts_.value(r, qDepts_.field(QStringLiteral("ID"))).toInt();
+    if (role_.roleId == 1 || (role_.roleId == 2 && id == role_.deptId))
+      ui->gDBLookupCombobox3->addItem(qDepts_.value(r, qDepts_.field(QStringLiteral("DeptName"))).toString());
+  }
+  reopen(qCat_, qCat());
+  ui->gDBLookupCombobox1->clear();
+  for (int r = 0; r < qCat_.recordCount(); ++r)
+    ui->gDBLookupCombobox1->addItem(qCat_.value(r, qCat_.field(QStringLiteral("catName"))).toString());
+
+  // The lookups of the editor show the names of their lists.
+  auto fill = [](QComboBox* box, const db::Dataset& ds, const QString& key, const QString& shown) {
+    box->clear();
+    for (int r = 0; r < ds.recordCount(); ++r)
+      box->addItem(ds.value(r, ds.field(shown)).toString(), ds.value(r, ds.field(key)));
+  };
+  fill(ui->DBLookupComboBox1, qCat_, QStringLiteral("CatID"), QStringLiteral("catName"));
+  fill(ui->DBLookupComboBox2, qContacts_, QStringLiteral("WorkerID"), QStringLiteral("FIO"));
+}
+
+void MainWindow::fillDepartmentLookup() {
+  // The allowed departments while editing is allowed, else all of them
+  // (names for display).
+  const db::Dataset& ds = IsButtonActive(ui->Button4) ? qAlowedDepts_ : qDepts_;
+  ui->DBLookupComboBox3->clear();
+  for (int r = 0; r < ds.recordCount(); ++r)
+    ui->DBLookupComboBox3->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(),
+                                   ds.value(r, ds.field(QStringLiteral("ID"))));
+}
+
+void MainWindow::applyRole() {
+  const int roleId = role_.roleId;
+  ui->Button13->setVisible(roleId == 1);
+  ui->Button14->setVisible(roleId == 1);
+  // Above the administrator, a click selects whole rows and no cell is
+  // edited in the grid.
+  ui->DBGrid1->setSelectionBehavior(roleId > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  fillDepartmentLookup();
+  if (roleId > 2) {
+    ui->Button1->setEnabled(false);
+    ui->Button2->setEnabled(false);
+  }
+  if (roleId == 4) {
+    ui->GroupBox5->setEnabled(false);
+    ui->GroupBox4->setEnabled(false);
+    for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})
+      b->setEnabled(false);
+  }
+}
+
+void MainWindow::syncPopupMenu() {
+  N1->setEnabled(ui->Button4->isEnabled());
+  N2->setEnabled(ui->Button5->isEnabled());
+  N3->setEnabled(ui->Button6->isEnabled());
+  N4->setEnabled(ui->Button7->isEnabled());
+  URL1->setEnabled(ui->Button8->isEnabled());
+  Excel1->setEnabled(ui->Button12->isEnabled());
+}
+
+void MainWindow::showGridMenu(const QPoint& pos) {
+  syncPopupMenu();
+  PopupMenu1->popup(ui->DBGrid1->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::fitLabels() {
+  // Labels take the width of their text, as captions do.
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l != ui->Image1) l->adjustSize();
 }
 
 }  // namespace registry

@@ -1,15 +1,29 @@
 #pragma once
-// The register's main window (Form1): the editor, the search and filter
-// groups, the banner with the version, the grid of the register, the main
-// menu built in code and the role applied to all of them.
+// The register's main window (Form1): the record editor, the creation,
+// management, search and filter groups, the banner with the version, the
+// grid of the register, the main menu built in code and the role applied to
+// all of them. Its handlers keep the names of the window's design
+// (FormShow, qLicListRefresh, Button6Click...).
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
 #include "db/connection.h"
+#include "db/dataset.h"
+
+class QAction;
+class QMenuBar;
+class QMenu;
+class QPushButton;
+
+namespace Ui {
+class MainWindowForm;
+}
 
 namespace registry {
+
+class ListModel;
 
 // The user role record: RoleID, RoleName and deptid of the role query,
 // read at sign-in and kept while the main window is open.
@@ -27,29 +41,92 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The window's one connection (closed until the sign-in opens it).
-  db::Connection& connection();
+  // The window's one connection (ADOConnection1), closed until the sign-in
+  // opens it.
+  db::Connection& connection() { return connection_; }
   // Closes and reopens the role query on the connection (qRole).
   void reopenRole();
-  const RoleRecord& role() const;
+  const RoleRecord& role() const { return role_; }
 
-  // Shows the window modally and returns when it closes.
+  // Shows the window maximised and modally; returns when it closes.
   void showModal();
 
   // What "О программе" shows: the client passes the splash window's showing
-  // (the window lives in a library above this one).
-  void setAboutHandler(std::function<void(QWidget* owner)> handler);
+  // (that window lives in a library above this one).
+  void setAboutHandler(std::function<void(QWidget* owner)> handler) { about_ = std::move(handler); }
+
+  // The list query, its template and the lookup lists.
+  db::Dataset& qLicList() { return qLicList_; }
+
+  // Re-runs the list query with the filter values and keeps the record.
+  void qLicListRefresh();
+
+  // The window's start, run when it is shown.
+  void FormShow();
+  void BuildMainMenu();
+  void SyncMainMenu();
+  static bool IsButtonActive(const QPushButton* button);
+
+  // Languages.
+  void BuildLanguageMenu();
+  void LanguageItemClick(QAction* item);
+  void LocalizeMainWindow();
+  void LocalizeTypeFilter();
+  void LocalizeSearchFields();
+
+  // Help.
+  void miAboutClick();
+  void miUserGuideClick();
 
  Q_SIGNALS:
-  // The window was closed (the modal showing ends).
+  // The window was closed (its modal showing ends).
   void closed();
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> d;
+  void loadLookups();
+  void fillDepartmentLookup();
+  void applyRole();
+  void syncPopupMenu();
+  void showGridMenu(const QPoint& pos);
+  void fitLabels();
+  QString versionText() const;
+
+  std::unique_ptr<Ui::MainWindowForm> ui;
+  db::Connection connection_;
+  RoleRecord role_;
+  std::function<void(QWidget*)> about_;
+
+  db::Dataset qLicList_;
+  db::Dataset qContacts_, qDepts_, qAlowedDepts_, qCat_;
+  ListModel* model_ = nullptr;
+
+  // Sort state of the list (column sorting builds on it).
+  QString SortExpression = QStringLiteral("daysleft");
+  QString SortColumn;
+  QString SortSuffix;
+
+  // Mode flags of the three command buttons: at rest or saving.
+  bool creating_ = false;
+  bool cloning_ = false;
+  bool editing_ = false;
+
+  // The main menu (MainMenu1) and its items, built on first show.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu *miCreation = nullptr, *miManagement = nullptr, *miAdministration = nullptr, *miReports = nullptr,
+        *miLanguage = nullptr, *miHelp = nullptr;
+  QAction *miCreateNew = nullptr, *miClone = nullptr, *miCreationCancel = nullptr, *miEdit = nullptr,
+          *miDelete = nullptr, *miManagementCancel = nullptr, *miBackupDB = nullptr, *miUsers = nullptr,
+          *miViewLogs = nullptr, *miExportExcel = nullptr, *miAbout = nullptr, *miUserGuide = nullptr;
+  // The grid's popup menu.
+  QMenu* PopupMenu1 = nullptr;
+  QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *URL1 = nullptr, *Excel1 = nullptr;
+
+  bool shownOnce_ = false;
 };
 
 }  // namespace registry

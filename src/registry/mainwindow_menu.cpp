@@ -1,0 +1,206 @@
+// The main window's menu: built in code on first show, kept in step with
+// the buttons and the role, the language submenu and the help commands.
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "lang/languagelist.h"
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+#include "platform/system.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
+#include "platform/version.h"
+#include "registry/mainwindow.h"
+#include "ui_mainwindow.h"
+
+namespace registry {
+
+bool MainWindow::IsButtonActive(const QPushButton* button) {
+  // The button's own states, whatever its group box says.
+  return button && !button->testAttribute(Qt::WA_ForceDisabled) && !button->isHidden();
+}
+
+void MainWindow::BuildMainMenu() {
+  if (MainMenu1) return;
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  auto submenu = [this](const char* name, const char* caption) {
+    auto* m = new QMenu(QString::fromUtf8(caption), this);
+    m->setObjectName(QString::fromUtf8(name));
+    MainMenu1->addMenu(m);
+    return m;
+  };
+  auto item = [this](QMenu* menu, const char* name, const char* caption, auto&& command) {
+    auto* a = new QAction(QString::fromUtf8(caption), this);
+    a->setObjectName(QString::fromUtf8(name));
+    menu->addAction(a);
+    connect(a, &QAction::triggered, this, [this, command] {
+      platform::guarded(this, command);
+      SyncMainMenu();
+    });
+    return a;
+  };
+  // A menu command runs its button's handler; a button its own.
+  auto press = [](QPushButton* b) { return [b] { b->click(); }; };
+
+  miCreation = submenu("miCreation", "Создание");
+  miCreateNew = item(miCreation, "miCreateNew", "Создать новый", press(ui->Button6));
+  miClone = item(miCreation, "miClone", "Клонировать", press(ui->Button7));
+  miCreationCancel = item(miCreation, "miCreationCancel", "Отменить", press(ui->Button10));
+  miManagement = submenu("miManagement", "Управление");
+  miEdit = item(miManagement, "miEdit", "Редактировать", press(ui->Button4));
+  miDelete = item(miManagement, "miDelete", "Удалить", press(ui->Button5));
+  miManagementCancel = item(miManagement, "miManagementCancel", "Отменить", press(ui->Button11));
+  miAdministration = submenu("miAdministration", "Администрирование");
+  miBackupDB = item(miAdministration, "miBackupDB", "Резервное копирование", press(ui->Button14));
+  miUsers = item(miAdministration, "miUsers", "Пользователи", press(ui->Button13));
+  miViewLogs = item(miAdministration, "miViewLogs", "Просмотр логов", [] {});
+  miReports = submenu("miReports", "Отчеты");
+  miExportExcel = item(miReports, "miExportExcel", "Экспорт в Excel", press(ui->Button12));
+  miLanguage = submenu("miLanguage", "Language");
+  miHelp = submenu("miHelp", "Помощь");
+  miAbout = item(miHelp, "miAbout", "О программе", [this] { miAboutClick(); });
+  miUserGuide = item(miHelp, "miUserGuide", "Руководство пользователя", [this] { miUserGuideClick(); });
+  setMenuBar(MainMenu1);
+  BuildLanguageMenu();
+  SyncMainMenu();
+}
+
+void MainWindow::SyncMainMenu() {
+  if (!MainMenu1) return;
+  const bool admin = role_.open && role_.roleId == 1;
+  miCreateNew->setEnabled(IsButtonActive(ui->Button6));
+  miClone->setEnabled(IsButtonActive(ui->Button7));
+  miCreationCancel->setEnabled(IsButtonActive(ui->Button10));
+  miEdit->setEnabled(IsButtonActive(ui->Button4));
+  miDelete->setEnabled(IsButtonActive(ui->Button5));
+  miManagementCancel->setEnabled(IsButtonActive(ui->Button11));
+  miBackupDB->setEnabled(IsButtonActive(ui->Button14));
+  miUsers->setEnabled(IsButtonActive(ui->Button13));
+  miExportExcel->setEnabled(IsButtonActive(ui->Button12));
+  miViewLogs->setVisible(admin);
+  miViewLogs->setEnabled(admin && connection_.isOpen());
+  miAdministration->menuAction()->setVisible(admin);
+}
+
+void MainWindow::BuildLanguageMenu() {
+  if (!miLanguage) return;
+  for (QAction* a : miLanguage->actions()) {
+    miLanguage->removeAction(a);
+    a->deleteLater();
+  }
+  auto* group = findChild<QActionGroup*>(QStringLiteral("LanguageGroup"));
+  if (!group) {
+    group = new QActionGroup(this);
+    group->setObjectName(QStringLiteral("LanguageGroup"));
+    group->setExclusive(true);
+  }
+  const QString current = lang::GetCurrentLanguage();
+  for (const lang::LanguageEntry& entry : lang::AvailableLanguages()) {
+    auto* a = new QAction(entry.name, this);
+    a->setObjectName(lang::LanguageMenuItemName(entry.code));
+    a->setToolTip(entry.code);
+    a->setData(entry.code);
+    a->setCheckable(true);
+    a->setChecked(entry.code.compare(current, Qt::CaseInsensitive) == 0);
+    group->addAction(a);
+    miLanguage->addAction(a);
+    connect(a, &QAction::triggered, this, [this, a] { platform::guarded(this, [&] { LanguageItemClick(a); }); });
+  }
+}
+
+void MainWindow::LanguageItemClick(QAction* item) {
+  const QString code = item->data().toString();
+  if (code.isEmpty()) return;
+  platform::writeIniString(platform::GetSettingsPath(true), QStringLiteral("LANGUAGE"), QStringLiteral("Code"), code);
+  lang::LoadLanguage(code);
+  LocalizeMainWindow();
+  BuildLanguageMenu();
+  SyncMainMenu();
+}
+
+void MainWindow::LocalizeMainWindow() {
+  lang::TranslateForm(this);
+  lang::TranslateGridColumns(ui->DBGrid1);
+  ui->Label14->setText(lang::TranslateText(QStringLiteral("Label.Version"), QStringLiteral("Версия")) + u' ' +
+                       versionText());
+  const QString save = lang::TranslateText(QStringLiteral("Button.Save"), QStringLiteral("Сохранить"));
+  ui->Button6->setText(creating_ ? save
+                                 : lang::TranslateText(QStringLiteral("Button.CreateNew"), QStringLiteral("Создать новый")));
+  ui->Button7->setText(cloning_ ? save : lang::TranslateText(QStringLiteral("Button.Clone"), QStringLiteral("Клонировать")));
+  ui->Button4->setText(editing_ ? save
+                                : lang::TranslateText(QStringLiteral("Button.Edit"), QStringLiteral("Редактировать")));
+  ui->Button3->setText(lang::TranslateText(QStringLiteral("Button.Find"), QStringLiteral("Найти")));
+  ui->Button5->setText(lang::TranslateText(QStringLiteral("Button.Delete"), QStringLiteral("Удалить")));
+  ui->Button9->setText(lang::TranslateText(QStringLiteral("Button.ReturnAll"), QStringLiteral("Вернуть всё")));
+  const QString cancel = lang::TranslateText(QStringLiteral("Button.Cancel"), QStringLiteral("Отменить"));
+  ui->Button10->setText(cancel);
+  ui->Button11->setText(cancel);
+  LocalizeTypeFilter();
+  LocalizeSearchFields();
+  fitLabels();
+}
+
+namespace {
+
+// Refills a list with the texts of the keys, keeping the selected index,
+// without running the list's change handlers.
+void relocalizeList(QComboBox* box, const QList<std::pair<const char*, const char*>>& keys) {
+  const int selected = box->currentIndex();
+  const QSignalBlocker block(box);
+  box->clear();
+  for (const auto& [key, text] : keys)
+    box->addItem(lang::TranslateText(QString::fromUtf8(key), QString::fromUtf8(text)));
+  box->setCurrentIndex(selected < 0 || selected >= box->count() ? 0 : selected);
+}
+
+}  // namespace
+
+void MainWindow::LocalizeTypeFilter() {
+  relocalizeList(ui->ComboBox3,
+                 {{"Type.All", "Все типы"}, {"Type.Contract", "Договоры"}, {"Type.License", "Лицензии"}});
+}
+
+void MainWindow::LocalizeSearchFields() {
+  relocalizeList(ui->ComboBox1, {{"Search.Name", "Наименование"},
+                                 {"Search.StartDate", "Дата начала"},
+                                 {"Search.ExpireDate", "Дата окончания"},
+                                 {"Search.DaysLeft", "Осталось дней"},
+                                 {"Search.Description", "Описание"},
+                                 {"Search.ResponsiblePerson", "Ответственный"},
+                                 {"Search.Category", "Категория"},
+                                 {"Search.ContractNumber", "Номер договора"},
+                                 {"Search.ContractorName", "Наименование контрагента"},
+                                 {"Search.Department", "Отдел"}});
+}
+
+void MainWindow::miAboutClick() {
+  if (about_) about_(this);
+}
+
+void MainWindow::miUserGuideClick() {
+  const QString code = lang::GetCurrentLanguage();
+  const QDir dir(platform::programDir());
+  const QString russian = QStringLiteral("Quorix_User_Guide.docx");
+  const QString english = QStringLiteral("Quorix_User_Guide_EN.docx");
+  const QString own = code.isEmpty() || code.compare(u"ru", Qt::CaseInsensitive) == 0
+                          ? russian
+                          : QStringLiteral("Quorix_User_Guide_") + code.toUpper() + QStringLiteral(".docx");
+  for (const QString& name : {own, english, russian}) {
+    const QString path = dir.filePath(name);
+    if (QFileInfo::exists(path)) {
+      platform::ShellOpen(path);
+      return;
+    }
+  }
+  platform::MessageBox::show(
+      this, lang::TranslateText(QStringLiteral("Msg.UserGuideNotFound"), QStringLiteral("Руководство пользователя не найдено.")));
+}
+
+}  // namespace registry

@@ -1,0 +1,330 @@
+// The main window against the demo database: its start, the rights of each
+// role, the list with its filters, the language switch and the help menu.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+
+#include "db/connection.h"
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+#include "platform/system.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
+#include "registry/mainwindow.h"
+#include "testsupport.h"
+
+namespace {
+
+using registry::MainWindow;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+testsupport::DemoDatabase* demo = nullptr;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { demo = new testsupport::DemoDatabase; }
+  static void TearDownTestSuite() {
+    delete demo;
+    demo = nullptr;
+  }
+  void SetUp() override {
+    platform::MessageBox::setTestMode(true);
+    lang::ResetLanguage();
+  }
+  void TearDown() override {
+    platform::setShellOpenHook({});
+    platform::setProgramDir({});
+    lang::ResetLanguage();
+    QFile::remove(platform::GetSettingsPath(false));
+  }
+
+  // A main window signed in as `user` (empty: the operating-system account,
+  // an administrator of the demo database) and shown.
+  std::unique_ptr<MainWindow> signIn(const QString& user = {}) {
+    auto w = std::make_unique<MainWindow>();
+    w->connection().open(user.isEmpty() ? demo->osLogin() : demo->sqlLogin(user));
+    w->reopenRole();
+    w->resize(1897, 1004);
+    w->show();
+    return w;
+  }
+
+  template <typename T>
+  static T* child(MainWindow& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QAction* action(MainWindow& w, const char* name) { return child<QAction>(w, name); }
+  static QMenu* menu(MainWindow& w, const char* name) { return child<QMenu>(w, name); }
+  static bool shown(QWidget* widget) { return !widget->isHidden(); }
+
+  // Ids of the records the list shows.
+  static QList<qlonglong> listed(MainWindow& w) {
+    QList<qlonglong> ids;
+    db::Dataset& ds = w.qLicList();
+    for (int r = 0; r < ds.recordCount(); ++r) ids.append(ds.value(r, ds.field("id")).toLongLong());
+    return ids;
+  }
+  static qlonglong count(const QString& sql) {
+    db::Connection c;
+    c.open(demo->osLogin());
+    return c.query(sql).rows.at(0).at(0).toLongLong();
+  }
+};
+
+TEST_F(MainWindowTest, RightsOfEachRole) {
+  struct Case {
+    const char* user;
+    int role;
+    bool admin;       // users, backup, administration menu, log viewer
+    bool creates;     // creation and management groups
+    bool categories;  // "+" and "-"
+  };
+  const Case cases[] = {
+      {"demo_admin", 1, true, true, true},
+      {"demo_head", 2, false, true, true},
+      {"demo_resp", 3, false, true, false},
+      {"demo_observer", 4, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.user);
+    auto w = signIn(k.user);
+    EXPECT_EQ(w->role().roleId, k.role);
+    EXPECT_EQ(shown(child<QPushButton>(*w, "Button13")), k.admin);
+    EXPECT_EQ(shown(child<QPushButton>(*w, "Button14")), k.admin);
+    EXPECT_EQ(menu(*w, "miAdministration")->menuAction()->isVisible(), k.admin);
+    EXPECT_EQ(action(*w, "miViewLogs")->isVisible(), k.admin);
+    EXPECT_EQ(action(*w, "miViewLogs")->isEnabled(), k.admin);
+    EXPECT_EQ(action(*w, "miUsers")->isEnabled(), k.admin);
+    EXPECT_EQ(action(*w, "miBackupDB")->isEnabled(), k.admin);
+
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox5")->isEnabled(), k.creates);
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox4")->isEnabled(), k.creates);
+    EXPECT_EQ(child<QPushButton>(*w, "Button6")->isEnabled(), k.creates);
+    EXPECT_EQ(action(*w, "miCreateNew")->isEnabled(), k.creates);
+    EXPECT_EQ(action(*w, "miClone")->isEnabled(), k.creates);
+    EXPECT_EQ(action(*w, "N3")->isEnabled(), k.creates);
+    EXPECT_EQ(action(*w, "N4")->isEnabled(), k.creates);
+    // Editing, deleting and the cancels wait for a row to be chosen.
+    for (const char* name : {"miEdit", "miDelete", "miCreationCancel", "miManagementCancel", "N1", "N2"})
+      EXPECT_FALSE(action(*w, name)->isEnabled()) << name;
+    EXPECT_EQ(child<QPushButton>(*w, "Button1")->isEnabled(), k.categories);
+    EXPECT_EQ(child<QPushButton>(*w, "Button2")->isEnabled(), k.categories);
+
+    // Whole rows are selected above the administrator.
+    EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->selectionBehavior(),
+              k.role > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // Export, languages and help are everyone's.
+    EXPECT_TRUE(action(*w, "miExportExcel")->isEnabled());
+    for (const char* name : {"miCreation", "miManagement", "miReports", "miLanguage", "miHelp"})
+      EXPECT_TRUE(menu(*w, name)->menuAction()->isVisible()) << name;
+    // Every user sees the whole register.
+    EXPECT_EQ(w->qLicList().recordCount(),
+              count("select count(*) from licenses where dtdelete is null and active = 1"));
+  }
+}
+
+TEST_F(MainWindowTest, StartFillsTheWindow) {
+  auto w = signIn("demo_head");
+  // The menu in its order, built once.
+  QStringList top;
+  for (QAction* a : w->menuBar()->actions()) top.append(a->menu() ? a->menu()->objectName() : QString());
+  EXPECT_EQ(top, QStringList({"miCreation", "miManagement", "miAdministration", "miReports", "miLanguage", "miHelp"}));
+  w->FormShow();
+  EXPECT_EQ(w->findChildren<QMenuBar*>().size(), 1);
+
+  const QString version = child<QLabel>(*w, "Label14")->text();
+  EXPECT_TRUE(version.startsWith(q("Версия 2.2.0.0 от "))) << version.toStdString();
+
+  // The grid shows its 19 columns with their titles; flags as check boxes.
+  auto* grid = child<QTableView>(*w, "DBGrid1");
+  QAbstractItemModel* m = grid->model();
+  ASSERT_EQ(m->columnCount(), 19);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), q("№"));
+  EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), q("URL"));
+  EXPECT_EQ(m->headerData(7, Qt::Horizontal, lang::kFieldNameRole).toString(), q("url"));
+  EXPECT_EQ(grid->columnWidth(3), 172);
+  EXPECT_TRUE(m->data(m->index(0, 15), Qt::CheckStateRole).isValid());
+  // Dates read yyyy-mm-dd.
+  EXPECT_TRUE(QDate::fromString(m->data(m->index(0, 5)).toString(), "yyyy-MM-dd").isValid());
+
+  // The bulk-edit lists: all persons for a head of department, only the own
+  // department.
+  EXPECT_EQ(child<QComboBox>(*w, "gDBLookUpComboBox2")->count(), count("select count(*) from licworkersContacts"));
+  EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox3")->count(), 1);
+  EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox1")->count(),
+            count("select count(*) from licCategories where dtdelete is null"));
+  // Twins are hidden and disabled at start, the data-aware editors disabled.
+  for (const char* name : {"gDBEdit1", "gDBCombobox1", "gDBLookupCombobox3", "gDBCheckbox2"}) {
+    auto* twin = child<QWidget>(*w, name);
+    EXPECT_TRUE(twin->isHidden() && !twin->isEnabled()) << name;
+  }
+  for (const char* name : {"DBEdit1", "DBLookupComboBox3", "DBCheckBox1", "DateTimePicker1"})
+    EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, FiltersChangeTheListAndKeepTheRecord) {
+  {
+    db::Connection c;
+    c.open(demo->osLogin());
+    c.execute(q("insert into licenses (name, [type], DTexpire, active) values "
+                "('Граница снизу', 'Лицензия', '2008-01-01', 1), ('Граница сверху', 'Договор', '2100-01-01', 1), "
+                "('Без признака', 'Лицензия', '2030-01-01', NULL)"));
+  }
+  auto w = signIn();
+  auto ids = [&] { return listed(*w); };
+  auto idOf = [&](const char* name) {
+    return count(q("select id from licenses where name = '%1'").arg(q(name)));
+  };
+  // The default range leaves out 1 January 2008 and keeps 1 January 2100;
+  // "only active" leaves out a record whose flag is NULL.
+  EXPECT_FALSE(ids().contains(idOf("Граница снизу")));
+  EXPECT_TRUE(ids().contains(idOf("Граница сверху")));
+  EXPECT_FALSE(ids().contains(idOf("Без признака")));
+  const qlonglong active = count("select count(*) from licenses where dtdelete is null and active = 1 "
+                                 "and DTexpire > '2008-01-01'");
+  EXPECT_EQ(ids().size(), active);
+
+  // A record chosen in the list stays chosen through the filters.
+  db::Dataset& ds = w->qLicList();
+  const qlonglong contract = idOf("Граница сверху");
+  ASSERT_TRUE(ds.locate("id", contract));
+  auto* activeOnly = child<QCheckBox>(*w, "CheckBox1");
+  activeOnly->click();
+  EXPECT_EQ(ids().size(), count("select count(*) from licenses where dtdelete is null and DTexpire > '2008-01-01'"));
+  EXPECT_TRUE(ids().contains(idOf("Без признака")));
+  EXPECT_EQ(ds.value("id").toLongLong(), contract);
+
+  auto* type = child<QComboBox>(*w, "ComboBox3");
+  type->setCurrentIndex(1);  // contracts
+  EXPECT_EQ(ids().size(), count(q("select count(*) from licenses where dtdelete is null and [type] = 'Договор' "
+                                   "and DTexpire > '2008-01-01'")));
+  EXPECT_EQ(ds.value("id").toLongLong(), contract);
+  type->setCurrentIndex(2);  // licences: the contract is gone, the first row is current
+  EXPECT_EQ(ids().size(), count(q("select count(*) from licenses where dtdelete is null and [type] = 'Лицензия' "
+                                   "and DTexpire > '2008-01-01'")));
+  EXPECT_EQ(ds.recNo(), 0);
+  type->setCurrentIndex(0);
+
+  auto* from = child<QDateTimeEdit>(*w, "DateTimePicker4");
+  auto* to = child<QDateTimeEdit>(*w, "DateTimePicker5");
+  from->setDateTime(QDateTime(QDate(2007, 12, 31), QTime(16, 47, 48)));
+  EXPECT_TRUE(ids().contains(idOf("Граница снизу")));
+  to->setDateTime(QDateTime(QDate(QDate::currentDate().year() + 2, 1, 1), QTime(0, 0)));
+  EXPECT_FALSE(ids().contains(idOf("Граница сверху")));
+  // Rows are numbered 1..n by days left, the expired first.
+  const int number = ds.field(q("№"));
+  const int days = ds.field(q("Осталось дней"));
+  QMap<qlonglong, qlonglong> daysByNumber;
+  for (int r = 0; r < ds.recordCount(); ++r)
+    daysByNumber.insert(ds.value(r, number).toLongLong(), ds.value(r, days).toLongLong());
+  ASSERT_EQ(daysByNumber.size(), ds.recordCount());
+  EXPECT_EQ(daysByNumber.firstKey(), 1);
+  EXPECT_EQ(daysByNumber.lastKey(), ds.recordCount());
+  EXPECT_TRUE(std::is_sorted(daysByNumber.begin(), daysByNumber.end()));
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRelocalisesAndIsRemembered) {
+  testsupport::TempDir dir;
+  for (const QString& f : QDir(testsupport::sourceDir() + "/dist").entryList({"lang_*.ini"}))
+    QFile::copy(testsupport::sourceDir() + "/dist/" + f, dir.file(f));
+  platform::setProgramDir(dir.path());
+  auto w = signIn("demo_resp");
+  auto* type = child<QComboBox>(*w, "ComboBox3");
+  type->setCurrentIndex(1);
+  const int contracts = w->qLicList().recordCount();
+
+  w->setWindowTitle("Quorix Desk - demo_resp");  // as the sign-in leaves it
+  QAction* english = action(*w, "miLang_en");
+  ASSERT_NE(english, nullptr);
+  EXPECT_FALSE(english->isChecked());
+  english->trigger();
+
+  EXPECT_EQ(platform::readIniString(platform::GetSettingsPath(false), "LANGUAGE", "Code"), "en");
+  EXPECT_EQ(lang::GetCurrentLanguage(), "en");
+  EXPECT_EQ(child<QPushButton>(*w, "Button6")->text(), "Create new");
+  EXPECT_TRUE(child<QLabel>(*w, "Label14")->text().startsWith("Version 2.2.0.0"));
+  EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->model()->headerData(3, Qt::Horizontal).toString(), "Name");
+  EXPECT_EQ(menu(*w, "miHelp")->title(), "Help");
+  EXPECT_EQ(w->windowTitle(), "Quorix Desk - demo_resp");
+  // The type filter keeps its choice and still filters by it.
+  EXPECT_EQ(type->currentIndex(), 1);
+  EXPECT_EQ(type->currentText(), "Contracts");
+  type->setCurrentIndex(0);
+  type->setCurrentIndex(1);
+  EXPECT_EQ(w->qLicList().recordCount(), contracts);
+  // The check mark moved.
+  EXPECT_TRUE(action(*w, "miLang_en")->isChecked());
+  EXPECT_FALSE(action(*w, "miLang_ru")->isChecked());
+
+  // The next start comes up in English.
+  lang::ResetLanguage();
+  lang::InitLanguage();
+  EXPECT_EQ(lang::GetCurrentLanguage(), "en");
+  action(*w, "miLang_ru")->trigger();
+  EXPECT_EQ(child<QPushButton>(*w, "Button6")->text(), q("Создать новый"));
+}
+
+TEST_F(MainWindowTest, HelpMenu) {
+  testsupport::TempDir dir;
+  platform::setProgramDir(dir.path());
+  QStringList opened;
+  platform::setShellOpenHook([&](const QString& path) { opened.append(QFileInfo(path).fileName()); });
+  auto w = signIn("demo_observer");
+
+  struct Case {
+    const char* code;
+    QStringList files;
+    const char* expected;  // empty: the "not found" message
+  };
+  const Case cases[] = {
+      {"ru", {"Quorix_User_Guide.docx", "Quorix_User_Guide_EN.docx"}, "Quorix_User_Guide.docx"},
+      {"", {"Quorix_User_Guide.docx"}, "Quorix_User_Guide.docx"},
+      {"de", {"Quorix_User_Guide_DE.docx", "Quorix_User_Guide_EN.docx"}, "Quorix_User_Guide_DE.docx"},
+      {"de", {"Quorix_User_Guide_EN.docx", "Quorix_User_Guide.docx"}, "Quorix_User_Guide_EN.docx"},
+      {"de", {"Quorix_User_Guide.docx"}, "Quorix_User_Guide.docx"},
+      {"fr", {}, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.file(f));
+    for (const QString& f : k.files) testsupport::writeFile(dir.file(f), "guide");
+    lang::LoadLanguage(k.code);
+    opened.clear();
+    platform::MessageBox::clearShown();
+    action(*w, "miUserGuide")->trigger();
+    if (*k.expected) {
+      EXPECT_EQ(opened, QStringList{k.expected});
+    } else {
+      EXPECT_TRUE(opened.isEmpty());
+      EXPECT_EQ(platform::MessageBox::shown(), QStringList{q("Руководство пользователя не найдено.")});
+    }
+  }
+
+  QWidget* owner = nullptr;
+  w->setAboutHandler([&](QWidget* o) { owner = o; });
+  action(*w, "miAbout")->trigger();
+  EXPECT_EQ(owner, w.get());
+}
+
+}  // namespace
