@@ -25,7 +25,7 @@ packages=(
   libsqlite3-dev libsodium-dev qtkeychain-qt6-dev
   unixodbc-dev tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

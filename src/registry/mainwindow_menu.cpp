@@ -2,6 +2,7 @@
 // the buttons and the role, the language submenu and the help commands.
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -30,6 +31,7 @@ void MainWindow::BuildMainMenu() {
   if (MainMenu1) return;
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setFont(QApplication::font());  // the menu reads at the desktop's size
   auto submenu = [this](const char* name, const char* caption) {
     auto* m = new QMenu(QString::fromUtf8(caption), this);
     m->setObjectName(QString::fromUtf8(name));
