@@ -66,4 +66,12 @@ if [ ! -f "$data/QuorixDemo.sqlite" ]; then
     exit 1
   fi
 fi
+# A newcomer's first start: the settings file the installer would write, so
+# that the sign-in opens ready for the demo database with this account.
+settings="${APPDATA:-${XDG_CONFIG_HOME:-$HOME/.config}}/QuorixDesk/quorix.ini"
+if [ ! -f "$settings" ]; then
+  mkdir -p "$(dirname "$settings")"
+  printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
+    'WindowsAuth=1' '[LANGUAGE]' 'code=ru' > "$settings"
+fi
 exec "$build/bin/quorix"

@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "platform/system.h"
+#include "registry/listquery.h"
 #include "registry/statements.h"
 #include "testsupport.h"
 
@@ -166,6 +167,36 @@ TEST_F(Statements, EnsureRolesAddsOnlyMissingRoles) {
     EXPECT_EQ(r.rows[i][0].toInt(), i + 1);
     EXPECT_EQ(r.rows[i][1].toString(), names[i]);
   }
+}
+
+// The list answers its 29 columns in their fixed order (the export takes
+// them by position); its template answers the same, and its text ends with
+// the type condition so that search can append " and ...".
+TEST_F(Statements, ListQueryAndTemplate) {
+  const QStringList columns = QString::fromUtf8(
+      "id|№|Наименование|Дата начала|Дата окончания|Осталось дней|url|Описание|Стоимость|Ответственный|"
+      "Категория|За 15 дней|За 30 дней|За 90 дней|Активная|Тип|Номер договора|Наименование контрагента|Отдел|"
+      "dtdelete|category|responsible|responsible|category|lastChangeUser|lastChange|login|DeptID|Количество")
+                                  .split(u'|');
+  db::Connection c;
+  c.open(demo->osLogin());
+  const db::Params all = registry::listParams({QDateTime(QDate(2000, 1, 1), QTime()),
+                                               QDateTime(QDate(2200, 1, 1), QTime()), 0, false});
+  const db::Result list = c.query(registry::qLicList().text(c.dialect()), all);
+  const db::Result tmpl = c.query(registry::qLicList0().text(c.dialect()), all);
+  EXPECT_EQ(list.columns, columns);
+  EXPECT_EQ(tmpl.columns, columns);
+  EXPECT_EQ(list.rows, tmpl.rows);
+  EXPECT_EQ(qlonglong(list.rows.size()), column(c.query("select id from licenses where dtdelete is null"), 0).size());
+  for (const Statement* s : {&registry::qLicList0()}) {
+    for (const QString& text : {s->tsql, s->embedded}) {
+      EXPECT_TRUE(text.endsWith(QString::fromUtf8("l.[type] = 'Договор'  )\r\n"))) << text.right(40).toStdString();
+    }
+  }
+  // The type filter sends the Russian values by index, whatever the items read.
+  EXPECT_EQ(registry::typeFilterValue(1), QString::fromUtf8("Договоры"));
+  EXPECT_EQ(registry::typeFilterValue(2), QString::fromUtf8("Лицензии"));
+  for (int i : {0, -1, 3}) EXPECT_EQ(registry::typeFilterValue(i), QString::fromUtf8("Все типы"));
 }
 
 }  // namespace
