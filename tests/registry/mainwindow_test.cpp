@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +165,12 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
   EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), q("URL"));
   EXPECT_EQ(m->headerData(7, Qt::Horizontal, lang::kFieldNameRole).toString(), q("url"));
   EXPECT_EQ(grid->columnWidth(3), 172);
+  {
+    // The model keeps the item-model rules through refreshes.
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    w->qLicListRefresh();
+    child<QCheckBox>(*w, "CheckBox1")->click();
+  }
   EXPECT_TRUE(m->data(m->index(0, 15), Qt::CheckStateRole).isValid());
   // Dates read yyyy-mm-dd.
   EXPECT_TRUE(QDate::fromString(m->data(m->index(0, 5)).toString(), "yyyy-MM-dd").isValid());
