@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
@@ -60,6 +61,24 @@ QString DemoDatabase::osLogin(const QString& database) const {
   cs.set("Integrated Security", "SSPI");
   cs.set("Data Directory", dataDir());
   return cs.toString();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void createDemoDatabase(const QString& dataDir) {
+  QDir().mkpath(dataDir);
+  if (QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("QuorixDemo.sqlite")))) return;
+  db::ConnectionString cs;
+  cs.set("Provider", "SQLOLEDB");
+  cs.set("Data Source", "(embedded)");
+  cs.set("Initial Catalog", "master");
+  cs.set("Integrated Security", "SSPI");
+  cs.set("Data Directory", dataDir);
+  db::Connection c;
+  c.open(cs.toString());
+  db::runScript(c, db::decodeScript(readFile(sourceDir() + "/sql/embedded/CreateQuorixDemo.sql")));
 }
 
 }  // namespace testsupport

@@ -56,3 +56,13 @@ class DemoDatabase {
 };
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Builds the demo database in `dataDir` (created when missing) as the
+// account running the test, unless a QuorixDemo is there already. With
+// platform::embeddedDataDir() it is the database that "(embedded)" finds
+// without a Data Directory key.
+void createDemoDatabase(const QString& dataDir);
+
+}  // namespace testsupport

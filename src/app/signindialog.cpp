@@ -1,0 +1,139 @@
+#include "app/signindialog.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "app/passwordstore.h"
+#include "db/connectionstring.h"
+#include "db/error.h"
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+#include "registry/mainwindow.h"
+#include "ui_signindialog.h"
+
+namespace app {
+
+QString SignInConnectionString(const LoginParams& params) {
+  db::ConnectionString cs;
+  cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
+  cs.set(QStringLiteral("Data Source"), params.server);
+  cs.set(QStringLiteral("Initial Catalog"), params.database);
+  if (params.windowsAuth) {
+    cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  } else {
+    cs.set(QStringLiteral("User ID"), params.user);
+    cs.set(QStringLiteral("Password"), params.password);
+  }
+  cs.set(QStringLiteral("Persist Security Info"), QStringLiteral("False"));
+  return cs.toString();
+}
+
+SignInDialog::SignInDialog(PasswordStore& store, int splashMs, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Form2>()), store_(store) {
+  ui->setupUi(this);
+  // A fixed dialog; with no parent, showing it centres it on the screen.
+  setFixedSize(275, 377);
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  const QPixmap banner(QStringLiteral(":/quorix/banner.png"));
+  if (!banner.isNull()) ui->Image1->setPixmap(banner);
+
+  connect(ui->CheckBox2, &QCheckBox::toggled, this, &SignInDialog::CheckBox2Click);
+  connect(ui->Button1, &QPushButton::clicked, this, &SignInDialog::Button1Click);
+  connect(ui->Button2, &QPushButton::clicked, this, &SignInDialog::Button2Click);
+
+  runMainWindow_ = [this](registry::MainWindow& w) {
+    w.showModal();
+    form1_.reset();
+    QCoreApplication::quit();
+  };
+  FormCreate(splashMs);
+}
+
+SignInDialog::~SignInDialog() = default;
+
+void SignInDialog::setAboutHandler(std::function<void(QWidget*)> handler) { about_ = std::move(handler); }
+
+void SignInDialog::setMainWindowRunner(std::function<void(registry::MainWindow&)> run) {
+  runMainWindow_ = std::move(run);
+}
+
+registry::MainWindow* SignInDialog::mainWindow() const { return form1_.get(); }
+
+LoginParams SignInDialog::loginParams() const {
+  LoginParams p;
+  p.server = ui->Edit1->text();
+  p.database = ui->Edit2->text();
+  p.user = ui->Edit3->text();
+  p.password = ui->Edit4->text();
+  p.windowsAuth = ui->CheckBox2->isChecked();
+  return p;
+}
+
+void SignInDialog::FormCreate(int splashMs) {
+  platform::guarded(this, [&] {
+    lang::InitLanguage();
+    lang::TranslateForm(this);
+    if (const std::optional<LoginParams> saved = LoadLoginParams(store_)) {
+      ui->Edit1->setText(saved->server);
+      ui->Edit2->setText(saved->database);
+      ui->Edit3->setText(saved->user);
+      ui->Edit4->setText(saved->password);
+      ui->CheckBox2->setChecked(saved->windowsAuth);
+      ui->CheckBox1->setChecked(true);
+      CheckBox2Click();
+    }
+    if (splashMs >= 0) ShowSplash(nullptr, splashMs);
+  });
+}
+
+void SignInDialog::CheckBox2Click() {
+  const bool sqlLogin = !ui->CheckBox2->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(ui->Edit3), static_cast<QWidget*>(ui->Edit4),
+                     static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->Label4)})
+    w->setVisible(sqlLogin);
+}
+
+bool SignInDialog::OpenMainWindow() {
+  bool opened = false;
+  platform::guarded(this, [&] {
+    form1_ = std::make_unique<registry::MainWindow>();
+    if (about_) form1_->setAboutHandler(about_);
+    db::Connection& connection = form1_->connection();
+    connection.close();
+    try {
+      connection.open(SignInConnectionString(loginParams()));
+    } catch (const db::Error& e) {
+      platform::MessageBox::show(
+          this,
+          QStringLiteral("Ошибка подключения к демо-базе QuorixDemo:") + u'\n' + e.message() +
+              QStringLiteral("\n\nВыполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход."),
+          platform::MessageBox::Icon::Error);
+      return;
+    }
+    form1_->reopenRole();
+    if (ui->CheckBox1->isChecked()) SaveLoginParams(loginParams(), store_);
+    opened = true;
+  });
+  if (!opened) form1_.reset();
+  return opened;
+}
+
+void SignInDialog::Button1Click() {
+  if (!OpenMainWindow()) return;
+  form1_->setWindowTitle(QStringLiteral("Quorix Desk - ") + ui->Edit3->text());
+  hide();
+  runMainWindow_(*form1_);
+}
+
+void SignInDialog::Button2Click() { close(); }
+
+// Cancel, Escape and the window's close button all end the application: the
+// dialog is its main window.
+void SignInDialog::reject() {
+  QDialog::reject();
+  QCoreApplication::quit();
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+// The sign-in dialog (Form2): the application's main window for the life of
+// the process. It takes the server, database and credentials, opens the
+// register's main window on that connection and ends the process when the
+// main window closes.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "app/settings.h"
+#include "app/splashwindow.h"
+
+namespace Ui {
+class Form2;
+}
+
+namespace registry {
+class MainWindow;
+}
+
+namespace app {
+
+// The connection string of a sign-in: Provider=SQLOLEDB, Data Source,
+// Initial Catalog, then Integrated Security=SSPI or User ID and Password,
+// and Persist Security Info=False. The values go in as typed (untrimmed);
+// one holding ";", "=" or quotes is quoted, so it stays one value.
+QString SignInConnectionString(const LoginParams& params);
+
+class SignInDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Fills the fields from the saved sign-in, whose password is kept in
+  // `store` (which must outlive the dialog), then shows the splash window for
+  // `splashMs` milliseconds (none when negative).
+  explicit SignInDialog(PasswordStore& store, int splashMs = kSplashMs, QWidget* parent = nullptr);
+  ~SignInDialog() override;
+
+  // What "О программе" of the main windows opened from here shows.
+  void setAboutHandler(std::function<void(QWidget* owner)> handler);
+
+  // The last step of a sign-in: the main window is ready, its caption set
+  // and this dialog hidden. By default it shows the main window modally,
+  // destroys it when it closes and ends the application. Tests replace it to
+  // look at the main window without a modal loop.
+  void setMainWindowRunner(std::function<void(registry::MainWindow&)> run);
+
+  // The main window of the last successful sign-in, while it lives.
+  registry::MainWindow* mainWindow() const;
+
+  // The fields as typed.
+  LoginParams loginParams() const;
+
+ protected:
+  void reject() override;
+
+ private:
+  void FormCreate(int splashMs);
+  void CheckBox2Click();
+  void Button1Click();
+  void Button2Click();
+  // Steps of the sign-in up to the saved sign-in; false when one failed and
+  // was shown (the main window is then gone).
+  bool OpenMainWindow();
+
+  std::unique_ptr<Ui::Form2> ui;
+  PasswordStore& store_;
+  std::unique_ptr<registry::MainWindow> form1_;
+  std::function<void(QWidget*)> about_;
+  std::function<void(registry::MainWindow&)> runMainWindow_;
+};
+
+}  // namespace app

@@ -1,0 +1,356 @@
+// The sign-in dialog against the embedded demo database: the connection it
+// builds, the main window it opens, what it saves and how it fails.
+
+#include "app/signindialog.h"
+
+#include "app/passwordstore.h"
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "lang/language.h"
+#include "platform/ini.h"
+#include "platform/system.h"
+#include "platform/ui/messagebox.h"
+#include "registry/mainwindow.h"
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// Readable failure output for texts and lists of texts.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+using namespace app;
+using platform::MessageBox;
+using testsupport::TempDir;
+
+namespace {
+
+const QString kDemoPassword = QStringLiteral("Quorix-demo-1");
+const QString kFailurePrefix = QStringLiteral("Ошибка подключения к демо-базе QuorixDemo:");
+const QString kFailureAdvice =
+    QStringLiteral("Выполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход.");
+
+TEST(SignInConnectionString, QuotesWhatCouldSplitItAndLeavesOutCredentialsUnderWindowsAuth) {
+  struct Case {
+    LoginParams params;
+    QString expected;
+  };
+  const QString head = "Provider=SQLOLEDB;Data Source=(embedded);Initial Catalog=QuorixDemo;";
+  const Case cases[] = {
+      {{"(embedded)", "QuorixDemo", "demo_head", "secret", false},
+       head + "User ID=demo_head;Password=secret;Persist Security Info=False;"},
+      {{"(embedded)", "QuorixDemo", "demo_head", "secret", true},
+       head + "Integrated Security=SSPI;Persist Security Info=False;"},
+      {{"(embedded)", "QuorixDemo", "", "", false}, head + "User ID=;Password=;Persist Security Info=False;"},
+      {{"(embedded)", "QuorixDemo", "u", "a;Integrated Security=SSPI", false},
+       head + "User ID=u;Password=\"a;Integrated Security=SSPI\";Persist Security Info=False;"},
+      {{" srv ", "Db;x", "u\"v", "p", false},
+       "Provider=SQLOLEDB;Data Source=\" srv \";Initial Catalog=\"Db;x\";User ID=\"u\"\"v\";Password=p;"
+       "Persist Security Info=False;"},
+  };
+  for (const Case& c : cases) {
+    const QString s = SignInConnectionString(c.params);
+    EXPECT_EQ(s, c.expected);
+    const db::ConnectionString parsed = db::ConnectionString::parse(s);
+    EXPECT_EQ(parsed.value("Data Source"), c.params.server);
+    EXPECT_EQ(parsed.integratedSecurity(), c.params.windowsAuth) << s.toStdString();
+  }
+}
+
+// The demo database in the engine's default data folder (which the test main
+// points into a temporary home), so that the server field's "(embedded)"
+// finds it as typed; a settings folder and a program folder of each test.
+class SignIn : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MessageBox::setTestMode(true);
+    testsupport::createDemoDatabase(platform::embeddedDataDir());
+  }
+
+  void SetUp() override {
+    oldAppData_ = qgetenv("APPDATA");
+    qputenv("APPDATA", QFile::encodeName(appData_.path()));
+    platform::setProgramDir(program_.path());
+    lang::ResetLanguage();
+    MessageBox::clearShown();
+  }
+  void TearDown() override {
+    lang::ResetLanguage();
+    qputenv("APPDATA", oldAppData_);
+    platform::setProgramDir({});
+  }
+
+  // A shown dialog whose last sign-in step only records the main window.
+  std::unique_ptr<SignInDialog> dialog() {
+    ran_ = nullptr;
+    auto d = std::make_unique<SignInDialog>(store_, 0);
+    d->setMainWindowRunner([this](registry::MainWindow& w) { ran_ = &w; });
+    d->show();
+    return d;
+  }
+  template <typename T>
+  static T* control(QWidget* d, const char* name) {
+    T* w = d->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void signIn(QWidget* d, const QString& database, const QString& user, const QString& password) {
+    control<QLineEdit>(d, "Edit2")->setText(database);
+    control<QLineEdit>(d, "Edit3")->setText(user);
+    control<QLineEdit>(d, "Edit4")->setText(password);
+    control<QPushButton>(d, "Button1")->click();
+  }
+  static int liveMainWindows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<registry::MainWindow*>(w)) ++n;
+    return n;
+  }
+  static void osAccountRuns(const QString& sql, const db::Params& params = {}) {
+    db::ConnectionString cs;
+    cs.set("Data Source", "(embedded)");
+    cs.set("Initial Catalog", "master");
+    cs.set("Integrated Security", "SSPI");
+    db::Connection c;
+    c.open(cs.toString());
+    c.execute(sql, params);
+  }
+  QString settingsPath() const { return appData_.file("QuorixDesk/quorix.ini"); }
+  QString saved(const char* key) const {
+    return platform::readIniString(settingsPath(), "LOGIN", QString::fromLatin1(key), "<none>");
+  }
+  // Nothing shown, the runner ran on the dialog's one main window.
+  void expectSignedIn(const SignInDialog& d) const {
+    EXPECT_EQ(MessageBox::shown(), QStringList());
+    ASSERT_NE(d.mainWindow(), nullptr);
+    EXPECT_EQ(ran_, d.mainWindow());
+    EXPECT_EQ(liveMainWindows(), 1);
+    EXPECT_TRUE(d.isHidden());
+  }
+  void expectStillSigningIn(const SignInDialog& d) const {
+    EXPECT_EQ(d.mainWindow(), nullptr);
+    EXPECT_EQ(ran_, nullptr);
+    EXPECT_EQ(liveMainWindows(), 0);
+    EXPECT_TRUE(d.isVisible());
+  }
+
+  QByteArray oldAppData_;
+  TempDir appData_, program_;
+  MemoryPasswordStore store_;
+  registry::MainWindow* ran_ = nullptr;
+};
+
+TEST_F(SignIn, DialogLayoutShowsEverythingUnclipped) {
+  const auto d = dialog();
+  EXPECT_EQ(d->objectName(), "Form2");
+  EXPECT_EQ(d->windowTitle(), "Quorix Desk ");
+  EXPECT_EQ(d->size(), QSize(275, 377));
+  EXPECT_EQ(d->minimumSize(), d->maximumSize());
+  EXPECT_EQ(control<QLineEdit>(d.get(), "Edit1")->text(), "(embedded)");
+  EXPECT_EQ(control<QLineEdit>(d.get(), "Edit2")->text(), "Quorix");
+  EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(control<QCheckBox>(d.get(), "CheckBox1")->isChecked());
+  EXPECT_FALSE(control<QCheckBox>(d.get(), "CheckBox2")->isChecked());
+  EXPECT_TRUE(control<QLabel>(d.get(), "Label1")->isHidden());
+
+  // Tab order among the controls that take focus.
+  const QStringList order = {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Button2", "CheckBox1", "CheckBox2"};
+  QStringList seen;
+  QWidget* w = control<QWidget>(d.get(), "Edit1");
+  do {
+    if (order.contains(w->objectName())) seen << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w && w->objectName() != "Edit1");
+  EXPECT_EQ(seen, order);
+
+  // Every text fits its control with the platform's fonts, and no two
+  // visible controls overlap.
+  QList<QWidget*> shown;
+  for (QWidget* c : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!c->isVisible()) continue;
+    shown << c;
+    if (qobject_cast<QLineEdit*>(c) || c->objectName() == "Image1") continue;
+    EXPECT_LE(c->sizeHint().width(), c->width()) << c->objectName().toStdString();
+    EXPECT_LE(c->fontMetrics().height(), c->height()) << c->objectName().toStdString();
+  }
+  EXPECT_EQ(shown.size(), 12);
+  for (int i = 0; i < shown.size(); ++i)
+    for (int j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+          << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+
+  // Windows authentication hides exactly the user's fields and labels.
+  auto* windowsAuth = control<QCheckBox>(d.get(), "CheckBox2");
+  for (const bool ticked : {true, false, true}) {
+    windowsAuth->click();
+    for (const char* name : {"Edit3", "Edit4", "Label3", "Label4"})
+      EXPECT_EQ(control<QWidget>(d.get(), name)->isVisible(), !ticked) << name;
+    EXPECT_TRUE(control<QWidget>(d.get(), "Label2")->isVisible());
+  }
+
+  control<QPushButton>(d.get(), "Button2")->click();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(liveMainWindows(), 0);
+}
+
+TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
+  const std::pair<QString, int> logins[] = {
+      {"demo_admin", 1}, {"demo_head", 2}, {"demo_resp", 3}, {"demo_observer", 4}};
+  for (const auto& [login, roleId] : logins) {
+    SCOPED_TRACE(login.toStdString());
+    {
+      const auto d = dialog();
+      signIn(d.get(), "QuorixDemo", login, kDemoPassword);
+      expectSignedIn(*d);
+      registry::MainWindow* w = d->mainWindow();
+      EXPECT_EQ(w->windowTitle(), "Quorix Desk - " + login);
+      EXPECT_EQ(w->role().roleId, roleId);
+      EXPECT_EQ(w->connection().login(), login);
+
+      EXPECT_EQ(saved("Server"), "(embedded)");
+      EXPECT_EQ(saved("Database"), "QuorixDemo");
+      EXPECT_EQ(saved("User"), login);
+      EXPECT_EQ(saved("Password"), "");
+      EXPECT_EQ(saved("WindowsAuth"), "0");
+      EXPECT_FALSE(testsupport::readFile(settingsPath()).contains(kDemoPassword.toUtf8()));
+      EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", login)), kDemoPassword);
+    }
+    // The next start offers the saved sign-in, password included.
+    const auto next = dialog();
+    EXPECT_EQ(next->loginParams().user, login);
+    EXPECT_EQ(next->loginParams().password, kDemoPassword);
+    EXPECT_EQ(next->loginParams().database, "QuorixDemo");
+    EXPECT_TRUE(control<QCheckBox>(next.get(), "CheckBox1")->isChecked());
+  }
+}
+
+TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
+  struct Case {
+    QString database, user, password, engineMessage;
+  };
+  const Case cases[] = {
+      {"QuorixDemo", "demo_head", "wrong", "Login failed for user 'demo_head'."},
+      {"QuorixDemo", "", "", "Login failed for user ''."},
+      // A typed value never adds a key to the connection string.
+      {"QuorixDemo", "demo_head", "x;Integrated Security=SSPI", "Login failed for user 'demo_head'."},
+      {"NoSuchDb", "demo_head", kDemoPassword,
+       "Cannot open database \"NoSuchDb\" requested by the login. The login failed."},
+  };
+  const auto d = dialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password.toStdString() + " @ " + c.database.toStdString());
+    MessageBox::clearShown();
+    signIn(d.get(), c.database, c.user, c.password);
+    EXPECT_EQ(MessageBox::shown(), QStringList{kFailurePrefix + "\n" + c.engineMessage + "\n\n" + kFailureAdvice});
+    expectStillSigningIn(*d);
+    EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->text(), c.password);
+  }
+  EXPECT_FALSE(QFile::exists(settingsPath()));
+  EXPECT_TRUE(store_.entries.isEmpty());
+
+  MessageBox::clearShown();
+  signIn(d.get(), "QuorixDemo", "demo_head", kDemoPassword);
+  expectSignedIn(*d);
+  EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - demo_head");
+}
+
+TEST_F(SignIn, ClosingTheRegisterEndsTheApplication) {
+  SignInDialog d(store_, 0);  // the real last step: modal register, then the end
+  d.show();
+  control<QLineEdit>(&d, "Edit2")->setText("QuorixDemo");
+  control<QLineEdit>(&d, "Edit3")->setText("demo_observer");
+  control<QLineEdit>(&d, "Edit4")->setText(kDemoPassword);
+
+  // Only the dialog may end the loop here, not the last window closing.
+  QApplication::setQuitOnLastWindowClosed(false);
+  bool registerShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    registry::MainWindow* w = d.mainWindow();
+    if (!w || !w->isVisible()) return;
+    registerShown = true;
+    EXPECT_TRUE(d.isHidden());
+    EXPECT_EQ(w->windowTitle(), "Quorix Desk - demo_observer");
+    w->close();
+  });
+  closer.start(20);
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(30000);
+  QTimer::singleShot(0, &d, [&] { control<QPushButton>(&d, "Button1")->click(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  EXPECT_TRUE(registerShown);
+  EXPECT_EQ(d.mainWindow(), nullptr);
+  EXPECT_EQ(liveMainWindows(), 0);
+}
+
+TEST_F(SignIn, InstallerSettingsSignInWithWindowsAuthentication) {
+  testsupport::writeFile(settingsPath(),
+                         "[LOGIN]\r\nServer=(embedded)\r\nDatabase=QuorixDemo\r\nUser=\r\nPassword=\r\n"
+                         "WindowsAuth=1\r\n[LANGUAGE]\r\ncode=ru\r\n");
+  const auto d = dialog();
+  EXPECT_EQ(control<QLineEdit>(d.get(), "Edit1")->text(), "(embedded)");
+  EXPECT_EQ(control<QLineEdit>(d.get(), "Edit2")->text(), "QuorixDemo");
+  EXPECT_TRUE(control<QCheckBox>(d.get(), "CheckBox2")->isChecked());
+  EXPECT_TRUE(control<QCheckBox>(d.get(), "CheckBox1")->isChecked());
+  for (const char* name : {"Edit3", "Edit4", "Label3", "Label4"})
+    EXPECT_FALSE(control<QWidget>(d.get(), name)->isVisible()) << name;
+
+  control<QPushButton>(d.get(), "Button1")->click();
+  expectSignedIn(*d);
+  EXPECT_EQ(d->mainWindow()->connection().login(), platform::osUserName());
+  EXPECT_EQ(d->mainWindow()->role().roleId, 1);
+  EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - ");
+  EXPECT_EQ(saved("WindowsAuth"), "1");
+}
+
+TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
+  const QString password = QStringLiteral(" pa;ss=wo\"rd'; ");
+  osAccountRuns("CREATE LOGIN IF NOT EXISTS [odd_password] WITH PASSWORD = :pw", {{"pw", password}});
+  const auto d = dialog();
+  signIn(d.get(), "QuorixDemo", "odd_password", password);
+  expectSignedIn(*d);
+  EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
+  EXPECT_EQ(d->mainWindow()->role().roleId, 4);  // a login the register does not know
+  EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
+}
+
+TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {
+  // A database without the register's tables: the role query fails.
+  osAccountRuns("DROP DATABASE IF EXISTS NoRegister; CREATE DATABASE NoRegister");
+  auto d = dialog();
+  control<QCheckBox>(d.get(), "CheckBox2")->setChecked(true);
+  signIn(d.get(), "NoRegister", "", "");
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_FALSE(MessageBox::shown()[0].startsWith(kFailurePrefix)) << MessageBox::shown()[0].toStdString();
+  expectStillSigningIn(*d);
+  EXPECT_FALSE(QFile::exists(settingsPath()));
+
+  // A settings file that cannot be written: signing in without saving goes
+  // on, with saving it stops before the main window.
+  QDir().mkpath(settingsPath());
+  MessageBox::clearShown();
+  d = dialog();
+  control<QCheckBox>(d.get(), "CheckBox1")->setChecked(false);
+  signIn(d.get(), "QuorixDemo", "demo_resp", kDemoPassword);
+  expectSignedIn(*d);
+
+  d = dialog();
+  MessageBox::clearShown();
+  signIn(d.get(), "QuorixDemo", "demo_resp", kDemoPassword);
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith("Unable to write to")) << MessageBox::shown()[0].toStdString();
+  expectStillSigningIn(*d);
+}
+
+}  // namespace
