@@ -71,9 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
   ui->DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
   ui->DBGrid1->verticalHeader()->setFixedWidth(14);
-  const QList<GridColumn>& columns = model_->columns();
-  for (int i = 0; i < columns.size(); ++i)
-    ui->DBGrid1->setColumnWidth(i, columns[i].width > 0 ? columns[i].width : 75);
+  fitGridColumns();
   // The grid follows the dataset's current row and the other way round.
   connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
@@ -182,6 +180,7 @@ void MainWindow::qLicListRefresh() {
   for (auto it = params.begin(); it != params.end(); ++it) qLicList_.setParam(it.key(), it.value());
   qLicList_.open();
   lang::TranslateGridColumns(ui->DBGrid1);
+  fitGridColumns();
   if (!qLicList_.locate(QStringLiteral("id"), id)) qLicList_.first();
 }
 
@@ -265,6 +264,15 @@ void MainWindow::syncPopupMenu() {
 void MainWindow::showGridMenu(const QPoint& pos) {
   syncPopupMenu();
   PopupMenu1->popup(ui->DBGrid1->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::fitGridColumns() {
+  // Each column keeps its designed width, widened where its title (in the
+  // current language) would not fit.
+  const QList<GridColumn>& designed = gridColumns();
+  QHeaderView* header = ui->DBGrid1->horizontalHeader();
+  for (int i = 0; i < designed.size(); ++i)
+    ui->DBGrid1->setColumnWidth(i, qMax(designed[i].width > 0 ? designed[i].width : 75, header->sectionSizeHint(i)));
 }
 
 void MainWindow::fitLabels() {

@@ -94,6 +94,7 @@ class MainWindow : public QMainWindow {
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
   void fitLabels();
+  void fitGridColumns();
   QString versionText() const;
 
   std::unique_ptr<Ui::MainWindowForm> ui;

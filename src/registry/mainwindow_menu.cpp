@@ -130,6 +130,7 @@ void MainWindow::LanguageItemClick(QAction* item) {
 void MainWindow::LocalizeMainWindow() {
   lang::TranslateForm(this);
   lang::TranslateGridColumns(ui->DBGrid1);
+  fitGridColumns();
   ui->Label14->setText(lang::TranslateText(QStringLiteral("Label.Version"), QStringLiteral("Версия")) + u' ' +
                        versionText());
   const QString save = lang::TranslateText(QStringLiteral("Button.Save"), QStringLiteral("Сохранить"));

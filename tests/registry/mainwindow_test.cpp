@@ -274,6 +274,10 @@ TEST_F(MainWindowTest, LanguageSwitchRelocalisesAndIsRemembered) {
   EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->model()->headerData(3, Qt::Horizontal).toString(), "Name");
   EXPECT_EQ(menu(*w, "miHelp")->title(), "Help");
   EXPECT_EQ(w->windowTitle(), "Quorix Desk - demo_resp");
+  // No column title is cut: a column widens where its new title needs it.
+  auto* grid = child<QTableView>(*w, "DBGrid1");
+  for (int i = 0; i < grid->model()->columnCount(); ++i)
+    EXPECT_GE(grid->columnWidth(i), grid->horizontalHeader()->sectionSizeHint(i)) << i;
   // The type filter keeps its choice and still filters by it.
   EXPECT_EQ(type->currentIndex(), 1);
   EXPECT_EQ(type->currentText(), "Contracts");
