@@ -339,3 +339,26 @@ TEST_F(MainWindowTest, HelpMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button counts as active by its own states, whatever its group says.
+TEST(IsButtonActive, OwnStatesOnly) {
+  QGroupBox group;
+  auto* button = new QPushButton(&group);
+  group.show();
+  group.setEnabled(false);
+  EXPECT_TRUE(registry::MainWindow::IsButtonActive(button));
+  group.setEnabled(true);
+  button->setEnabled(false);
+  EXPECT_FALSE(registry::MainWindow::IsButtonActive(button));
+  button->setEnabled(true);
+  button->hide();
+  EXPECT_FALSE(registry::MainWindow::IsButtonActive(button));
+  group.hide();
+  button->show();
+  EXPECT_TRUE(registry::MainWindow::IsButtonActive(button));
+  EXPECT_FALSE(registry::MainWindow::IsButtonActive(nullptr));
+}
+
+}  // namespace
