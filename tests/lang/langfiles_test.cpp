@@ -4,6 +4,7 @@
 
 #include "lang/languagefile.h"
 
+#include "stringskeys.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -34,16 +35,6 @@ QList<Shipped> shippedFiles() {
 std::string where(const Shipped& f, const QString& section, const QString& key = {}) {
   return QStringLiteral("%1 [%2] %3").arg(f.name, section, key).trimmed().toStdString();
 }
-
-// The keys of section Strings that the client looks up.
-const char* const kStringsKeys[] = {
-    "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Label.Name", "Label.Author",
-    "Label.Version", "Type.All", "Type.Contract", "Type.License", "Search.Name",
-    "Search.StartDate", "Search.ExpireDate", "Search.DaysLeft", "Search.Description",
-    "Search.ResponsiblePerson", "Search.Category", "Search.ContractNumber",
-    "Search.ContractorName", "Search.Department", "Button.CreateNew", "Button.Clone",
-    "Button.Edit", "Button.Save", "Button.Find", "Button.Delete", "Button.ReturnAll",
-    "Button.Cancel"};
 
 TEST(LanguageFiles, EveryFileIsWellFormedAndComplete) {
   const QList<Shipped> files = shippedFiles();

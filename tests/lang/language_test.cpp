@@ -9,6 +9,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "stringskeys.h"
+
 using namespace lang;
 using testsupport::TempDir;
 using testsupport::writeFile;
@@ -130,17 +132,9 @@ TEST(ShippedLanguageFiles, EnglishHasEveryStringsKey) {
   const auto file = LanguageFile::load(QStringLiteral(QUORIX_DIST_DIR "/lang_en.ini"));
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->value("Language", "Name"), "English");
-  const char* keys[] = {
-      "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Label.Name", "Label.Author",
-      "Label.Version", "Type.All", "Type.Contract", "Type.License", "Search.Name",
-      "Search.StartDate", "Search.ExpireDate", "Search.DaysLeft", "Search.Description",
-      "Search.ResponsiblePerson", "Search.Category", "Search.ContractNumber",
-      "Search.ContractorName", "Search.Department", "Button.CreateNew", "Button.Clone",
-      "Button.Edit", "Button.Save", "Button.Find", "Button.Delete", "Button.ReturnAll",
-      "Button.Cancel"};
-  for (const char* key : keys)
+  for (const char* key : kStringsKeys)
     EXPECT_FALSE(file->value("Strings", key).value_or("").isEmpty()) << key;
-  EXPECT_EQ(file->keys("Strings").size(), std::size(keys));
+  EXPECT_EQ(file->keys("Strings").size(), std::size(kStringsKeys));
 }
 
 }  // namespace

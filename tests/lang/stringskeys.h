@@ -1,0 +1,11 @@
+#pragma once
+// The keys of section Strings that the client looks up.
+
+inline const char* const kStringsKeys[] = {
+    "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Label.Name", "Label.Author",
+    "Label.Version", "Type.All", "Type.Contract", "Type.License", "Search.Name",
+    "Search.StartDate", "Search.ExpireDate", "Search.DaysLeft", "Search.Description",
+    "Search.ResponsiblePerson", "Search.Category", "Search.ContractNumber",
+    "Search.ContractorName", "Search.Department", "Button.CreateNew", "Button.Clone",
+    "Button.Edit", "Button.Save", "Button.Find", "Button.Delete", "Button.ReturnAll",
+    "Button.Cancel"};
