@@ -113,6 +113,7 @@ bool SignInDialog::OpenMainWindow() {
       return;
     }
     form1_->reopenRole();
+    form1_->setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
     if (ui->CheckBox1->isChecked()) SaveLoginParams(loginParams(), store_);
     opened = true;
   });

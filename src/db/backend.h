@@ -20,6 +20,11 @@ class Backend {
   virtual Outcome run(const QString& sql, const Params& params) = 0;
   // Runs one INSERT and answers the identity the database gave the new row.
   virtual QVariant insert(const QString& sql, const Params& params) = 0;
+  // A transaction: the changes between begin and commit are kept together,
+  // or all undone by rollback. By default the engine's own statements.
+  virtual void beginTransaction() { run(QStringLiteral("BEGIN TRANSACTION"), {}); }
+  virtual void commit() { run(QStringLiteral("COMMIT TRANSACTION"), {}); }
+  virtual void rollback() { run(QStringLiteral("ROLLBACK TRANSACTION"), {}); }
 };
 
 // Opens the backend that serves the connection string. Throws db::Error.

@@ -51,7 +51,10 @@ void Connection::open(const QString& connectionString) {
 
 void Connection::open(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
 
-void Connection::close() { backend_.reset(); }
+void Connection::close() {
+  backend_.reset();
+  inTransaction_ = false;
+}
 
 bool Connection::isOpen() const { return backend_ != nullptr; }
 
@@ -78,6 +81,41 @@ Outcome Connection::run(const QString& sql, const Params& params) { return backe
 
 QVariant Connection::insert(const QString& sql, const Params& params) {
   return backend().insert(sql, params);
+}
+
+void Connection::beginTransaction() {
+  if (inTransaction_) throw Error(QStringLiteral("A transaction is already open on this connection."));
+  backend().beginTransaction();
+  inTransaction_ = true;
+}
+
+void Connection::commit() {
+  if (!inTransaction_) throw Error(QStringLiteral("There is no open transaction to commit."));
+  backend().commit();
+  inTransaction_ = false;
+}
+
+void Connection::rollback() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  backend().rollback();
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.beginTransaction(); }
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    connection_.rollback();
+  } catch (...) {
+    // The error that left the scope is the one to report; a failed rollback
+    // leaves nothing committed either.
+  }
+}
+
+void Transaction::commit() {
+  connection_.commit();
+  done_ = true;
 }
 
 }  // namespace db

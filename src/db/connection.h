@@ -40,9 +40,31 @@ class Connection {
   // Runs an INSERT and answers the identity the database gave the new row.
   QVariant insert(const QString& sql, const Params& params = {});
 
+  // One transaction at a time; Transaction below is the usual way in.
+  void beginTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return inTransaction_; }
+
  private:
   Backend& backend() const;
   std::unique_ptr<Backend> backend_;
+  bool inTransaction_ = false;
+};
+
+// A transaction for the length of a scope: what is not committed when the
+// scope ends (an error left it) is rolled back.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Connection& connection_;
+  bool done_ = false;
 };
 
 }  // namespace db

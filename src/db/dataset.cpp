@@ -387,4 +387,28 @@ void Dataset::cancel() {
   modified_.clear();
 }
 
+Dataset::Snapshot Dataset::snapshot() const {
+  requireOpen();
+  Snapshot s;
+  s.rows = result_.rows;
+  if (appendedRow_ >= 0) s.rows.removeAt(appendedRow_);
+  s.current = state_ == State::Insert ? qMin(current_, int(s.rows.size()) - 1) : current_;
+  return s;
+}
+
+void Dataset::restore(const Snapshot& snapshot) {
+  requireOpen();
+  if (state_ == State::Edit || state_ == State::Insert) cancel();
+  if (snapshot.rows.size() != result_.rows.size())
+    throw Error(QStringLiteral("The rows to restore do not belong to this result."));
+  result_.rows = snapshot.rows;
+  for (int r = 0; r < recordCount(); ++r) Q_EMIT rowChanged(r);
+  const int row = snapshot.current;
+  if (row != current_ && row >= 0 && row < recordCount()) {
+    current_ = row;
+    eof_ = false;
+    Q_EMIT currentChanged(current_);
+  }
+}
+
 }  // namespace db

@@ -84,6 +84,16 @@ class Dataset : public QObject {
   void post();
   void cancel();
 
+  // The rows as they stand, to put back after a rolled-back transaction in
+  // which some of them were posted: restoring cancels a pending change and
+  // brings back the rows' values and the current row.
+  struct Snapshot {
+    QList<QVariantList> rows;
+    int current = -1;
+  };
+  Snapshot snapshot() const;
+  void restore(const Snapshot& snapshot);
+
  Q_SIGNALS:
   void opened();
   void closed();

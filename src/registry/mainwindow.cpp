@@ -101,6 +101,8 @@ MainWindow::MainWindow(QWidget* parent)
   Excel1 = popupItem("Excel1", "Экспорт в Excel", ui->Button12);
   ui->DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
+
+  connectEditor();
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,6 +164,7 @@ void MainWindow::FormShow() {
   SortColumn.clear();
   SortSuffix.clear();
   applyRole();
+  loadEditors();  // now that the lookups have their lists
   syncPopupMenu();
   SyncMainMenu();
   shownOnce_ = true;
@@ -197,20 +200,22 @@ void MainWindow::loadLookups() {
   reopen(qAlowedDepts_, qAlowedDepts());
   qDepts_.first();
 
-  // The bulk-edit twins' lists.
+  // The bulk-edit twins' lists: the names, with their keys.
   ui->gDBLookUpComboBox2->clear();
   ui->gDBLookupCombobox3->clear();
   for (int r = 0; r < qContacts_.recordCount(); ++r)
-    ui->gDBLookUpComboBox2->addItem(qContacts_.value(r, qContacts_.field(QStringLiteral("FIO"))).toString());
+    ui->gDBLookUpComboBox2->addItem(qContacts_.value(r, qContacts_.field(QStringLiteral("FIO"))).toString(),
+                                    qContacts_.value(r, qContacts_.field(QStringLiteral("WorkerID"))));
   for (int r = 0; r < qDepts_.recordCount(); ++r) {
-    const int id = qDepts_.value(r, qDepts_.field(QStringLiteral("ID"))).toInt();
-    if (role_.roleId == 1 || (role_.roleId == 2 && id == role_.deptId))
-      ui->gDBLookupCombobox3->addItem(qDepts_.value(r, qDepts_.field(QStringLiteral("DeptName"))).toString());
+    const QVariant id = qDepts_.value(r, qDepts_.field(QStringLiteral("ID")));
+    if (role_.roleId == 1 || (role_.roleId == 2 && id.toInt() == role_.deptId))
+      ui->gDBLookupCombobox3->addItem(qDepts_.value(r, qDepts_.field(QStringLiteral("DeptName"))).toString(), id);
   }
   reopen(qCat_, qCat());
   ui->gDBLookupCombobox1->clear();
   for (int r = 0; r < qCat_.recordCount(); ++r)
-    ui->gDBLookupCombobox1->addItem(qCat_.value(r, qCat_.field(QStringLiteral("catName"))).toString());
+    ui->gDBLookupCombobox1->addItem(qCat_.value(r, qCat_.field(QStringLiteral("catName"))).toString(),
+                                    qCat_.value(r, qCat_.field(QStringLiteral("CatID"))));
 
   // The lookups of the editor show the names of their lists.
   auto fill = [](QComboBox* box, const db::Dataset& ds, const QString& key, const QString& shown) {
@@ -226,10 +231,16 @@ void MainWindow::fillDepartmentLookup() {
   // The allowed departments while editing is allowed, else all of them
   // (names for display).
   const db::Dataset& ds = IsButtonActive(ui->Button4) ? qAlowedDepts_ : qDepts_;
-  ui->DBLookupComboBox3->clear();
+  QComboBox* box = ui->DBLookupComboBox3;
+  box->clear();
   for (int r = 0; r < ds.recordCount(); ++r)
-    ui->DBLookupComboBox3->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(),
-                                   ds.value(r, ds.field(QStringLiteral("ID"))));
+    box->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(), ds.value(r, ds.field(QStringLiteral("ID"))));
+  // The current row's department, when the list has it.
+  const QVariant dept = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("DeptID")) : QVariant();
+  int shown = -1;
+  for (int i = 0; i < box->count() && !dept.isNull() && shown < 0; ++i)
+    if (box->itemData(i).toLongLong() == dept.toLongLong()) shown = i;
+  box->setCurrentIndex(shown);
 }
 
 void MainWindow::applyRole() {

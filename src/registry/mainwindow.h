@@ -5,6 +5,7 @@
 // all of them. Its handlers keep the names of the window's design
 // (FormShow, qLicListRefresh, Button6Click...).
 
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -13,7 +14,10 @@
 #include "db/dataset.h"
 
 class QAction;
+class QCheckBox;
+class QDateEdit;
 class QMenuBar;
+class QModelIndex;
 class QMenu;
 class QPushButton;
 
@@ -78,6 +82,33 @@ class MainWindow : public QMainWindow {
   void miAboutClick();
   void miUserGuideClick();
 
+  // The record editor: its modes, the grid's click rules and the commands.
+  void EnableControls(QPushButton* Sender, bool DoIt);
+  void DBGrid1CellClick(const QModelIndex& column);
+  void DBGrid1DblClick();
+  void Button6Click();   // create, then save the new record
+  void Button7Click();   // clone, then save the copy
+  void Button4Click();   // edit the row or the selected rows, then save
+  void Button5Click();   // delete the selected rows
+  void Button10Click();  // cancel a creation or a clone
+  void Button11Click();  // cancel an edit
+  // Bulk edit: a twin shows the value all selected rows share.
+  void ShowCommonValue(const QString& fieldName, QWidget* twin);
+  void ShowCommonCheck(const QString& fieldName, QCheckBox* twin);
+  // Dates and the link.
+  void DateTimePicker1Change();
+  void DateTimePicker2Change();
+  void DBEdit5Change();
+  void DBEdit6Change();
+  void DBEdit3Change();
+  void Button8Click();
+
+  // The user name given at sign-in (empty under Windows authentication):
+  // the editor writes it as the author of a change.
+  void setSignInUser(const QString& user) { signInUser_ = user; }
+  // The grid's selected rows, in list order.
+  QList<int> selectedRows() const;
+
  Q_SIGNALS:
   // The window was closed (its modal showing ends).
   void closed();
@@ -94,6 +125,22 @@ class MainWindow : public QMainWindow {
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
   void fitLabels();
+  // The editor.
+  void connectEditor();
+  void loadEditors();
+  void writeEditors();
+  QString fieldTitle(const QString& field) const;
+  bool mayChangeRow(int row) const;
+  bool requireRightsFor(const QList<int>& rows);
+  void setTwinsVisible(bool visible);
+  QList<QWidget*> twins() const;
+  void showDateIn(const QString& editText, QDateEdit* picker);
+  void pickDate(const QDate& date, const char* twin, const char* edit);
+  void toggleNoticeFlag(const QString& field);
+  void saveOneRow(QPushButton* button);
+  void saveBulk();
+  void returnToMode(QPushButton* button);
+  void setCaption(QPushButton* button, bool saving);
   void fitGridColumns();
   QString versionText() const;
 
@@ -115,6 +162,9 @@ class MainWindow : public QMainWindow {
   bool creating_ = false;
   bool cloning_ = false;
   bool editing_ = false;
+  QString signInUser_;
+  // What each twin showed after the last fill, to tell a change from it.
+  QHash<QWidget*, QString> twinShown_;
 
   // The main menu (MainMenu1) and its items, built on first show.
   QMenuBar* MainMenu1 = nullptr;

@@ -370,6 +370,12 @@ QVariant Engine::insert(const QString& sql, const Params& params) {
   return qlonglong(sqlite3_last_insert_rowid(handle_));
 }
 
+void Engine::beginTransaction() {
+  // Taking the write lock at once: a transaction that read first and wrote
+  // later could not be upgraded while another connection writes.
+  run(QStringLiteral("BEGIN IMMEDIATE"), {});
+}
+
 void Engine::requireAdministrator() const {
   if (!administrator_) throw Error(QStringLiteral("User does not have permission to perform this action."));
 }

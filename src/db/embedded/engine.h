@@ -23,6 +23,7 @@ class Engine : public Backend {
   QString database() const override { return database_; }
   Outcome run(const QString& sql, const Params& params) override;
   QVariant insert(const QString& sql, const Params& params) override;
+  void beginTransaction() override;
 
   // The file of database `name` in the data folder.
   QString databasePath(const QString& name) const;

@@ -514,4 +514,25 @@ QVariant OdbcBackend::insert(const QString& sqlText, const Params& params) {
   return id.rows.isEmpty() ? QVariant() : id.rows[0][0];
 }
 
+// Transactions the ODBC way: manual commit mode until the end, then back to
+// autocommit.
+void OdbcBackend::beginTransaction() {
+  auto* dbc = static_cast<SQLHDBC>(dbc_);
+  check(SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+        SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
+}
+
+void OdbcBackend::commit() {
+  auto* dbc = static_cast<SQLHDBC>(dbc_);
+  check(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_HANDLE_DBC, dbc, "SQLEndTran");
+  SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+void OdbcBackend::rollback() {
+  auto* dbc = static_cast<SQLHDBC>(dbc_);
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+  SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  check(rc, SQL_HANDLE_DBC, dbc, "SQLEndTran");
+}
+
 }  // namespace db::odbc

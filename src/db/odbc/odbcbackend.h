@@ -27,6 +27,9 @@ class OdbcBackend : public Backend {
   QString database() const override;
   Outcome run(const QString& sql, const Params& params) override;
   QVariant insert(const QString& sql, const Params& params) override;
+  void beginTransaction() override;
+  void commit() override;
+  void rollback() override;
 
   QString dbmsName() const { return dbmsName_; }
   QString driverName() const { return driver_; }

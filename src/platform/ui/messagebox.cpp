@@ -52,6 +52,16 @@ bool MessageBox::ask(QWidget* parent, const QString& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBox::confirm(QWidget* parent, const QString& text, const QString& caption) {
+  if (state().on) {
+    state().shown.append(text);
+    const Answer a = state().answers.isEmpty() ? Answer::Cancel : state().answers.dequeue();
+    return a == Answer::Ok || a == Answer::Yes;
+  }
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+  return box.exec() == QMessageBox::Ok;
+}
+
 void MessageBox::setTestMode(bool on) {
   state().on = on;
   state().answers.clear();
