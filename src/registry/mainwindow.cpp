@@ -227,22 +227,6 @@ void MainWindow::loadLookups() {
   fill(ui->DBLookupComboBox2, qContacts_, QStringLiteral("WorkerID"), QStringLiteral("FIO"));
 }
 
-void MainWindow::fillDepartmentLookup() {
-  // The allowed departments while editing is allowed, else all of them
-  // (names for display).
-  const db::Dataset& ds = IsButtonActive(ui->Button4) ? qAlowedDepts_ : qDepts_;
-  QComboBox* box = ui->DBLookupComboBox3;
-  box->clear();
-  for (int r = 0; r < ds.recordCount(); ++r)
-    box->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(), ds.value(r, ds.field(QStringLiteral("ID"))));
-  // The current row's department, when the list has it.
-  const QVariant dept = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("DeptID")) : QVariant();
-  int shown = -1;
-  for (int i = 0; i < box->count() && !dept.isNull() && shown < 0; ++i)
-    if (box->itemData(i).toLongLong() == dept.toLongLong()) shown = i;
-  box->setCurrentIndex(shown);
-}
-
 void MainWindow::applyRole() {
   const int roleId = role_.roleId;
   ui->Button13->setVisible(roleId == 1);

@@ -29,19 +29,24 @@
 namespace registry {
 namespace {
 
-bool sameKey(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-  return a.toLongLong() == b.toLongLong();
+int indexOfKey(const QComboBox* box, const QVariant& key) {
+  if (key.isNull()) return -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemData(i).toLongLong() == key.toLongLong()) return i;
+  return -1;
 }
 
-// Shows the item whose key is `key`; none when there is no such item.
-void showKey(QComboBox* box, const QVariant& key) {
-  int found = -1;
-  if (!key.isNull())
-    for (int i = 0; i < box->count() && found < 0; ++i)
-      if (sameKey(box->itemData(i), key)) found = i;
-  box->setCurrentIndex(found);
+// A list editor remembers what it was given to show: only a choice of the
+// user's own is written back. A value its list lacks (another user's
+// department, a person the user does not see) shows as nothing and is kept.
+const char* const kShownIndex = "shownIndex";
+
+void showIndex(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  box->setProperty(kShownIndex, index);
 }
+
+bool choiceChanged(const QComboBox* box) { return box->currentIndex() != box->property(kShownIndex).toInt(); }
 
 bool isKeyField(const EditorField& f) { return f.shown != f.field; }
 
@@ -100,10 +105,7 @@ void MainWindow::loadEditors() {
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       c->setChecked(v.toBool());
     } else if (auto* b = qobject_cast<QComboBox*>(w)) {
-      if (isKeyField(f))
-        showKey(b, v);
-      else
-        b->setCurrentIndex(b->findText(ListModel::displayText(v)));
+      showIndex(b, isKeyField(f) ? indexOfKey(b, v) : b->findText(ListModel::displayText(v)));
     }
   }
   DBEdit3Change();
@@ -122,18 +124,28 @@ void MainWindow::writeEditors() {
         changes.append({field, valueFromText(e->text(), qLicList_.fieldType(field), fieldTitle(f.field))});
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       if (c->isChecked() != now.toBool()) changes.append({field, c->isChecked()});
-    } else if (auto* b = qobject_cast<QComboBox*>(w)) {
-      if (isKeyField(f)) {
-        const QVariant key = b->currentIndex() < 0 ? QVariant() : b->itemData(b->currentIndex());
-        if (!sameKey(key, now)) changes.append({field, key.isNull() ? QVariant(qLicList_.fieldType(field)) : key});
-      } else {
-        const QString text = b->currentIndex() < 0 ? QString() : b->currentText();
-        if (text != ListModel::displayText(now))
-          changes.append({field, valueFromText(text, qLicList_.fieldType(field), fieldTitle(f.field))});
-      }
+    } else if (auto* b = qobject_cast<QComboBox*>(w); b && choiceChanged(b)) {
+      if (b->currentIndex() < 0)
+        changes.append({field, QVariant(qLicList_.fieldType(field))});
+      else if (isKeyField(f))
+        changes.append({field, b->itemData(b->currentIndex())});
+      else
+        changes.append({field, valueFromText(b->currentText(), qLicList_.fieldType(field), fieldTitle(f.field))});
     }
   }
   for (const auto& [field, value] : changes) qLicList_.setValue(field, value);
+}
+
+void MainWindow::fillDepartmentLookup() {
+  // The allowed departments while editing is allowed, else all of them
+  // (names for display); the current row's department when the list has it.
+  const db::Dataset& ds = IsButtonActive(ui->Button4) ? qAlowedDepts_ : qDepts_;
+  QComboBox* box = ui->DBLookupComboBox3;
+  box->clear();
+  for (int r = 0; r < ds.recordCount(); ++r)
+    box->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(), ds.value(r, ds.field(QStringLiteral("ID"))));
+  const bool hasRow = qLicList_.isOpen() && qLicList_.recNo() >= 0;
+  showIndex(box, indexOfKey(box, hasRow ? qLicList_.value(QStringLiteral("DeptID")) : QVariant()));
 }
 
 QString MainWindow::fieldTitle(const QString& field) const {

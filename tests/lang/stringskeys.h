@@ -2,7 +2,9 @@
 // The keys of section Strings that the client looks up.
 
 inline const char* const kStringsKeys[] = {
-    "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Label.Name", "Label.Author",
+    "Msg.CategoryNameRequired", "Msg.UserGuideNotFound", "Msg.NotANumber",
+    "Msg.NotAWholeNumber", "Msg.NotADate", "Msg.NameNotInList", "Msg.NoRightToChange",
+    "Msg.NotAWebAddress", "Label.Name", "Label.Author",
     "Label.Version", "Type.All", "Type.Contract", "Type.License", "Search.Name",
     "Search.StartDate", "Search.ExpireDate", "Search.DaysLeft", "Search.Description",
     "Search.ResponsiblePerson", "Search.Category", "Search.ContractNumber",

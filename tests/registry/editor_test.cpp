@@ -1,0 +1,641 @@
+// The record editor of the main window against a fresh demo database per
+// test: its modes, the rights of each role, what create, clone, edit,
+// delete, bulk edit and the flag click write, and what they refuse.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "db/connection.h"
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
+#include "registry/mainwindow.h"
+#include "testsupport.h"
+
+namespace {
+
+using platform::MessageBox;
+using registry::MainWindow;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo_ = std::make_unique<testsupport::DemoDatabase>();
+    MessageBox::setTestMode(true);
+    lang::ResetLanguage();
+  }
+  void TearDown() override { platform::setShellOpenHook({}); }
+
+  // A shown main window signed in as `user` (empty: the operating-system
+  // account, an administrator, as under Windows authentication).
+  std::unique_ptr<MainWindow> signIn(const QString& user = {}) {
+    auto w = std::make_unique<MainWindow>();
+    w->connection().open(user.isEmpty() ? demo_->osLogin() : demo_->sqlLogin(user));
+    w->reopenRole();
+    w->resize(1897, 1004);
+    w->show();
+    return w;
+  }
+
+  // Runs a statement on a connection of its own, as another user would.
+  db::Result sql(const QString& text, const db::Params& params = {}) {
+    db::Connection c;
+    c.open(demo_->osLogin());
+    return c.run(text, params).result;
+  }
+  QVariant column(const char* name, const char* col) {
+    const db::Result r = sql(QStringLiteral("SELECT %1 FROM licenses WHERE name = :n").arg(q(col)), {{"n", q(name)}});
+    return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
+  }
+  qlonglong count(const QString& text) { return sql(text).rows.at(0).at(0).toLongLong(); }
+
+  template <typename T>
+  static T* child(MainWindow& w, const char* name) {
+    T* c = w.findChild<T*>(q(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QPushButton* button(MainWindow& w, const char* name) { return child<QPushButton>(w, name); }
+  static QTableView* grid(MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
+  // The button's own state (its group box aside).
+  static bool on(MainWindow& w, const char* name) {
+    return !button(w, name)->testAttribute(Qt::WA_ForceDisabled);
+  }
+
+  static int rowOf(MainWindow& w, const char* name) {
+    db::Dataset& ds = w.qLicList();
+    for (int r = 0; r < ds.recordCount(); ++r)
+      if (ds.value(r, ds.field(q("Наименование"))).toString() == q(name)) return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+  static int columnOf(MainWindow& w, const char* field) {
+    QAbstractItemModel* m = grid(w)->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
+    ADD_FAILURE() << "no column " << field;
+    return 0;
+  }
+  // A mouse click on a cell of the grid, as the user makes it.
+  static void click(MainWindow& w, const char* row, Qt::KeyboardModifiers mods = {},
+                    const char* field = "Наименование") {
+    QTableView* g = grid(w);
+    const QModelIndex at = g->model()->index(rowOf(w, row), columnOf(w, field));
+    g->scrollTo(at);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualRect(at).center());
+  }
+  static void type(MainWindow& w, const char* edit, const QString& text) {
+    auto* e = child<QLineEdit>(w, edit);
+    e->setText(text);
+  }
+
+  std::unique_ptr<testsupport::DemoDatabase> demo_;
+};
+
+// Rows of the demo register used below: department 1 is the head's and
+// the responsible person's; demo_resp is responsible for "Крамвель Бэкап
+// Сервер"; "Ладогрид Офис Стандарт" belongs to department 2.
+const char* const kOwnRow = "Крамвель Бэкап Сервер";
+const char* const kSameDeptRow = "Стратокод IDE Профессиональная";
+const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";
+
+TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
+  struct Case {
+    const char* user;
+    bool own, sameDept, otherDept;  // edit and delete enabled on these rows
+  };
+  const Case cases[] = {
+      {"demo_admin", true, true, true},
+      {"demo_head", true, true, false},
+      {"demo_resp", true, false, false},
+      {"demo_observer", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    auto w = signIn(q(c.user));
+    const std::pair<const char*, bool> rows[] = {{kOwnRow, c.own}, {kSameDeptRow, c.sameDept}, {kOtherDeptRow, c.otherDept}};
+    for (const auto& [row, allowed] : rows) {
+      SCOPED_TRACE(row);
+      click(*w, row);
+      EXPECT_EQ(button(*w, "Button4")->isEnabled(), allowed);
+      EXPECT_EQ(button(*w, "Button5")->isEnabled(), allowed);
+      EXPECT_EQ(child<QAction>(*w, "N1")->isEnabled(), allowed);
+      const bool observer = QString::fromUtf8(c.user) == u"demo_observer";
+      EXPECT_EQ(button(*w, "Button7")->isEnabled(), !observer);
+      EXPECT_EQ(child<QGroupBox>(*w, "GroupBox5")->isEnabled(), !observer);
+      // The department list offers the allowed departments while editing is.
+      const bool admin = QString::fromUtf8(c.user) == u"demo_admin";
+      EXPECT_EQ(child<QComboBox>(*w, "DBLookupComboBox3")->count(), allowed && !admin ? 1 : 4);
+    }
+    // Two rows: clone and delete off; the twins show up.
+    click(*w, kOwnRow);
+    click(*w, kSameDeptRow, Qt::ControlModifier);
+    EXPECT_EQ(w->selectedRows().size(), 2);
+    EXPECT_FALSE(on(*w, "Button7"));
+    EXPECT_FALSE(on(*w, "Button5"));
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
+    // Both are licences: the type twin shows it, which offers bulk edit to
+    // everyone but the observer.
+    EXPECT_EQ(child<QComboBox>(*w, "gDBCombobox1")->currentText(), q("Лицензия"));
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->text().isEmpty());
+    EXPECT_EQ(on(*w, "Button4"), QString::fromUtf8(c.user) != u"demo_observer");
+    // A control-click that leaves one row: the twins go.
+    click(*w, kSameDeptRow, Qt::ControlModifier);
+    EXPECT_EQ(w->selectedRows().size(), 1);
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isHidden());
+  }
+}
+
+TEST_F(EditorTest, ModesFollowTheStateTable) {
+  const qlonglong changed = count("SELECT count(*) FROM licenses WHERE lastChange IS NOT NULL");
+  auto w = signIn();
+  auto enabledEditors = [&] {
+    int n = 0;
+    for (const char* e : {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit9", "DBEdit7", "DBEdit8", "DBCheckBox1",
+                          "DBLookupComboBox1", "DBLookupComboBox2", "DBLookupComboBox3", "DBCombobox1",
+                          "DateTimePicker1", "DateTimePicker2"})
+      n += w->findChild<QWidget*>(q(e))->isEnabled();
+    return n;
+  };
+  struct Expect {
+    const char* caption6;
+    const char* caption7;
+    const char* caption4;
+    bool b6, b7, b4, b5, b10, b11, grid;
+    int editors;
+  };
+  auto check = [&](const Expect& e) {
+    EXPECT_EQ(button(*w, "Button6")->text(), q(e.caption6));
+    EXPECT_EQ(button(*w, "Button7")->text(), q(e.caption7));
+    EXPECT_EQ(button(*w, "Button4")->text(), q(e.caption4));
+    EXPECT_EQ(on(*w, "Button6"), e.b6);
+    EXPECT_EQ(on(*w, "Button7"), e.b7);
+    EXPECT_EQ(on(*w, "Button4"), e.b4);
+    EXPECT_EQ(on(*w, "Button5"), e.b5);
+    EXPECT_EQ(on(*w, "Button10"), e.b10);
+    EXPECT_EQ(on(*w, "Button11"), e.b11);
+    EXPECT_EQ(grid(*w)->isEnabled(), e.grid);
+    EXPECT_EQ(enabledEditors(), e.editors);
+    EXPECT_FALSE(child<QLineEdit>(*w, "DBEdit5")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*w, "DBEdit6")->isEnabled());
+    // The menu follows the buttons.
+    EXPECT_EQ(child<QAction>(*w, "miCreateNew")->isEnabled(), e.b6);
+    EXPECT_EQ(child<QAction>(*w, "miManagementCancel")->isEnabled(), e.b11);
+  };
+  const char* save = "Сохранить";
+  click(*w, kOwnRow);
+  {
+    SCOPED_TRACE("viewing");
+    check({"Создать новый", "Клонировать", "Редактировать", true, true, true, true, false, false, true, 0});
+  }
+  button(*w, "Button6")->click();
+  {
+    SCOPED_TRACE("creating");
+    check({save, "Клонировать", "Редактировать", true, false, false, false, true, false, false, 14});
+    EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Insert);
+  }
+  button(*w, "Button10")->click();
+  {
+    SCOPED_TRACE("creation cancelled");
+    check({"Создать новый", "Клонировать", "Редактировать", true, true, true, true, false, false, true, 0});
+  }
+  button(*w, "Button7")->click();
+  {
+    SCOPED_TRACE("cloning");
+    check({"Создать новый", save, "Редактировать", false, true, false, false, true, false, false, 14});
+  }
+  button(*w, "Button10")->click();
+  button(*w, "Button4")->click();
+  {
+    SCOPED_TRACE("editing");
+    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 14});
+    EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Edit);
+  }
+  button(*w, "Button11")->click();
+  {
+    SCOPED_TRACE("edit cancelled");
+    check({"Создать новый", "Клонировать", "Редактировать", true, true, true, true, false, false, true, 0});
+  }
+  click(*w, kOwnRow);
+  click(*w, kSameDeptRow, Qt::ControlModifier);
+  button(*w, "Button4")->click();
+  {
+    SCOPED_TRACE("bulk editing");
+    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 14});
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
+    EXPECT_FALSE(child<QComboBox>(*w, "gDBLookupCombobox1")->isEnabled());
+  }
+  button(*w, "Button11")->click();
+  // The cancels wrote nothing.
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE lastChange IS NOT NULL"), changed);
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+}
+
+TEST_F(EditorTest, CreateRequiresTheExpiryDateAndWritesOnlyWhatWasGiven) {
+  auto w = signIn();
+  const qlonglong before = count("SELECT count(*) FROM licenses");
+  button(*w, "Button6")->click();
+  // The three notice flags start set.
+  EXPECT_TRUE(child<QCheckBox>(*w, "DBCheckBox1")->isChecked());
+  button(*w, "Button6")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Не указана дата окончания лицензии!")});
+  EXPECT_EQ(button(*w, "Button6")->text(), q("Сохранить"));
+  EXPECT_TRUE(child<QLineEdit>(*w, "DBEdit1")->isEnabled());
+  EXPECT_EQ(count("SELECT count(*) FROM licenses"), before);
+
+  // Picking the date is what fills the (disabled) date edit.
+  child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2031, 3, 5));
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit6")->text(), q("2031-03-05"));
+  type(*w, "DBEdit1", q("Новая лицензия"));
+  button(*w, "Button6")->click();
+  EXPECT_EQ(count("SELECT count(*) FROM licenses"), before + 1);
+  const db::Result r = sql(q("SELECT DTexpire, exp15days, exp30days, exp90days, active, notes, url, cost, Qty, "
+                             "category, responsible, DeptID, DTstart, lastChange, lastChangeUser, dtdelete "
+                             "FROM licenses WHERE name = 'Новая лицензия'"));
+  ASSERT_EQ(r.rows.size(), 1);
+  EXPECT_EQ(r.rows[0][0].toDate(), QDate(2031, 3, 5));
+  for (int c = 1; c <= 4; ++c) EXPECT_TRUE(r.rows[0][c].toBool()) << c;  // flags, and active by default
+  for (int c = 5; c < r.columns.size(); ++c) EXPECT_TRUE(r.rows[0][c].isNull()) << r.columns[c].toStdString();
+  // Back to viewing, on the new record.
+  EXPECT_EQ(button(*w, "Button6")->text(), q("Создать новый"));
+  EXPECT_EQ(w->qLicList().value(q("Наименование")).toString(), q("Новая лицензия"));
+}
+
+TEST_F(EditorTest, CancelledCreationWritesNothingAlsoWithSeveralRowsSelected) {
+  auto w = signIn();
+  const qlonglong before = count("SELECT count(*) FROM licenses");
+  click(*w, kOwnRow);
+  click(*w, kOtherDeptRow, Qt::ControlModifier);
+  button(*w, "Button6")->click();
+  // The new record is typed into the editors, not into the twins.
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isHidden());
+  child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2030, 1, 1));
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit6")->text(), q("2030-01-01"));
+  button(*w, "Button10")->click();
+  EXPECT_EQ(count("SELECT count(*) FROM licenses"), before);
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+}
+
+TEST_F(EditorTest, CloneCopiesTheRecordWithoutDepartment) {
+  sql(q("UPDATE licenses SET responsible = NULL WHERE name = 'Резервный интернет-канал 100 Мбит/с'"));
+  auto w = signIn();
+  // No category and no responsible person in the source.
+  click(*w, "Резервный интернет-канал 100 Мбит/с");
+  button(*w, "Button7")->click();
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q("Резервный интернет-канал 100 Мбит/с"));
+  button(*w, "Button7")->click();
+  const db::Result r = sql(q("SELECT id, category, responsible, DeptID, cost, Qty, docName, DTstart, DTexpire, "
+                             "exp90days, lastChange FROM licenses WHERE name = 'Резервный интернет-канал 100 Мбит/с' "
+                             "ORDER BY id"));
+  ASSERT_EQ(r.rows.size(), 2);
+  const QVariantList& source = r.rows[0];
+  const QVariantList& copy = r.rows[1];
+  EXPECT_NE(copy[0], source[0]);
+  EXPECT_TRUE(copy[1].isNull());  // no category: none, not 0
+  EXPECT_TRUE(copy[2].isNull());  // no responsible person: none, not 0
+  EXPECT_TRUE(copy[3].isNull());  // no department
+  EXPECT_FALSE(source[3].isNull());
+  for (int c = 4; c <= 9; ++c) EXPECT_EQ(copy[c], source[c]) << r.columns[c].toStdString();
+  EXPECT_TRUE(copy[10].isNull());
+  // The list shows the copy, current.
+  EXPECT_EQ(w->qLicList().value(q("id")), copy[0]);
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+}
+
+TEST_F(EditorTest, EditOfOneRowWritesTheChangedFieldsAndTheAuthor) {
+  auto w = signIn();  // Windows authentication: no user name was typed
+  click(*w, kOwnRow);
+  const QVariant notes = column(kOwnRow, "notes");
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit1", q("Крамвель Бэкап Сервер 2"));
+  type(*w, "DBEdit4", q("1500,50"));
+  auto* category = child<QComboBox>(*w, "DBLookupComboBox1");
+  category->setCurrentIndex(category->findText(q("Облачные сервисы")));
+  child<QCheckBox>(*w, "DBCheckBox3")->setChecked(false);
+  const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+
+  const db::Result r = sql(q("SELECT cost, category, exp90days, notes, lastChangeUser, lastChange, exp15days "
+                             "FROM licenses WHERE name = 'Крамвель Бэкап Сервер 2'"));
+  ASSERT_EQ(r.rows.size(), 1);
+  EXPECT_DOUBLE_EQ(r.rows[0][0].toDouble(), 1500.5);
+  EXPECT_EQ(r.rows[0][1].toInt(), 6);
+  EXPECT_FALSE(r.rows[0][2].toBool());
+  EXPECT_EQ(r.rows[0][3], notes);
+  EXPECT_EQ(r.rows[0][4].toString(), w->connection().login());
+  EXPECT_FALSE(r.rows[0][4].toString().isEmpty());
+  EXPECT_GE(r.rows[0][5].toDateTime(), started);
+  EXPECT_TRUE(r.rows[0][6].toBool());
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+  EXPECT_TRUE(grid(*w)->isEnabled());
+
+  // Saving with no change still records who looked at it last.
+  click(*w, kSameDeptRow);
+  w->setSignInUser(q("Оператор"));
+  button(*w, "Button4")->click();
+  button(*w, "Button4")->click();
+  EXPECT_EQ(column(kSameDeptRow, "lastChangeUser").toString(), q("Оператор"));
+}
+
+TEST_F(EditorTest, EditKeepsValuesItsListsDoNotOffer) {
+  // The responsible person's own record in another department: the
+  // department list offers only the user's own department.
+  sql(q("UPDATE licenses SET DeptID = 3 WHERE name = :n"), {{"n", q(kOwnRow)}});
+  auto w = signIn(q("demo_resp"));
+  click(*w, kOwnRow);
+  EXPECT_EQ(child<QComboBox>(*w, "DBLookupComboBox3")->currentIndex(), -1);
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit2", q("Новое описание"));
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  EXPECT_EQ(column(kOwnRow, "notes").toString(), q("Новое описание"));
+  EXPECT_EQ(column(kOwnRow, "DeptID").toInt(), 3);
+  EXPECT_EQ(column(kOwnRow, "responsible").toInt(), 3);
+  EXPECT_EQ(column(kOwnRow, "category").toInt(), 3);
+}
+
+TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
+  auto w = signIn();
+  click(*w, kOwnRow);
+  const QVariant cost = column(kOwnRow, "cost");
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit1", q("Другое имя"));
+  type(*w, "DBEdit4", q("дорого"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Стоимость»: «дорого» не является числом.")});
+  // Still editing, with the typed text there to be corrected.
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  EXPECT_TRUE(child<QLineEdit>(*w, "DBEdit4")->isEnabled());
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q("Другое имя"));
+  EXPECT_EQ(column(kOwnRow, "cost"), cost);
+  EXPECT_TRUE(column(kOwnRow, "lastChange").isNull());
+
+  MessageBox::clearShown();
+  type(*w, "DBEdit9", q("2,5"));
+  type(*w, "DBEdit4", q("100"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Количество»: «2,5» не является целым числом.")});
+  button(*w, "Button11")->click();
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name = 'Другое имя'"), 0);
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q(kOwnRow));
+}
+
+TEST_F(EditorTest, ARecordChangedMeanwhileIsNotOverwritten) {
+  auto w = signIn();
+  click(*w, kOwnRow);
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit2", q("Моя правка"));
+  // Another user changes the same field first.
+  sql(q("UPDATE licenses SET notes = 'Правка коллеги' WHERE name = :n"), {{"n", q(kOwnRow)}});
+  button(*w, "Button4")->click();
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].contains(q("другим пользователем")));
+  EXPECT_EQ(column(kOwnRow, "notes").toString(), q("Правка коллеги"));
+  // The editor stays in its mode; cancelling ends it and writes nothing.
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  EXPECT_TRUE(on(*w, "Button11"));
+  button(*w, "Button11")->click();
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+  EXPECT_EQ(column(kOwnRow, "notes").toString(), q("Правка коллеги"));
+  EXPECT_TRUE(column(kOwnRow, "lastChange").isNull());
+}
+
+TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
+  auto w = signIn();
+  const qlonglong deleted = count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL");
+  const int listed = w->qLicList().recordCount();
+  // After a save the delete button stays enabled until the next click, and
+  // the keyboard can select several rows meanwhile.
+  click(*w, kOwnRow);
+  button(*w, "Button4")->click();
+  button(*w, "Button4")->click();
+  QItemSelectionModel* selection = grid(*w)->selectionModel();
+  for (const char* row : {kOwnRow, kOtherDeptRow})
+    selection->select(grid(*w)->model()->index(rowOf(*w, row), 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(w->selectedRows().size(), 2);
+  // Cancel: nothing.
+  MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
+  button(*w, "Button5")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Удалить выбранную лицензию?")});
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted);
+  // OK: both rows marked, none removed.
+  MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+  button(*w, "Button5")->click();
+  EXPECT_FALSE(column(kOwnRow, "dtdelete").isNull());
+  EXPECT_FALSE(column(kOtherDeptRow, "dtdelete").isNull());
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);
+  EXPECT_EQ(w->qLicList().recordCount(), listed - 2);
+  // No row selected (the refresh emptied the selection): nothing is marked.
+  ASSERT_TRUE(w->selectedRows().isEmpty());
+  MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+  button(*w, "Button5")->click();
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);
+}
+
+TEST_F(EditorTest, CommandsCheckTheRowsTheyChange) {
+  // A responsible person's delete button stays enabled after a save; the
+  // keyboard then moves to a row of someone else.
+  auto w = signIn(q("demo_resp"));
+  click(*w, kOwnRow);
+  button(*w, "Button4")->click();
+  button(*w, "Button4")->click();
+  ASSERT_TRUE(button(*w, "Button5")->isEnabled());
+  QTableView* g = grid(*w);
+  const QModelIndex other = g->model()->index(rowOf(*w, kSameDeptRow), columnOf(*w, "Наименование"));
+  g->setFocus();
+  g->selectionModel()->setCurrentIndex(other, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  MessageBox::clearShown();
+  MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+  button(*w, "Button5")->click();
+  EXPECT_EQ(MessageBox::shown().value(1), q("У вас нет прав на изменение записи «%1».").arg(q(kSameDeptRow)));
+  EXPECT_TRUE(column(kSameDeptRow, "dtdelete").isNull());
+  button(*w, "Button4")->click();
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+}
+
+TEST_F(EditorTest, BulkEditWritesTheTwinsThatShowAValue) {
+  const char* a = "Веримакс Щит Корпоративный";
+  const char* b = "Веримакс Почтовый фильтр";
+  auto w = signIn();
+  click(*w, a);
+  click(*w, b, Qt::ControlModifier);
+  // Shared: type, category, department, flags; not: names, notes, dates.
+  EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox1")->currentText(), q("Информационная безопасность"));
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->text().isEmpty());
+  EXPECT_EQ(child<QCheckBox>(*w, "gDBCheckBox1")->checkState(), Qt::Checked);
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit2", q("Общее описание"));
+  child<QComboBox>(*w, "gDBLookUpComboBox2")->setEditText(q("Никитина Ольга Сергеевна"));
+  child<QCheckBox>(*w, "gDBCheckBox1")->setChecked(false);
+  child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2032, 12, 31));
+  EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit6")->text(), q("2032-12-31"));
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  for (const char* name : {a, b}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(column(name, "notes").toString(), q("Общее описание"));
+    EXPECT_EQ(column(name, "responsible").toInt(), 8);
+    EXPECT_FALSE(column(name, "exp15days").toBool());
+    EXPECT_TRUE(column(name, "exp30days").toBool());
+    EXPECT_EQ(column(name, "DTexpire").toDate(), QDate(2032, 12, 31));
+    EXPECT_EQ(column(name, "category").toInt(), 3);
+    EXPECT_TRUE(column(name, "lastChange").isNull());  // bulk edit leaves the audit columns
+  }
+  // The names stayed their own.
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name IN ('Веримакс Щит Корпоративный', "
+                  "'Веримакс Почтовый фильтр')"),
+            2);
+  // After the save: viewing, no selection, twins still shown but disabled.
+  EXPECT_TRUE(w->selectedRows().isEmpty());
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isVisible());
+  EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
+}
+
+TEST_F(EditorTest, BulkEditRefusesWhatItCannotWriteAndWritesAllOrNothing) {
+  const char* a = "Веримакс Щит Корпоративный";
+  const char* b = "Веримакс Почтовый фильтр";
+  auto w = signIn();
+  click(*w, a);
+  click(*w, b, Qt::ControlModifier);
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit2", q("Общее описание"));
+
+  // A name that is not in the list.
+  child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Нет такого отдела"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Отдел»: «Нет такого отдела» нет в списке. Выберите значение из списка.")});
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());  // still bulk editing
+  child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Бухгалтерия"));
+
+  // Another user changes the second row meanwhile: the first row is not
+  // written either, and a second press tries again.
+  MessageBox::clearShown();
+  sql(q("UPDATE licenses SET notes = 'Правка коллеги' WHERE name = :n"), {{"n", q(b)}});
+  button(*w, "Button4")->click();
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].contains(q("другим пользователем")));
+  EXPECT_NE(column(a, "notes").toString(), q("Общее описание"));
+  EXPECT_EQ(column(a, "DeptID").toInt(), 1);
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  EXPECT_FALSE(grid(*w)->isEnabled());
+  sql(q("UPDATE licenses SET notes = 'Статический текст' WHERE name IN (:a, :b)"), {{"a", q(a)}, {"b", q(b)}});
+  MessageBox::clearShown();
+  button(*w, "Button4")->click();  // the list still holds the old notes
+  EXPECT_EQ(MessageBox::shown().size(), 1);
+  button(*w, "Button11")->click();
+  EXPECT_TRUE(grid(*w)->isEnabled());
+  EXPECT_EQ(column(a, "notes").toString(), q("Статический текст"));
+  EXPECT_EQ(column(b, "DeptID").toInt(), 1);
+}
+
+TEST_F(EditorTest, BulkEditOffersTheDepartmentsOfTheRole) {
+  // The head of department may give only their own department.
+  auto w = signIn(q("demo_head"));
+  click(*w, kOwnRow);
+  click(*w, kSameDeptRow, Qt::ControlModifier);
+  auto* depts = child<QComboBox>(*w, "gDBLookupCombobox3");
+  EXPECT_EQ(depts->count(), 1);
+  button(*w, "Button4")->click();
+  depts->setEditText(q("Бухгалтерия"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_EQ(column(kOwnRow, "DeptID").toInt(), 1);
+  button(*w, "Button11")->click();
+
+  // Rows of another department cannot be taken into a bulk edit.
+  MessageBox::clearShown();
+  click(*w, kOwnRow);
+  click(*w, kOtherDeptRow, Qt::ControlModifier);
+  ASSERT_TRUE(button(*w, "Button4")->isEnabled());  // they share a type
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("У вас нет прав на изменение записи «%1».").arg(q(kOtherDeptRow))});
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+}
+
+TEST_F(EditorTest, FlagCellClickTogglesAndSavesAtOnce) {
+  sql(q("UPDATE licenses SET exp30days = NULL WHERE name = :n"), {{"n", q(kOwnRow)}});
+  auto w = signIn(q("demo_resp"));
+  click(*w, kOwnRow, {}, "За 30 дней");
+  EXPECT_TRUE(column(kOwnRow, "exp30days").toBool());  // none becomes set
+  click(*w, kOwnRow, {}, "За 30 дней");
+  EXPECT_FALSE(column(kOwnRow, "exp30days").toBool());
+  // Any record, for any role but the observer; other columns toggle nothing.
+  click(*w, kOtherDeptRow, {}, "За 15 дней");
+  EXPECT_FALSE(column(kOtherDeptRow, "exp15days").toBool());
+  click(*w, kOtherDeptRow, {}, "Активная");
+  EXPECT_TRUE(column(kOtherDeptRow, "active").toBool());
+  EXPECT_TRUE(column(kOwnRow, "lastChange").isNull());
+
+  auto observer = signIn(q("demo_observer"));
+  click(*observer, kOwnRow, {}, "За 30 дней");
+  EXPECT_FALSE(column(kOwnRow, "exp30days").toBool());
+  // Two rows selected: no toggle.
+  click(*w, kOwnRow);
+  click(*w, kOtherDeptRow, Qt::ControlModifier, "За 15 дней");
+  EXPECT_FALSE(column(kOtherDeptRow, "exp15days").toBool());
+}
+
+TEST_F(EditorTest, DoubleClickEditsOnlyWhenEditIsEnabled) {
+  auto w = signIn(q("demo_resp"));
+  QTableView* g = grid(*w);
+  click(*w, kSameDeptRow);
+  auto at = [&](const char* row) {
+    return g->visualRect(g->model()->index(rowOf(*w, row), columnOf(*w, "Наименование"))).center();
+  };
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at(kSameDeptRow));
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+  click(*w, kOwnRow);
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at(kOwnRow));
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Edit);
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+}
+
+TEST_F(EditorTest, DatesAndTheLink) {
+  auto w = signIn();
+  auto* picker = child<QDateEdit>(*w, "DateTimePicker1");
+  // The pickers follow the current row.
+  click(*w, kOwnRow);
+  EXPECT_EQ(picker->date(), column(kOwnRow, "DTstart").toDate());
+  const QDate shown = picker->date();
+  sql(q("UPDATE licenses SET DTstart = NULL WHERE name = :n"), {{"n", q(kSameDeptRow)}});
+  w->qLicListRefresh();
+  click(*w, kSameDeptRow);
+  EXPECT_TRUE(child<QLineEdit>(*w, "DBEdit5")->text().isEmpty());
+  EXPECT_EQ(picker->date(), shown);  // a missing date leaves the picker
+
+  // The link button follows the url field.
+  EXPECT_TRUE(button(*w, "Button8")->isEnabled());
+  QStringList opened;
+  platform::setShellOpenHook([&](const QString& t) { opened << t; });
+  button(*w, "Button8")->click();
+  EXPECT_EQ(opened, QStringList{column(kSameDeptRow, "url").toString()});
+  button(*w, "Button4")->click();
+  for (const auto& [text, enabled] : {std::pair{"ftp://x", false}, {"см. http://x.example", true}, {"http:x", false}}) {
+    type(*w, "DBEdit3", q(text));
+    EXPECT_EQ(button(*w, "Button8")->isEnabled(), enabled) << text;
+  }
+  // An address that is not a web address is not handed to the desktop.
+  button(*w, "Button8")->click();
+  EXPECT_EQ(opened.size(), 1);
+  type(*w, "DBEdit3", q("https://typed.example/x"));
+  button(*w, "Button8")->click();  // typed, not saved yet
+  EXPECT_EQ(opened.value(1), q("https://typed.example/x"));
+  button(*w, "Button11")->click();
+}
+
+}  // namespace
