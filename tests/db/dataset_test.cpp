@@ -295,6 +295,43 @@ TEST_F(DatasetTest, MovingToAnotherRowPostsThePendingEdit) {
   EXPECT_EQ(ds.value(0, 1).toString(), q("Сохранится"));
 }
 
+TEST_F(DatasetTest, RolledBackPostsAreUndoneInTheTableAndInTheRows) {
+  const Dataset::Snapshot before = ds.snapshot();
+  {
+    db::Transaction t(c);
+    for (int row : {0, 1}) {
+      ds.setRecNo(row);
+      ds.edit();
+      ds.setValue("notes", q("вместе"));
+      ds.post();
+    }
+    ds.setRecNo(2);
+    ds.edit();
+    ds.setValue("qty", 30);  // pending when the transaction ends
+  }  // not committed
+  ds.restore(before);
+  EXPECT_EQ(ds.state(), Dataset::State::Browse);
+  EXPECT_EQ(ds.recNo(), 0);
+  EXPECT_TRUE(stored(1, "notes").isNull());
+  EXPECT_EQ(stored(2, "notes").toString(), q("б"));
+  EXPECT_TRUE(ds.value(0, 2).isNull());
+  EXPECT_EQ(ds.value(1, 2).toString(), q("б"));
+  EXPECT_EQ(ds.value(2, 3).toLongLong(), 3);
+  // The rows can be written again as they were read.
+  ds.edit();
+  ds.setValue("notes", q("снова"));
+  ds.post();
+  EXPECT_EQ(stored(1, "notes").toString(), q("снова"));
+
+  // A committed transaction keeps its rows; only one is open at a time.
+  db::Transaction t(c);
+  EXPECT_EQ(errorOf([&] { c.beginTransaction(); }), q("A transaction is already open on this connection."));
+  c.execute("update items set qty = 7 where id = 3");
+  t.commit();
+  EXPECT_FALSE(c.inTransaction());
+  EXPECT_EQ(stored(3, "qty").toLongLong(), 7);
+}
+
 TEST_F(DatasetTest, WithoutAnUpdateTableNothingIsWritten) {
   Dataset ro(&c);
   ro.setSql("select id, name from items");

@@ -122,6 +122,26 @@ TEST_F(OdbcTest, CountsChangedRows) {
   EXPECT_EQ(out.result.rows.size(), 1);
 }
 
+TEST_F(OdbcTest, TransactionsCommitOrRollBack) {
+  {
+    db::Transaction t(c);
+    c.execute("insert into items (name) values ('undone')");
+  }
+  {
+    db::Transaction t(c);
+    c.execute("insert into items (name) values ('kept')");
+    t.commit();
+  }
+  // Back in autocommit: a plain statement stays without a commit.
+  c.execute("insert into items (name) values ('plain')");
+  db::Connection other;
+  other.open(connectionString());
+  const db::Result r = other.query("select name from items order by id");
+  ASSERT_EQ(r.rows.size(), 2);
+  EXPECT_EQ(r.rows[0][0].toString(), q("kept"));
+  EXPECT_EQ(r.rows[1][0].toString(), q("plain"));
+}
+
 TEST_F(OdbcTest, ErrorsCarryTheDriversMessage) {
   struct Case {
     const char* what;
