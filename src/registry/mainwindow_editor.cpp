@@ -83,6 +83,9 @@ void MainWindow::connectEditor() {
           [this](const QModelIndex& index) { platform::guarded(this, [&] { DBGrid1CellClick(index); }); });
   handle(ui->DBGrid1, &QTableView::doubleClicked, &MainWindow::DBGrid1DblClick);
 
+  // The twins cover their editors whole, captions included.
+  for (QWidget* twin : twins()) twin->setAutoFillBackground(true);
+
   // A grayed flag twin becomes checked by a click and cannot be grayed again.
   for (QCheckBox* c : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})
     connect(c, &QCheckBox::clicked, c, [c] {
@@ -102,6 +105,7 @@ void MainWindow::loadEditors() {
     const QVariant v = field >= 0 ? qLicList_.value(field) : QVariant();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setText(ListModel::displayText(v));
+      e->setCursorPosition(0);  // a long text shows from its start
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       c->setChecked(v.toBool());
     } else if (auto* b = qobject_cast<QComboBox*>(w)) {
@@ -293,10 +297,13 @@ void MainWindow::ShowCommonValue(const QString& fieldName, QWidget* twin) {
       break;
     }
   }
-  if (auto* e = qobject_cast<QLineEdit*>(twin))
+  if (auto* e = qobject_cast<QLineEdit*>(twin)) {
     e->setText(shown);
-  else if (auto* b = qobject_cast<QComboBox*>(twin))
+    e->setCursorPosition(0);
+  } else if (auto* b = qobject_cast<QComboBox*>(twin)) {
     b->setEditText(shown);
+    b->lineEdit()->setCursorPosition(0);
+  }
   twinShown_[twin] = shown;
   if (role_.roleId != 4) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
 }
