@@ -36,6 +36,9 @@ void MainWindow::BuildMainMenu() {
     auto* m = new QMenu(QString::fromUtf8(caption), this);
     m->setObjectName(QString::fromUtf8(name));
     MainMenu1->addMenu(m);
+    // A click in the grid changes the buttons without touching the menu;
+    // a menu that opens shows the buttons as they are.
+    connect(m, &QMenu::aboutToShow, this, &MainWindow::SyncMainMenu);
     return m;
   };
   auto item = [this](QMenu* menu, const char* name, const char* caption, auto&& command) {

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -138,6 +139,10 @@ TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
       const bool admin = QString::fromUtf8(c.user) == u"demo_admin";
       EXPECT_EQ(child<QComboBox>(*w, "DBLookupComboBox3")->count(), allowed && !admin ? 1 : 4);
     }
+    // The menu is not synchronised by the click, but shows the buttons'
+    // states whenever it opens.
+    Q_EMIT child<QMenu>(*w, "miManagement")->aboutToShow();
+    EXPECT_EQ(child<QAction>(*w, "miEdit")->isEnabled(), c.otherDept);  // the last row clicked
     // Two rows: clone and delete off; the twins show up.
     click(*w, kOwnRow);
     click(*w, kSameDeptRow, Qt::ControlModifier);
