@@ -137,6 +137,7 @@ class MainWindow : public QMainWindow {
   void showDateIn(const QString& editText, QDateEdit* picker);
   void pickDate(const QDate& date, const char* twin, const char* edit);
   void toggleNoticeFlag(const QString& field);
+  void startNewRow(QPushButton* button, const QList<std::pair<QString, QVariant>>& values);
   void saveOneRow(QPushButton* button);
   void saveBulk();
   void returnToMode(QPushButton* button);

@@ -328,18 +328,23 @@ void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
 
 // --- commands -------------------------------------------------------------------
 
+void MainWindow::startNewRow(QPushButton* button, const QList<std::pair<QString, QVariant>>& values) {
+  EnableControls(button, true);
+  // The new record is typed into the editors; twins left from a click on
+  // several rows would lie over them.
+  setTwinsVisible(false);
+  qLicList_.append();
+  for (const auto& [field, v] : values) qLicList_.setValue(field, v);
+  (button == ui->Button6 ? creating_ : cloning_) = true;
+  setCaption(button, true);
+  loadEditors();
+  SyncMainMenu();
+}
+
 void MainWindow::Button6Click() {
   if (!creating_) {
-    EnableControls(ui->Button6, true);
-    // The new record is typed into the editors; twins left from a click
-    // on several rows would lie over them.
-    setTwinsVisible(false);
-    qLicList_.append();
-    for (const char* flag : {"За 15 дней", "За 30 дней", "За 90 дней"}) qLicList_.setValue(QString::fromUtf8(flag), true);
-    creating_ = true;
-    setCaption(ui->Button6, true);
-    loadEditors();
-    SyncMainMenu();
+    startNewRow(ui->Button6,
+                {{QStringLiteral("За 15 дней"), true}, {QStringLiteral("За 30 дней"), true}, {QStringLiteral("За 90 дней"), true}});
     return;
   }
   EnableControls(ui->Button6, false);
@@ -353,8 +358,6 @@ void MainWindow::Button6Click() {
 
 void MainWindow::Button7Click() {
   if (!cloning_) {
-    EnableControls(ui->Button7, true);
-    setTwinsVisible(false);
     // The copy: the texts, the dates that are set, the responsible person
     // and the category (none stays none), the flags (none reads as off),
     // the cost and the quantity. Not the department, "Активная", the audit
@@ -371,12 +374,7 @@ void MainWindow::Button7Click() {
       if (field.startsWith(QStringLiteral("Дата")) && v.isNull()) continue;
       values.append({field, v});
     }
-    qLicList_.append();
-    for (const auto& [field, v] : values) qLicList_.setValue(field, v);
-    cloning_ = true;
-    setCaption(ui->Button7, true);
-    loadEditors();
-    SyncMainMenu();
+    startNewRow(ui->Button7, values);
     return;
   }
   EnableControls(ui->Button7, false);

@@ -473,12 +473,25 @@ TEST_F(EditorTest, CommandsCheckTheRowsTheyChange) {
   EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
 }
 
-TEST_F(EditorTest, BulkEditWritesTheTwinsThatShowAValue) {
-  const char* a = "Веримакс Щит Корпоративный";
-  const char* b = "Веримакс Почтовый фильтр";
-  auto w = signIn();
-  click(*w, a);
-  click(*w, b, Qt::ControlModifier);
+// Two licences of one category, department and responsible person's
+// department, differing in name, notes, dates and responsible person.
+const char* const kBulkA = "Веримакс Щит Корпоративный";
+const char* const kBulkB = "Веримакс Почтовый фильтр";
+
+class BulkEditTest : public EditorTest {
+ protected:
+  // The administrator's window with both rows selected.
+  std::unique_ptr<MainWindow> withBothSelected() {
+    auto w = signIn();
+    click(*w, kBulkA);
+    click(*w, kBulkB, Qt::ControlModifier);
+    return w;
+  }
+};
+
+TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
+  const char *a = kBulkA, *b = kBulkB;
+  auto w = withBothSelected();
   // Shared: type, category, department, flags; not: names, notes, dates.
   EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox1")->currentText(), q("Информационная безопасность"));
   EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->text().isEmpty());
@@ -511,12 +524,9 @@ TEST_F(EditorTest, BulkEditWritesTheTwinsThatShowAValue) {
   EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
 }
 
-TEST_F(EditorTest, BulkEditRefusesWhatItCannotWriteAndWritesAllOrNothing) {
-  const char* a = "Веримакс Щит Корпоративный";
-  const char* b = "Веримакс Почтовый фильтр";
-  auto w = signIn();
-  click(*w, a);
-  click(*w, b, Qt::ControlModifier);
+TEST_F(BulkEditTest, RefusesWhatItCannotWriteAndWritesAllOrNothing) {
+  const char *a = kBulkA, *b = kBulkB;
+  auto w = withBothSelected();
   button(*w, "Button4")->click();
   type(*w, "gDBEdit2", q("Общее описание"));
 
