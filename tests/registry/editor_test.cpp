@@ -60,6 +60,20 @@ class EditorTest : public ::testing::Test {
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
   }
   qlonglong count(const QString& text) { return sql(text).rows.at(0).at(0).toLongLong(); }
+  // Every column of a stored record, by column name.
+  QVariantMap stored(const char* name) {
+    const db::Result r = sql(q("SELECT * FROM licenses WHERE name = :n"), {{"n", q(name)}});
+    QVariantMap row;
+    for (int c = 0; r.rows.size() == 1 && c < r.columns.size(); ++c) row.insert(r.columns[c], r.rows[0][c]);
+    return row;
+  }
+  // The columns whose values differ between two states of a record.
+  static QStringList changedColumns(const QVariantMap& before, const QVariantMap& after) {
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it)
+      if (after.value(it.key()) != it.value()) changed.append(it.key());
+    return changed;
+  }
 
   template <typename T>
   static T* child(MainWindow& w, const char* name) {
@@ -322,7 +336,7 @@ TEST_F(EditorTest, CloneCopiesTheRecordWithoutDepartment) {
 TEST_F(EditorTest, EditOfOneRowWritesTheChangedFieldsAndTheAuthor) {
   auto w = signIn();  // Windows authentication: no user name was typed
   click(*w, kOwnRow);
-  const QVariant notes = column(kOwnRow, "notes");
+  const QVariantMap before = stored(kOwnRow);
   button(*w, "Button4")->click();
   type(*w, "DBEdit1", q("Крамвель Бэкап Сервер 2"));
   type(*w, "DBEdit4", q("1500,50"));
@@ -339,7 +353,8 @@ TEST_F(EditorTest, EditOfOneRowWritesTheChangedFieldsAndTheAuthor) {
   EXPECT_DOUBLE_EQ(r.rows[0][0].toDouble(), 1500.5);
   EXPECT_EQ(r.rows[0][1].toInt(), 6);
   EXPECT_FALSE(r.rows[0][2].toBool());
-  EXPECT_EQ(r.rows[0][3], notes);
+  EXPECT_EQ(changedColumns(before, stored("Крамвель Бэкап Сервер 2")),
+            (QStringList{"category", "cost", "exp90days", "lastChange", "lastChangeUser", "name"}));
   EXPECT_EQ(r.rows[0][4].toString(), w->connection().login());
   EXPECT_FALSE(r.rows[0][4].toString().isEmpty());
   EXPECT_GE(r.rows[0][5].toDateTime(), started);
@@ -398,24 +413,34 @@ TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q(kOwnRow));
 }
 
-TEST_F(EditorTest, ARecordChangedMeanwhileIsNotOverwritten) {
-  auto w = signIn();
-  click(*w, kOwnRow);
-  button(*w, "Button4")->click();
-  type(*w, "DBEdit2", q("Моя правка"));
-  // Another user changes the same field first.
-  sql(q("UPDATE licenses SET notes = 'Правка коллеги' WHERE name = :n"), {{"n", q(kOwnRow)}});
-  button(*w, "Button4")->click();
+TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
+  auto first = signIn(q("demo_admin"));
+  auto second = signIn(q("demo_head"));
+  for (MainWindow* w : {first.get(), second.get()}) {
+    click(*w, kOwnRow);
+    button(*w, "Button4")->click();
+  }
+  type(*first, "DBEdit2", q("Правка первого"));
+  type(*second, "DBEdit2", q("Правка второго"));
+  button(*first, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  const QVariantMap afterFirst = stored(kOwnRow);
+  button(*second, "Button4")->click();
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_TRUE(MessageBox::shown()[0].contains(q("другим пользователем")));
-  EXPECT_EQ(column(kOwnRow, "notes").toString(), q("Правка коллеги"));
-  // The editor stays in its mode; cancelling ends it and writes nothing.
-  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
-  EXPECT_TRUE(on(*w, "Button11"));
-  button(*w, "Button11")->click();
-  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
-  EXPECT_EQ(column(kOwnRow, "notes").toString(), q("Правка коллеги"));
-  EXPECT_TRUE(column(kOwnRow, "lastChange").isNull());
+  EXPECT_EQ(stored(kOwnRow), afterFirst);
+  EXPECT_EQ(afterFirst.value("notes").toString(), q("Правка первого"));
+  EXPECT_EQ(afterFirst.value("lastChangeUser").toString(), q("demo_admin"));
+  // The second editor stays in its mode; cancelling ends it, and a fresh
+  // edit starts from the first one's change.
+  EXPECT_EQ(button(*second, "Button4")->text(), q("Сохранить"));
+  ASSERT_TRUE(on(*second, "Button11"));
+  button(*second, "Button11")->click();
+  EXPECT_EQ(second->qLicList().state(), db::Dataset::State::Browse);
+  second->qLicListRefresh();
+  click(*second, kOwnRow);
+  EXPECT_EQ(child<QLineEdit>(*second, "DBEdit2")->text(), q("Правка первого"));
+  EXPECT_EQ(stored(kOwnRow), afterFirst);
 }
 
 TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
@@ -437,9 +462,11 @@ TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
   button(*w, "Button5")->click();
   EXPECT_EQ(MessageBox::shown(), QStringList{q("Удалить выбранную лицензию?")});
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted);
-  // OK: both rows marked, none removed.
+  // OK: both rows marked, none removed, nothing else written.
+  const QVariantMap before = stored(kOtherDeptRow);
   MessageBox::setNextAnswer(MessageBox::Answer::Ok);
   button(*w, "Button5")->click();
+  EXPECT_EQ(changedColumns(before, stored(kOtherDeptRow)), QStringList{"dtdelete"});
   EXPECT_FALSE(column(kOwnRow, "dtdelete").isNull());
   EXPECT_FALSE(column(kOtherDeptRow, "dtdelete").isNull());
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);
@@ -496,6 +523,7 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
   EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox1")->currentText(), q("Информационная безопасность"));
   EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->text().isEmpty());
   EXPECT_EQ(child<QCheckBox>(*w, "gDBCheckBox1")->checkState(), Qt::Checked);
+  const QVariantMap before = stored(a);
   button(*w, "Button4")->click();
   type(*w, "gDBEdit2", q("Общее описание"));
   child<QComboBox>(*w, "gDBLookUpComboBox2")->setEditText(q("Никитина Ольга Сергеевна"));
@@ -514,6 +542,9 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
     EXPECT_EQ(column(name, "category").toInt(), 3);
     EXPECT_TRUE(column(name, "lastChange").isNull());  // bulk edit leaves the audit columns
   }
+  // daysleft follows the new expiry date.
+  EXPECT_EQ(changedColumns(before, stored(a)),
+            (QStringList{"DTexpire", "daysleft", "exp15days", "notes", "responsible"}));
   // The names stayed their own.
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name IN ('Веримакс Щит Корпоративный', "
                   "'Веримакс Почтовый фильтр')"),
