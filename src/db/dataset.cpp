@@ -112,6 +112,14 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
   params_.insert(name, value);
 }
 
+void Dataset::removeParam(const QString& name) {
+  for (auto it = params_.begin(); it != params_.end(); ++it)
+    if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+      params_.erase(it);
+      return;
+    }
+}
+
 QVariant Dataset::param(const QString& name) const {
   for (auto it = params_.begin(); it != params_.end(); ++it)
     if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();

@@ -32,6 +32,7 @@ class Dataset : public QObject {
   QString sql() const { return sql_; }
   void setParam(const QString& name, const QVariant& value);
   QVariant param(const QString& name) const;
+  void removeParam(const QString& name);
   const Params& params() const { return params_; }
 
   // Where Post writes: the table, its key column, and for fields whose name

@@ -43,27 +43,31 @@ bool isWebAddress(const QString& text) {
   return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+void refuseText(QMetaType type, const QString& text, const QString& title) {
+  QString message;
+  switch (type.id()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+      message = lang::TranslateText(QStringLiteral("Msg.NotADate"),
+                                    QStringLiteral("Поле «%1»: «%2» не является датой. Укажите дату в виде ГГГГ-ММ-ДД."));
+      break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      message = lang::TranslateText(QStringLiteral("Msg.NotAWholeNumber"),
+                                    QStringLiteral("Поле «%1»: «%2» не является целым числом."));
+      break;
+    default:
+      message = lang::TranslateText(QStringLiteral("Msg.NotANumber"), QStringLiteral("Поле «%1»: «%2» не является числом."));
+  }
+  throw db::Error(message.arg(title, text));
+}
+
 QVariant valueFromText(const QString& text, QMetaType type, const QString& title) {
   if (text.trimmed().isEmpty()) return QVariant(type);
   try {
     return db::convertForField(text, type, title);
   } catch (const db::Error&) {
-    QString message;
-    switch (type.id()) {
-      case QMetaType::QDate:
-      case QMetaType::QDateTime:
-        message = lang::TranslateText(QStringLiteral("Msg.NotADate"),
-                                      QStringLiteral("Поле «%1»: «%2» не является датой. Укажите дату в виде ГГГГ-ММ-ДД."));
-        break;
-      case QMetaType::Int:
-      case QMetaType::LongLong:
-        message = lang::TranslateText(QStringLiteral("Msg.NotAWholeNumber"),
-                                      QStringLiteral("Поле «%1»: «%2» не является целым числом."));
-        break;
-      default:
-        message = lang::TranslateText(QStringLiteral("Msg.NotANumber"), QStringLiteral("Поле «%1»: «%2» не является числом."));
-    }
-    throw db::Error(message.arg(title, text));
+    refuseText(type, text, title);
   }
 }
 

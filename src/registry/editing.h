@@ -41,6 +41,8 @@ bool isWebAddress(const QString& text);
 // for a number or a date must be one. Throws db::Error with a message that
 // names the field by its title.
 QVariant valueFromText(const QString& text, QMetaType type, const QString& title);
+// Throws the message that `text` is no value of the type, naming the field.
+[[noreturn]] void refuseText(QMetaType type, const QString& text, const QString& title);
 
 // A list field with its editor and its bulk-edit twin.
 struct EditorField {

@@ -91,6 +91,22 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant ListModel::value(int row, const QString& field) const {
+  const int f = dataset_->isOpen() ? dataset_->fieldIndex(field) : -1;
+  return f < 0 ? QVariant() : dataset_->value(row, f);
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && writer_ && editable_.contains(columns_.value(index.column()).field)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  return writer_(index.row(), columns_[index.column()].field, value.toString());
+}
+
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) {
     if (role == Qt::DisplayRole) return section == current_ ? QStringLiteral("▶") : QString();

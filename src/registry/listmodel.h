@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
+#include <functional>
 
 #include "registry/listquery.h"
 
@@ -29,7 +31,17 @@ class ListModel : public QAbstractTableModel {
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                      int role = Qt::EditRole) override;
 
+  // Cells of the editable fields can be edited in place; a committed text
+  // goes to the writer, which answers whether it was written.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  using CellWriter = std::function<bool(int row, const QString& field, const QString& text)>;
+  void setCellWriter(CellWriter writer) { writer_ = std::move(writer); }
+  void setEditableFields(QSet<QString> fields) { editable_ = std::move(fields); }
+
   const QList<GridColumn>& columns() const { return columns_; }
+  // A field of any row, as the list holds it (null when the list lacks it).
+  QVariant value(int row, const QString& field) const;
   // The dataset's field shown in a grid column; -1 when the list lacks it.
   int fieldOf(int column) const;
 
@@ -43,6 +55,8 @@ class ListModel : public QAbstractTableModel {
   db::Dataset* dataset_;
   QList<GridColumn> columns_;
   QList<int> fields_;  // dataset field per column
+  QSet<QString> editable_;
+  CellWriter writer_;
   int current_ = -1;
 };
 

@@ -103,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
   connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
 
   connectEditor();
+  connectGrid();
 }
 
 MainWindow::~MainWindow() = default;
@@ -164,6 +165,7 @@ void MainWindow::FormShow() {
   SortColumn.clear();
   SortSuffix.clear();
   applyRole();
+  DBGrid1ColEnter(ui->DBGrid1->currentIndex().column());
   loadEditors();  // now that the lookups have their lists
   syncPopupMenu();
   SyncMainMenu();

@@ -103,6 +103,15 @@ class MainWindow : public QMainWindow {
   void DBEdit3Change();
   void Button8Click();
 
+  // Finding and presenting: search, column sorting, in-cell editing.
+  void ComboBox1Change();
+  void Button3Click();  // find
+  void Button9Click();  // return all
+  void DBGrid1TitleClick(int column);
+  void DBGrid1ColEnter(int column);
+  const QString& sortColumn() const { return SortColumn; }
+  const QString& sortSuffix() const { return SortSuffix; }
+
   // The user name given at sign-in (empty under Windows authentication):
   // the editor writes it as the author of a change.
   void setSignInUser(const QString& user) { signInUser_ = user; }
@@ -125,6 +134,10 @@ class MainWindow : public QMainWindow {
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
   void fitLabels();
+  // The grid and the search.
+  void connectGrid();
+  QString statementText() const;
+  bool writeCell(int row, const QString& field, const QString& text);
   // The editor.
   void connectEditor();
   void loadEditors();
@@ -158,6 +171,10 @@ class MainWindow : public QMainWindow {
   QString SortExpression = QStringLiteral("daysleft");
   QString SortColumn;
   QString SortSuffix;
+  // The list statement as it was before a title click appended its order
+  // clause, and that clause: how the next click knows what to cut off.
+  QString unsortedSql_;
+  QString orderClause_;
 
   // Mode flags of the three command buttons: at rest or saving.
   bool creating_ = false;
