@@ -153,10 +153,14 @@ void MainWindow::DBGrid1ColEnter(int column) {
 }
 
 bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
-  return platform::guarded(this, [&] {
-    if (role_.roleId != 1 || !qLicList_.isOpen()) return;
+  if (role_.roleId != 1 || !qLicList_.isOpen()) return false;
+  bool written = false;
+  platform::guarded(this, [&] {
     const int f = qLicList_.field(field);
-    if (text == ListModel::displayText(qLicList_.value(row, f))) return;
+    if (text == ListModel::displayText(qLicList_.value(row, f))) {
+      written = true;
+      return;
+    }
     const QVariant value = valueFromText(text, qLicList_.fieldType(f), fieldTitle(field));
     qLicList_.setRecNo(row);
     qLicList_.edit();
@@ -167,9 +171,11 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
       qLicList_.cancel();
       throw;
     }
+    written = true;
     // The list is read again once the cell editor has closed.
     QTimer::singleShot(0, this, [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
   });
+  return written;
 }
 
 }  // namespace registry
