@@ -21,40 +21,19 @@
 #include "platform/ui/shell.h"
 #include "registry/mainwindow.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 namespace {
 
 using platform::MessageBox;
 using registry::MainWindow;
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using windowtest::q;
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public windowtest::RegisterWindowTest {
  protected:
-  void SetUp() override {
-    demo_ = std::make_unique<testsupport::DemoDatabase>();
-    MessageBox::setTestMode(true);
-    lang::ResetLanguage();
-  }
   void TearDown() override { platform::setShellOpenHook({}); }
 
-  // A shown main window signed in as `user` (empty: the operating-system
-  // account, an administrator, as under Windows authentication).
-  std::unique_ptr<MainWindow> signIn(const QString& user = {}) {
-    auto w = std::make_unique<MainWindow>();
-    w->connection().open(user.isEmpty() ? demo_->osLogin() : demo_->sqlLogin(user));
-    w->reopenRole();
-    w->resize(1897, 1004);
-    w->show();
-    return w;
-  }
-
-  // Runs a statement on a connection of its own, as another user would.
-  db::Result sql(const QString& text, const db::Params& params = {}) {
-    db::Connection c;
-    c.open(demo_->osLogin());
-    return c.run(text, params).result;
-  }
   QVariant column(const char* name, const char* col) {
     const db::Result r = sql(QStringLiteral("SELECT %1 FROM licenses WHERE name = :n").arg(q(col)), {{"n", q(name)}});
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
@@ -75,33 +54,12 @@ class EditorTest : public ::testing::Test {
     return changed;
   }
 
-  template <typename T>
-  static T* child(MainWindow& w, const char* name) {
-    T* c = w.findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
   static QPushButton* button(MainWindow& w, const char* name) { return child<QPushButton>(w, name); }
-  static QTableView* grid(MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
   // The button's own state (its group box aside).
   static bool on(MainWindow& w, const char* name) {
     return !button(w, name)->testAttribute(Qt::WA_ForceDisabled);
   }
 
-  static int rowOf(MainWindow& w, const char* name) {
-    db::Dataset& ds = w.qLicList();
-    for (int r = 0; r < ds.recordCount(); ++r)
-      if (ds.value(r, ds.field(q("Наименование"))).toString() == q(name)) return r;
-    ADD_FAILURE() << "no row " << name;
-    return -1;
-  }
-  static int columnOf(MainWindow& w, const char* field) {
-    QAbstractItemModel* m = grid(w)->model();
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
-    ADD_FAILURE() << "no column " << field;
-    return 0;
-  }
   // A mouse click on a cell of the grid, as the user makes it.
   static void click(MainWindow& w, const char* row, Qt::KeyboardModifiers mods = {},
                     const char* field = "Наименование") {
@@ -115,7 +73,6 @@ class EditorTest : public ::testing::Test {
     e->setText(text);
   }
 
-  std::unique_ptr<testsupport::DemoDatabase> demo_;
 };
 
 // Rows of the demo register used below: department 1 is the head's and

@@ -24,13 +24,14 @@
 #include "registry/mainwindow.h"
 #include "registry/search.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 namespace {
 
 using platform::MessageBox;
 using registry::MainWindow;
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+using windowtest::q;
 
 TEST(GridRules, ColourBandsByDaysLeft) {
   const QColor black(Qt::black), white(Qt::white);
@@ -91,27 +92,8 @@ TEST(Search, TheValueIsAParameterNeverStatementText) {
   }
 }
 
-class GridTest : public ::testing::Test {
+class GridTest : public windowtest::RegisterWindowTest {
  protected:
-  void SetUp() override {
-    demo_ = std::make_unique<testsupport::DemoDatabase>();
-    MessageBox::setTestMode(true);
-    lang::ResetLanguage();
-  }
-
-  std::unique_ptr<MainWindow> signIn(const QString& user = {}) {
-    auto w = std::make_unique<MainWindow>();
-    w->connection().open(user.isEmpty() ? demo_->osLogin() : demo_->sqlLogin(user));
-    w->reopenRole();
-    w->resize(1897, 1004);
-    w->show();
-    return w;
-  }
-  db::Result sql(const QString& text, const db::Params& params = {}) {
-    db::Connection c;
-    c.open(demo_->osLogin());
-    return c.run(text, params).result;
-  }
   // Ids of the live, active records meeting a condition, as the list with
   // its default filters would show them.
   QList<qlonglong> expected(const QString& condition, const db::Params& params = {}) {
@@ -139,26 +121,6 @@ class GridTest : public ::testing::Test {
     for (int r = 0; r < ds.recordCount(); ++r) values.append(ds.value(r, ds.field(q(field))).toString());
     return values;
   }
-  template <typename T>
-  static T* child(MainWindow& w, const char* name) {
-    T* c = w.findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  static QTableView* grid(MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
-  static int columnOf(MainWindow& w, const char* field) {
-    QAbstractItemModel* m = grid(w)->model();
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
-    ADD_FAILURE() << "no column " << field;
-    return 0;
-  }
-  static int rowOf(MainWindow& w, const char* name) {
-    const QStringList names = column(w, "Наименование");
-    const int r = int(names.indexOf(q(name)));
-    EXPECT_GE(r, 0) << name;
-    return r;
-  }
   static void find(MainWindow& w, int field, const QString& text = {}) {
     child<QComboBox>(w, "ComboBox1")->setCurrentIndex(field);
     if (field == 5 || field == 6 || field == 9)
@@ -173,7 +135,6 @@ class GridTest : public ::testing::Test {
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
   }
 
-  std::unique_ptr<testsupport::DemoDatabase> demo_;
 };
 
 TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {

@@ -1,0 +1,76 @@
+#pragma once
+// The fixture of the main-window tests that change the register: a fresh
+// demo database per test, windows signed in on it, a connection of its own
+// for what another user does or what the database holds, and the look-ups
+// of controls, rows and grid columns.
+
+#include <gtest/gtest.h>
+
+#include <QTableView>
+#include <memory>
+
+#include "db/connection.h"
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
+#include "registry/mainwindow.h"
+#include "testsupport.h"
+
+namespace windowtest {
+
+inline QString q(const char* s) { return QString::fromUtf8(s); }
+
+class RegisterWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo_ = std::make_unique<testsupport::DemoDatabase>();
+    platform::MessageBox::setTestMode(true);
+    lang::ResetLanguage();
+  }
+
+  // A shown main window signed in as `user` (empty: the operating-system
+  // account, an administrator, as under Windows authentication).
+  std::unique_ptr<registry::MainWindow> signIn(const QString& user = {}) {
+    auto w = std::make_unique<registry::MainWindow>();
+    w->connection().open(user.isEmpty() ? demo_->osLogin() : demo_->sqlLogin(user));
+    w->reopenRole();
+    w->resize(1897, 1004);
+    w->show();
+    return w;
+  }
+
+  // Runs a statement on a connection of its own, as another user would.
+  db::Result sql(const QString& text, const db::Params& params = {}) {
+    db::Connection c;
+    c.open(demo_->osLogin());
+    return c.run(text, params).result;
+  }
+
+  template <typename T>
+  static T* child(registry::MainWindow& w, const char* name) {
+    T* c = w.findChild<T*>(q(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QTableView* grid(registry::MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
+  // The list row of the record with this name; -1 when it is not listed.
+  static int rowOf(registry::MainWindow& w, const char* name) {
+    db::Dataset& ds = w.qLicList();
+    for (int r = 0; r < ds.recordCount(); ++r)
+      if (ds.value(r, ds.field(q("Наименование"))).toString() == q(name)) return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+  // The grid column that shows a field.
+  static int columnOf(registry::MainWindow& w, const char* field) {
+    QAbstractItemModel* m = grid(w)->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
+    ADD_FAILURE() << "no column " << field;
+    return 0;
+  }
+
+  std::unique_ptr<testsupport::DemoDatabase> demo_;
+};
+
+}  // namespace windowtest
