@@ -17,7 +17,10 @@ class Backend {
   virtual QString login() const = 0;     // what SUSER_NAME() answers
   virtual QString database() const = 0;  // the current database
   // Runs a command text (one or more statements) with its parameters bound.
-  virtual Outcome run(const QString& sql, const Params& params) = 0;
+  // Every result set goes to `onResult`, when given, as soon as its
+  // statement is done; an error in a later statement comes after the sets
+  // of the earlier ones.
+  virtual Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) = 0;
   // Runs one INSERT and answers the identity the database gave the new row.
   virtual QVariant insert(const QString& sql, const Params& params) = 0;
   // A transaction: the changes between begin and commit are kept together,

@@ -77,7 +77,9 @@ Result Connection::query(const QString& sql, const Params& params) {
   return std::move(out.result);
 }
 
-Outcome Connection::run(const QString& sql, const Params& params) { return backend().run(sql, params); }
+Outcome Connection::run(const QString& sql, const Params& params, const ResultSink& onResult) {
+  return backend().run(sql, params, onResult);
+}
 
 QVariant Connection::insert(const QString& sql, const Params& params) {
   return backend().insert(sql, params);

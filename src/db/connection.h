@@ -35,8 +35,9 @@ class Connection {
   // Runs a query and answers its first result set.
   Result query(const QString& sql, const Params& params = {});
   // Runs a command text and answers its first result set, if any, and the
-  // number of rows it changed.
-  Outcome run(const QString& sql, const Params& params = {});
+  // number of rows it changed. With `onResult`, every result set of the text
+  // goes there as its statement completes, before a later statement runs.
+  Outcome run(const QString& sql, const Params& params = {}, const ResultSink& onResult = {});
   // Runs an INSERT and answers the identity the database gave the new row.
   QVariant insert(const QString& sql, const Params& params = {});
 

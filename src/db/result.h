@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 namespace db {
 
@@ -35,6 +36,10 @@ struct Result {
 // width of number or kind of date the caller used.
 enum class ValueKind { Bool, Integer, Real, Date, DateTime, Time, Bytes, Text };
 ValueKind valueKind(QMetaType type);
+
+// Receives each result set of a command text as its statement completes, in
+// the order of the statements; what it throws ends the run there.
+using ResultSink = std::function<void(const Result&)>;
 
 // What running a command text gave.
 struct Outcome {

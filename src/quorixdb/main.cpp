@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
   const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("SQL login; its password is read from standard input."), QStringLiteral("NAME"));
   const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
-  const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Run SQL and print its result as tab-separated text."), QStringLiteral("SQL"));
+  const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Run SQL and print each of its result sets as tab-separated text."), QStringLiteral("SQL"));
   const QCommandLineOption createLogin(QStringLiteral("create-login"), QStringLiteral("Create a SQL login; the password is read from standard input."), QStringLiteral("NAME"));
   const QCommandLineOption dropLogin(QStringLiteral("drop-login"), QStringLiteral("Drop a SQL login."), QStringLiteral("NAME"));
   const QCommandLineOption setPassword(QStringLiteral("set-password"), QStringLiteral("Change a SQL login's password, read from standard input."), QStringLiteral("NAME"));
@@ -144,19 +144,22 @@ int main(int argc, char** argv) {
                         .arg(e.message()));
       }
     } else if (p.isSet(query)) {
-      const db::Outcome out = c.run(p.value(query));
+      // Each result set is printed as soon as its statement is done, so that
+      // an error in a later statement comes after the sets before it.
       QTextStream o(stdout);
       o.setEncoding(QStringConverter::Utf8);
-      if (out.hasResult) {
-        o << out.result.columns.join(u'\t') << '\n';
-        for (const QVariantList& row : out.result.rows) {
+      int sets = 0;
+      const db::Outcome out = c.run(p.value(query), {}, [&](const db::Result& r) {
+        if (sets++ > 0) o << '\n';
+        o << r.columns.join(u'\t') << '\n';
+        for (const QVariantList& row : r.rows) {
           QStringList cells;
           for (const QVariant& v : row) cells.append(cell(v));
           o << cells.join(u'\t') << '\n';
         }
-      } else {
-        o << "(" << out.rowsAffected << " rows affected)\n";
-      }
+        o.flush();
+      });
+      if (sets == 0) o << "(" << out.rowsAffected << " rows affected)\n";
     } else if (p.isSet(dropLogin)) {
       c.execute(QStringLiteral("DROP LOGIN ") + db::sql::bracketName(p.value(dropLogin)));
     } else {

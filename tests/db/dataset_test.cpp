@@ -351,7 +351,7 @@ class RecordingTSql : public db::Backend {
   db::Dialect dialect() const override { return db::Dialect::TSql; }
   QString login() const override { return QStringLiteral("sa"); }
   QString database() const override { return QStringLiteral("QuorixDemo"); }
-  db::Outcome run(const QString& sql, const db::Params& params) override {
+  db::Outcome run(const QString& sql, const db::Params& params, const db::ResultSink& = {}) override {
     statements.append(sql);
     last = params;
     db::Outcome out;

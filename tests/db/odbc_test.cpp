@@ -117,9 +117,14 @@ TEST_F(OdbcTest, CountsChangedRows) {
   c.execute("insert into items (name, qty) values ('a', 1), ('b', 2), ('c', 3)");
   EXPECT_EQ(c.execute("update items set qty = qty + 1 where qty >= :q", {{"q", 2}}), 2);
   EXPECT_EQ(c.execute("update items set qty = 0 where qty > 100"), 0);
-  const db::Outcome out = c.run("select name from items where qty = 1");
+  // The result set goes to a sink as well as into the outcome.
+  QList<db::Result> sets;
+  const db::Outcome out = c.run("select name from items where qty = 1", {}, [&](const db::Result& r) { sets.append(r); });
   EXPECT_TRUE(out.hasResult);
   EXPECT_EQ(out.result.rows.size(), 1);
+  ASSERT_EQ(sets.size(), 1);
+  EXPECT_EQ(sets[0].columns, out.result.columns);
+  EXPECT_EQ(sets[0].rows, out.result.rows);
 }
 
 TEST_F(OdbcTest, TransactionsCommitOrRollBack) {

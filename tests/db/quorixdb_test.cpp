@@ -98,6 +98,37 @@ TEST_F(Quorixdb, QueryPrintsTabSeparatedCells) {
   EXPECT_EQ(n.out, "(2 rows affected)\n");
 }
 
+TEST_F(Quorixdb, QueryPrintsEveryResultSetAndWhatRanBeforeAnError) {
+  struct Case {
+    const char* sql;
+    const char* out;
+    const char* error;  // part of standard error; none when empty
+  } const cases[] = {
+      // Sets in order with a blank line between them; an empty set keeps its
+      // header; a statement without rows adds nothing.
+      {"select 1 as a; update licenses set notes = notes where id < 3; select 'x' as b, 2 as c where 1 = 0;"
+       " select 3 as d, 4 as e union all select 5, 6",
+       "a\n1\n\nb\tc\n\nd\te\n3\t4\n5\t6\n", ""},
+      // An error in a later statement: the sets before it, then the error.
+      {"select 1 as a; select 2 as b; select * from nosuch; select 3 as c", "a\n1\n\nb\n2\n", "nosuch"},
+      // An error at run time, after a set, within the same statement kind.
+      {"select 1 as a; select 1 / 0 as b, abs(-9223372036854775807 - 1) as c", "a\n1\n", "integer overflow"},
+      {"selec 1", "", "syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const Outcome r = query("demo_observer", kDemoPassword.toUtf8() + "\n", QString::fromUtf8(c.sql));
+    EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << show(r);
+    if (*c.error) {
+      EXPECT_NE(r.exitCode, 0) << show(r);
+      EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << show(r);
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << show(r);
+      EXPECT_TRUE(r.err.isEmpty()) << show(r);
+    }
+  }
+}
+
 TEST_F(Quorixdb, WrongPasswordFails) {
   for (const QByteArray& input : {QByteArray("wrong\n"), QByteArray("\n"), kDemoPassword.toUtf8() + "x\n"}) {
     SCOPED_TRACE(input.toStdString());

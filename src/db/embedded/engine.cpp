@@ -317,18 +317,18 @@ void Engine::bind(sqlite3_stmt* st, const Params& params) {
   }
 }
 
-void Engine::step(sqlite3_stmt* st, Outcome& out) {
+void Engine::step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult) {
   const int ncol = sqlite3_column_count(st);
-  const bool collect = ncol > 0 && !out.hasResult;
-  QList<QMetaType> types;
+  // Rows are read in any case; they are kept when someone takes them: the
+  // first set for the outcome, every set for a sink.
+  const bool collect = ncol > 0 && (onResult || !out.hasResult);
+  Result result;
   if (collect) {
-    out.hasResult = true;
     for (int c = 0; c < ncol; ++c) {
       const auto* name = static_cast<const char16_t*>(sqlite3_column_name16(st, c));
-      out.result.columns.append(QString::fromUtf16(name));
-      types.append(typeOfDecl(sqlite3_column_decltype(st, c)));
+      result.columns.append(QString::fromUtf16(name));
+      result.types.append(typeOfDecl(sqlite3_column_decltype(st, c)));
     }
-    out.result.types = types;
   }
   while (true) {
     const int rc = sqlite3_step(st);
@@ -337,14 +337,20 @@ void Engine::step(sqlite3_stmt* st, Outcome& out) {
     if (collect) {
       QVariantList row;
       row.reserve(ncol);
-      for (int c = 0; c < ncol; ++c) row.append(columnValue(st, c, types[c]));
-      out.result.rows.append(std::move(row));
+      for (int c = 0; c < ncol; ++c) row.append(columnValue(st, c, result.types[c]));
+      result.rows.append(std::move(row));
     }
   }
   if (changesRows(st)) out.rowsAffected += sqlite3_changes64(handle_);
+  if (!collect) return;
+  if (onResult) onResult(result);
+  if (!out.hasResult) {
+    out.result = std::move(result);
+    out.hasResult = true;
+  }
 }
 
-Outcome Engine::run(const QString& sqlText, const Params& params) {
+Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSink& onResult) {
   const QString text = sql::adaptForEmbedded(sqlText);
   Outcome out;
   qsizetype pos = 0;
@@ -354,7 +360,7 @@ Outcome Engine::run(const QString& sqlText, const Params& params) {
     if (!st) continue;
     try {
       bind(st, params);
-      step(st, out);
+      step(st, out, onResult);
     } catch (...) {
       sqlite3_finalize(st);
       throw;

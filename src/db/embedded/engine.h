@@ -21,7 +21,7 @@ class Engine : public Backend {
   Dialect dialect() const override { return Dialect::Embedded; }
   QString login() const override { return session_.login; }
   QString database() const override { return database_; }
-  Outcome run(const QString& sql, const Params& params) override;
+  Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) override;
   QVariant insert(const QString& sql, const Params& params) override;
   void beginTransaction() override;
 
@@ -35,7 +35,7 @@ class Engine : public Backend {
   [[noreturn]] void fail(int rc) const;
   sqlite3_stmt* prepare(const QString& text, qsizetype& pos);
   void bind(sqlite3_stmt* st, const Params& params);
-  void step(sqlite3_stmt* st, Outcome& out);
+  void step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult);
   bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
   void requireAdministrator() const;
   void recomputeDaysLeft();

@@ -449,7 +449,7 @@ QString OdbcBackend::database() const {
   return initialCatalog_;
 }
 
-Outcome OdbcBackend::run(const QString& sqlText, const Params& params) {
+Outcome OdbcBackend::run(const QString& sqlText, const Params& params, const ResultSink& onResult) {
   QStringList names;
   const QString text =
       sql::positionalMarkers(dialect_ == Dialect::Embedded ? sql::adaptForEmbedded(sqlText) : sqlText, names);
@@ -474,15 +474,20 @@ Outcome OdbcBackend::run(const QString& sqlText, const Params& params) {
   SQLRETURN rc = SQLExecDirectW(st.get(), const_cast<SQLWCHAR*>(wide(text)), SQL_NTS);
   st.check(rc, "SQLExecDirect");
   // Each statement of the text gives a result: rows, or a count of changed
-  // rows. The first set of rows is kept; later ones are read past.
+  // rows. The first set of rows is kept, every set goes to the sink; sets
+  // no one takes are read past.
   for (;;) {
     if (rc != SQL_NO_DATA) {
       SQLSMALLINT columns = 0;
       st.check(SQLNumResultCols(st.get(), &columns), "SQLNumResultCols");
       if (columns > 0) {
-        if (!out.hasResult) {
-          out.result = fetchAll(st, columns);
-          out.hasResult = true;
+        if (onResult || !out.hasResult) {
+          Result result = fetchAll(st, columns);
+          if (onResult) onResult(result);
+          if (!out.hasResult) {
+            out.result = std::move(result);
+            out.hasResult = true;
+          }
         }
       } else {
         SQLLEN count = 0;

@@ -25,7 +25,7 @@ class OdbcBackend : public Backend {
   Dialect dialect() const override { return dialect_; }
   QString login() const override { return login_; }
   QString database() const override;
-  Outcome run(const QString& sql, const Params& params) override;
+  Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) override;
   QVariant insert(const QString& sql, const Params& params) override;
   void beginTransaction() override;
   void commit() override;
