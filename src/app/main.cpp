@@ -7,9 +7,10 @@
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
 #include "app/splashwindow.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  platform::Application application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorix"));
   QApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));

@@ -44,11 +44,10 @@ bool isTemporal(QMetaType t) {
   return t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime;
 }
 
-const QString kChangedMeanwhile = QStringLiteral(
-    "Запись изменена или удалена другим пользователем. Ваши изменения не сохранены: "
-    "обновите список и повторите правку.");
-
 }  // namespace
+
+ConflictError::ConflictError()
+    : Error(QStringLiteral("Запись изменена или удалена другим пользователем. Ваши изменения не сохранены.")) {}
 
 QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName) {
   if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString)
@@ -345,6 +344,7 @@ void Dataset::postUpdate() {
   Params params;
   where.append(QStringLiteral("%1 = :k").arg(sql::bracketName(columnOf(k))));
   params.insert(QStringLiteral("k"), original);
+  if (!updateCondition_.isEmpty()) where.append(u'(' + updateCondition_ + u')');
   for (int f = 0; f < fieldCount(); ++f) {
     if (!isModified(f) || columnOf(f).isEmpty()) continue;
     const QString column = sql::bracketName(columnOf(f));
@@ -373,7 +373,7 @@ void Dataset::postUpdate() {
   if (sets.isEmpty()) return;
   const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                            .arg(table_, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-  if (connection_->execute(text, params) == 0) throw Error(kChangedMeanwhile);
+  if (connection_->execute(text, params) == 0) throw ConflictError();
 }
 
 void Dataset::cancel() {

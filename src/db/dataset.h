@@ -11,9 +11,17 @@
 
 #include <QObject>
 
+#include "db/error.h"
 #include "db/result.h"
 
 namespace db {
+
+// Post found that another user changed or deleted the record since it was
+// read: nothing was written.
+class ConflictError : public Error {
+ public:
+  ConflictError();
+};
 
 class Connection;
 
@@ -40,6 +48,10 @@ class Dataset : public QObject {
   // column is read-only.
   void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("id"));
   void setFieldColumn(const QString& field, const QString& column);
+  // A condition, in the table's own column names, that an UPDATE also
+  // requires of the row (for instance that it is not marked deleted): a row
+  // that no longer meets it counts as changed by another user.
+  void setUpdateCondition(const QString& condition) { updateCondition_ = condition; }
 
   void open();
   void close();
@@ -118,6 +130,7 @@ class Dataset : public QObject {
   QString table_;
   QString keyField_ = QStringLiteral("id");
   QList<std::pair<QString, QString>> columnOfField_;
+  QString updateCondition_;
 
   Result result_;
   State state_ = State::Inactive;

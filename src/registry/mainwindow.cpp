@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QShowEvent>
 
+#include "db/error.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/guard.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(QWidget* parent)
   // The list query writes to licenses, through the columns behind its
   // aliases; the editor appends, edits and posts rows through it.
   qLicList_.setUpdateTable(QStringLiteral("licenses"), QStringLiteral("id"));
+  // A record another user marked deleted is changed by nobody any more.
+  qLicList_.setUpdateCondition(QStringLiteral("dtdelete IS NULL"));
   for (const auto& [field, column] : listFieldColumns()) qLicList_.setFieldColumn(field, column);
 
   // Filter defaults.
@@ -75,7 +78,12 @@ MainWindow::MainWindow(QWidget* parent)
   // The grid follows the dataset's current row and the other way round.
   connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid() && current.row() != qLicList_.recNo()) qLicList_.setRecNo(current.row());
+            if (!current.isValid() || current.row() == qLicList_.recNo()) return;
+            // Moving on posts a pending change; when that is refused the
+            // grid goes back to the row the list stands on.
+            if (!platform::guarded(this, [&] { qLicList_.setRecNo(current.row()); }) && qLicList_.recNo() >= 0)
+              ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(qLicList_.recNo(), qMax(current.column(), 0)),
+                                                             QItemSelectionModel::NoUpdate);
           });
   connect(&qLicList_, &db::Dataset::currentChanged, this, [this](int row) {
     const QModelIndex at = ui->DBGrid1->currentIndex();
@@ -173,6 +181,10 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::qLicListRefresh() {
+  // Re-reading the list would drop a record being created or edited.
+  if (qLicList_.state() == db::Dataset::State::Insert || qLicList_.state() == db::Dataset::State::Edit)
+    throw db::Error(lang::TranslateText(QStringLiteral("Msg.FinishEditFirst"),
+                                        QStringLiteral("Сначала сохраните или отмените правку записи.")));
   const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;
   qLicList_.close();
   if (qLicList_.sql().isEmpty()) qLicList_.setSql(registry::qLicList().text(connection_.dialect()));
@@ -233,10 +245,11 @@ void MainWindow::applyRole() {
   const int roleId = role_.roleId;
   ui->Button13->setVisible(roleId == 1);
   ui->Button14->setVisible(roleId == 1);
+  hideUnbuiltCommands();
   // Above the administrator, a click selects whole rows and no cell is
   // edited in the grid.
   ui->DBGrid1->setSelectionBehavior(roleId > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-  fillDepartmentLookup();
+  fillDepartmentLookup(IsButtonActive(ui->Button4));
   if (roleId > 2) {
     ui->Button1->setEnabled(false);
     ui->Button2->setEnabled(false);
@@ -247,6 +260,20 @@ void MainWindow::applyRole() {
     for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})
       b->setEnabled(false);
   }
+}
+
+void MainWindow::hideUnbuiltCommands() {
+  // Categories, users, backup, the change log and the export are not in
+  // this version yet: their commands are not shown rather than shown idle.
+  for (QWidget* w : {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
+                     static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Button13),
+                     static_cast<QWidget*>(ui->Button14)})
+    w->setVisible(false);
+  Excel1->setVisible(false);
+  for (QAction* a : {miBackupDB, miUsers, miViewLogs, miExportExcel})
+    if (a) a->setVisible(false);
+  for (QMenu* m : {miAdministration, miReports})
+    if (m) m->menuAction()->setVisible(false);
 }
 
 void MainWindow::syncPopupMenu() {

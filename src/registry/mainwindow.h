@@ -83,6 +83,8 @@ class MainWindow : public QMainWindow {
   void miUserGuideClick();
 
   // The record editor: its modes, the grid's click rules and the commands.
+  // A working mode: a record is being created, cloned or edited.
+  bool inWorkingMode() const { return creating_ || cloning_ || editing_; }
   void EnableControls(QPushButton* Sender, bool DoIt);
   void DBGrid1CellClick(const QModelIndex& column);
   void DBGrid1DblClick();
@@ -129,7 +131,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void loadLookups();
-  void fillDepartmentLookup();
+  void fillDepartmentLookup(bool allowedOnly);
+  void hideUnbuiltCommands();
   void applyRole();
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
@@ -150,11 +153,21 @@ class MainWindow : public QMainWindow {
   void showDateIn(const QString& editText, QDateEdit* picker);
   void pickDate(const QDate& date, const char* twin, const char* edit);
   void toggleNoticeFlag(const QString& field);
-  void startNewRow(QPushButton* button, const QList<std::pair<QString, QVariant>>& values);
+  void startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values);
   void saveOneRow(QPushButton* button);
   void saveBulk();
   void returnToMode(QPushButton* button);
+  void saveFailed(QPushButton* button, const db::Error& error);
+  void leaveMode(QPushButton* button);
+  QString conflictText() const;
+  void showConflict();
+  void rereadAfterConflict();
+  int ownWorkerId() const;
+  // The mode flag of a command button, its caption and the commands that
+  // wait while a record is being created or edited.
+  void setSaving(QPushButton* button, bool saving);
   void setCaption(QPushButton* button, bool saving);
+  void lockListCommands();
   void fitGridColumns();
   QString versionText() const;
 
@@ -181,6 +194,9 @@ class MainWindow : public QMainWindow {
   bool cloning_ = false;
   bool editing_ = false;
   QString signInUser_;
+  // A save was refused because another user changed the record: the cancel
+  // re-reads the list, so that the next edit starts from what is stored.
+  bool rereadOnCancel_ = false;
   // What each twin showed after the last fill, to tell a change from it.
   QHash<QWidget*, QString> twinShown_;
 

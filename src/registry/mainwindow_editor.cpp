@@ -140,10 +140,10 @@ void MainWindow::writeEditors() {
   for (const auto& [field, value] : changes) qLicList_.setValue(field, value);
 }
 
-void MainWindow::fillDepartmentLookup() {
-  // The allowed departments while editing is allowed, else all of them
-  // (names for display); the current row's department when the list has it.
-  const db::Dataset& ds = IsButtonActive(ui->Button4) ? qAlowedDepts_ : qDepts_;
+void MainWindow::fillDepartmentLookup(bool allowedOnly) {
+  // The departments the user may assign, or all of them (names for
+  // display); the current row's department when the list has it.
+  const db::Dataset& ds = allowedOnly ? qAlowedDepts_ : qDepts_;
   QComboBox* box = ui->DBLookupComboBox3;
   box->clear();
   for (int r = 0; r < ds.recordCount(); ++r)
@@ -231,18 +231,25 @@ void MainWindow::EnableControls(QPushButton* Sender, bool DoIt) {
   ui->Button11->setEnabled(sender == u"Button4");
   for (QWidget* w : twins()) w->setEnabled(DoIt);
   if (Sender) Sender->setEnabled(true);
+  lockListCommands();
   syncPopupMenu();
   SyncMainMenu();
 }
 
-void MainWindow::returnToMode(QPushButton* button) {
-  // Back to the working mode the save started from, with what the user
-  // typed still in the editors.
-  EnableControls(button, true);
-  if (button == ui->Button4) {
-    ui->DBGrid1->setEnabled(false);
-    ui->gDBLookupCombobox1->setEnabled(false);
-  }
+void MainWindow::lockListCommands() {
+  // While a record is being created or edited, nothing re-reads or moves
+  // the list: the filters, the search and the grid (its titles sort) wait
+  // for the save or the cancel, as the other commands of the mode do.
+  const bool free = !inWorkingMode();
+  ui->GroupBox1->setEnabled(free);
+  ui->GroupBox3->setEnabled(free);
+  ui->DBGrid1->setEnabled(free);
+}
+
+void MainWindow::setSaving(QPushButton* button, bool saving) {
+  (button == ui->Button6 ? creating_ : button == ui->Button7 ? cloning_ : editing_) = saving;
+  setCaption(button, saving);
+  lockListCommands();
 }
 
 void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
@@ -260,7 +267,7 @@ void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
       b->setEnabled(false);
   }
   // 5: the departments the user may assign while editing is allowed.
-  fillDepartmentLookup();
+  fillDepartmentLookup(IsButtonActive(ui->Button4));
   // 6, 7: the twins over their editors, showing what the rows share.
   setTwinsVisible(n > 1);
   for (const EditorField& f : editorFields()) {
@@ -322,21 +329,38 @@ void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
       break;
     }
   }
+  twinShown_[twin] = QString::number(int(twin->checkState()));
   if (role_.roleId != 4)
     ui->Button4->setEnabled(ownEnabled(ui->Button4) || twin->checkState() != Qt::PartiallyChecked);
 }
 
 // --- commands -------------------------------------------------------------------
 
-void MainWindow::startNewRow(QPushButton* button, const QList<std::pair<QString, QVariant>>& values) {
+int MainWindow::ownWorkerId() const {
+  // A responsible person's contact list holds their own entry only.
+  if (role_.roleId != 3 || qContacts_.recordCount() != 1) return 0;
+  return qContacts_.value(0, qContacts_.field(QStringLiteral("WorkerID"))).toInt();
+}
+
+void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values) {
+  // A new record starts inside the user's rights, so that they can edit it
+  // later: a head of department's in their department, a responsible
+  // person's with themselves responsible.
+  if (role_.roleId == 2 && role_.deptId > 0) values.append({QStringLiteral("DeptID"), role_.deptId});
+  if (const int self = ownWorkerId(); self > 0) values.append({QStringLiteral("responsible"), self});
+  qLicList_.append();
+  try {
+    for (const auto& [field, v] : values) qLicList_.setValue(field, v);
+  } catch (...) {
+    qLicList_.cancel();
+    throw;
+  }
   EnableControls(button, true);
   // The new record is typed into the editors; twins left from a click on
   // several rows would lie over them.
   setTwinsVisible(false);
-  qLicList_.append();
-  for (const auto& [field, v] : values) qLicList_.setValue(field, v);
-  (button == ui->Button6 ? creating_ : cloning_) = true;
-  setCaption(button, true);
+  setSaving(button, true);
+  fillDepartmentLookup(true);
   loadEditors();
   SyncMainMenu();
 }
@@ -366,6 +390,7 @@ void MainWindow::Button7Click() {
                                          "Описание", "url", "Дата начала", "Дата окончания", "responsible",
                                          "category", "За 15 дней", "За 30 дней", "За 90 дней", "Стоимость",
                                          "Количество"};
+    if (qLicList_.recNo() < 0) return;
     QList<std::pair<QString, QVariant>> values;
     for (const char* name : copied) {
       const QString field = QString::fromUtf8(name);
@@ -387,52 +412,96 @@ void MainWindow::Button4Click() {
     const bool bulk = rows.size() > 1;
     if (!bulk && qLicList_.recNo() < 0) return;
     if (!requireRightsFor(bulk ? rows : QList<int>{qLicList_.recNo()})) return;
-    EnableControls(ui->Button4, true);
-    ui->DBGrid1->setEnabled(false);
-    if (!bulk) setTwinsVisible(false);
     qLicList_.edit();
+    EnableControls(ui->Button4, true);
+    if (!bulk) setTwinsVisible(false);
     ui->gDBLookupCombobox1->setEnabled(false);
-    editing_ = true;
-    setCaption(ui->Button4, true);
+    setSaving(ui->Button4, true);
     SyncMainMenu();
     return;
   }
   EnableControls(ui->Button4, false);
-  ui->DBGrid1->setEnabled(false);
   if (selectedRows().size() > 1)
     saveBulk();
   else
     saveOneRow(ui->Button4);
 }
 
-void MainWindow::saveOneRow(QPushButton* button) {
-  try {
-    writeEditors();
-  } catch (const db::Error& e) {
-    platform::MessageBox::show(this, e.message(), platform::MessageBox::Icon::Warning);
-    returnToMode(button);
+void MainWindow::returnToMode(QPushButton* button) {
+  // Back to the working mode the save started from, with what the user
+  // typed still in the editors and the pending row still pending.
+  EnableControls(button, true);
+  if (button == ui->Button4) ui->gDBLookupCombobox1->setEnabled(false);
+}
+
+void MainWindow::saveFailed(QPushButton* button, const db::Error& error) {
+  returnToMode(button);
+  if (dynamic_cast<const db::ConflictError*>(&error)) {
+    rereadOnCancel_ = true;
+    platform::MessageBox::show(
+        this,
+        conflictText() + u'\n' +
+            lang::TranslateText(QStringLiteral("Msg.CancelToReread"),
+                                QStringLiteral("Нажмите «Отменить»: список будет перечитан, и правку можно будет "
+                                               "начать заново с сохранённой записи.")),
+        platform::MessageBox::Icon::Warning);
     return;
   }
-  if (button == ui->Button4) {
-    // The author of the change: the sign-in name, or under Windows
-    // authentication the login the connection is signed in as.
-    const QString user = signInUser_.isEmpty() ? connection_.login() : signInUser_;
-    qLicList_.setValue(QStringLiteral("lastChangeUser"), user);
-    qLicList_.setValue(QStringLiteral("lastChange"), QDateTime::currentDateTime());
-  }
-  // A refused post (another user changed the record, a constraint) leaves
-  // the row pending and the button saving: save again, or cancel.
-  qLicList_.post();
-  if (button == ui->Button4) ui->DBGrid1->setEnabled(true);
-  (button == ui->Button6 ? creating_ : button == ui->Button7 ? cloning_ : editing_) = false;
-  setCaption(button, false);
+  platform::MessageBox::show(this, error.message(), platform::MessageBox::Icon::Error);
+}
+
+QString MainWindow::conflictText() const {
+  return lang::TranslateText(QStringLiteral("Msg.ChangedMeanwhile"),
+                             QStringLiteral("Запись изменена или удалена другим пользователем, ваши изменения не "
+                                            "сохранены."));
+}
+
+void MainWindow::showConflict() {
+  platform::MessageBox::show(this, conflictText(), platform::MessageBox::Icon::Warning);
+}
+
+void MainWindow::rereadAfterConflict() {
+  showConflict();
   qLicListRefresh();
+}
+
+void MainWindow::saveOneRow(QPushButton* button) {
+  const db::Dataset::State pending = button == ui->Button4 ? db::Dataset::State::Edit : db::Dataset::State::Insert;
+  if (qLicList_.state() != pending) {
+    // Nothing to save: never reported as saved.
+    leaveMode(button);
+    throw db::Error(lang::TranslateText(QStringLiteral("Msg.NothingToSave"),
+                                        QStringLiteral("Запись не сохранена: правка была прервана. Начните её заново.")));
+  }
+  try {
+    // Every editor's text is checked before anything is set, so a bad one
+    // leaves the pending row as it was.
+    writeEditors();
+    if (button == ui->Button4) {
+      // The author of the change: the sign-in name, or under Windows
+      // authentication the login the connection is signed in as.
+      const QString user = signInUser_.isEmpty() ? connection_.login() : signInUser_;
+      qLicList_.setValue(QStringLiteral("lastChangeUser"), user);
+      qLicList_.setValue(QStringLiteral("lastChange"), QDateTime::currentDateTime());
+    }
+    // A refused post (another user changed the record, a constraint, a
+    // locked database) leaves the row pending: save again, or cancel.
+    qLicList_.post();
+  } catch (const db::Error& e) {
+    saveFailed(button, e);
+    return;
+  }
+  setSaving(button, false);
+  rereadOnCancel_ = false;
+  qLicListRefresh();
+  lockListCommands();
 }
 
 void MainWindow::saveBulk() {
   const QList<int> rows = selectedRows();
   // What the twins say, checked before anything is written: the same
-  // values go to every selected row.
+  // values go to every selected row. Only a twin the user changed is
+  // written; one still showing what the rows share leaves them as they are.
   QList<std::pair<int, QVariant>> values;
   try {
     static const char* const textOrder[] = {"gDBEdit1", "gDBEdit2", "gDBEdit5", "gDBEdit6", "gDBEdit3",
@@ -447,26 +516,27 @@ void MainWindow::saveBulk() {
       auto* twin = findChild<QWidget*>(f.twin);
       const QString text = qobject_cast<QLineEdit*>(twin) ? qobject_cast<QLineEdit*>(twin)->text()
                                                           : qobject_cast<QComboBox*>(twin)->currentText();
-      if (text.isEmpty()) continue;
+      if (text.isEmpty() || text == twinShown_.value(twin)) continue;
       const int field = qLicList_.field(f.field);
       values.append({field, valueFromText(text, qLicList_.fieldType(field), fieldTitle(f.field))});
     }
     // A name is written as the key of that name in the twin's own list (the
-    // names the user may choose). A name left as the rows share it is no
-    // change and needs no look-up.
+    // names the user may choose); a text that is no name of the list is
+    // refused, never written as a key of its own.
     for (QComboBox* twin : {ui->gDBLookupCombobox1, ui->gDBLookUpComboBox2, ui->gDBLookupCombobox3}) {
       const QString text = twin->currentText();
       if (text.isEmpty() || text == twinShown_.value(twin)) continue;
       const EditorField& f = fieldOfTwin(twin->objectName());
       const int item = twin->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-      if (item < 0)
+      if (item < 0 || twin->itemData(item).isNull())
         throw db::Error(lang::TranslateText(QStringLiteral("Msg.NameNotInList"),
                                             QStringLiteral("Поле «%1»: «%2» нет в списке. Выберите значение из списка."))
                             .arg(fieldTitle(f.field), text));
       values.append({qLicList_.field(f.field), twin->itemData(item)});
     }
     for (QCheckBox* twin : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})
-      if (twin->checkState() != Qt::PartiallyChecked)
+      if (twin->checkState() != Qt::PartiallyChecked &&
+          QString::number(int(twin->checkState())) != twinShown_.value(twin))
         values.append({qLicList_.field(fieldOfTwin(twin->objectName()).field), twin->isChecked()});
   } catch (const db::Error& e) {
     platform::MessageBox::show(this, e.message(), platform::MessageBox::Icon::Warning);
@@ -477,33 +547,38 @@ void MainWindow::saveBulk() {
   // Every selected row is written, or none: on an error the rows keep what
   // they held and the button stays saving, so a second press retries.
   if (qLicList_.state() == db::Dataset::State::Edit) qLicList_.cancel();
-  const db::Dataset::Snapshot before = qLicList_.snapshot();
-  try {
-    db::Transaction transaction(connection_);
-    for (int row : rows) {
-      qLicList_.setRecNo(row);
-      qLicList_.edit();
-      for (const auto& [field, value] : values) qLicList_.setValue(field, value);
-      qLicList_.post();
+  if (!values.isEmpty()) {
+    const db::Dataset::Snapshot before = qLicList_.snapshot();
+    try {
+      db::Transaction transaction(connection_);
+      for (int row : rows) {
+        qLicList_.setRecNo(row);
+        qLicList_.edit();
+        for (const auto& [field, value] : values) qLicList_.setValue(field, value);
+        qLicList_.post();
+      }
+      transaction.commit();
+    } catch (const db::Error& e) {
+      qLicList_.restore(before);
+      saveFailed(ui->Button4, e);
+      return;
     }
-    transaction.commit();
-  } catch (...) {
-    qLicList_.restore(before);
-    throw;
   }
-  ui->DBGrid1->setEnabled(true);
-  editing_ = false;
-  setCaption(ui->Button4, false);
+  setSaving(ui->Button4, false);
+  rereadOnCancel_ = false;
   qLicListRefresh();
+  lockListCommands();
 }
 
 void MainWindow::Button5Click() {
+  const QList<int> rows = selectedRows();
+  // The rights first: no question is asked about rows the user may not
+  // change.
+  if (!rows.isEmpty() && !requireRightsFor(rows)) return;
   if (!platform::MessageBox::confirm(this, QStringLiteral("Удалить выбранную лицензию?"),
                                      QStringLiteral("Подтверждение удаления:")))
     return;
-  const QList<int> rows = selectedRows();
   if (!rows.isEmpty()) {
-    if (!requireRightsFor(rows)) return;
     // The rows are marked together or not at all.
     const db::Dataset::Snapshot before = qLicList_.snapshot();
     try {
@@ -516,6 +591,10 @@ void MainWindow::Button5Click() {
         qLicList_.post();
       }
       transaction.commit();
+    } catch (const db::ConflictError&) {
+      qLicList_.restore(before);
+      rereadAfterConflict();
+      return;
     } catch (...) {
       qLicList_.restore(before);
       throw;
@@ -524,28 +603,34 @@ void MainWindow::Button5Click() {
   qLicListRefresh();
 }
 
-void MainWindow::Button10Click() {
-  if (qLicList_.state() == db::Dataset::State::Insert) qLicList_.cancel();
-  cloning_ = creating_ = false;
-  setCaption(ui->Button7, false);
-  setCaption(ui->Button6, false);
-  EnableControls(ui->Button6, false);
-  ui->Button10->setEnabled(false);
+void MainWindow::leaveMode(QPushButton* button) {
+  if (qLicList_.state() == db::Dataset::State::Insert || qLicList_.state() == db::Dataset::State::Edit)
+    qLicList_.cancel();
+  if (button == ui->Button4) {
+    setSaving(ui->Button4, false);
+    EnableControls(ui->Button4, false);
+    ui->Button11->setEnabled(false);
+  } else {
+    setSaving(ui->Button7, false);
+    setSaving(ui->Button6, false);
+    EnableControls(ui->Button6, false);
+    ui->Button10->setEnabled(false);
+  }
   SyncMainMenu();
+  if (rereadOnCancel_) {
+    // A save was refused because the record changed meanwhile: the list
+    // is read again, so the next edit starts from what is stored.
+    rereadOnCancel_ = false;
+    qLicListRefresh();
+  }
   loadEditors();
 }
 
-void MainWindow::Button11Click() {
-  // With several rows the pending edit holds no change (the input went to
-  // the twins); cancelling it is the same as letting it lapse.
-  if (qLicList_.state() == db::Dataset::State::Edit) qLicList_.cancel();
-  editing_ = false;
-  setCaption(ui->Button4, false);
-  EnableControls(ui->Button4, false);
-  ui->Button11->setEnabled(false);
-  SyncMainMenu();
-  loadEditors();
-}
+void MainWindow::Button10Click() { leaveMode(ui->Button6); }
+
+// With several rows the pending edit holds no change (the input went to the
+// twins); cancelling it is the same as letting it lapse.
+void MainWindow::Button11Click() { leaveMode(ui->Button4); }
 
 void MainWindow::toggleNoticeFlag(const QString& field) {
   qLicList_.edit();
@@ -553,6 +638,10 @@ void MainWindow::toggleNoticeFlag(const QString& field) {
   qLicList_.setValue(field, v.isNull() ? true : !v.toBool());
   try {
     qLicList_.post();
+  } catch (const db::ConflictError&) {
+    qLicList_.cancel();
+    rereadAfterConflict();
+    return;
   } catch (...) {
     // Not left pending: the next move of the cursor would post it again.
     qLicList_.cancel();

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "db/dataset.h"
 #include "lang/formtranslation.h"
 #include "platform/ui/guard.h"
 #include "registry/editing.h"
@@ -167,6 +168,12 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
     qLicList_.setValue(f, value);
     try {
       qLicList_.post();
+    } catch (const db::ConflictError&) {
+      qLicList_.cancel();
+      // Said now; the list is read again once the cell editor has closed.
+      showConflict();
+      QTimer::singleShot(0, this, [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+      return;
     } catch (...) {
       qLicList_.cancel();
       throw;

@@ -92,6 +92,7 @@ void MainWindow::SyncMainMenu() {
   miViewLogs->setVisible(admin);
   miViewLogs->setEnabled(admin && connection_.isOpen());
   miAdministration->menuAction()->setVisible(admin);
+  hideUnbuiltCommands();
 }
 
 void MainWindow::BuildLanguageMenu() {
@@ -136,12 +137,9 @@ void MainWindow::LocalizeMainWindow() {
   fitGridColumns();
   ui->Label14->setText(lang::TranslateText(QStringLiteral("Label.Version"), QStringLiteral("Версия")) + u' ' +
                        versionText());
-  const QString save = lang::TranslateText(QStringLiteral("Button.Save"), QStringLiteral("Сохранить"));
-  ui->Button6->setText(creating_ ? save
-                                 : lang::TranslateText(QStringLiteral("Button.CreateNew"), QStringLiteral("Создать новый")));
-  ui->Button7->setText(cloning_ ? save : lang::TranslateText(QStringLiteral("Button.Clone"), QStringLiteral("Клонировать")));
-  ui->Button4->setText(editing_ ? save
-                                : lang::TranslateText(QStringLiteral("Button.Edit"), QStringLiteral("Редактировать")));
+  setCaption(ui->Button6, creating_);
+  setCaption(ui->Button7, cloning_);
+  setCaption(ui->Button4, editing_);
   ui->Button3->setText(lang::TranslateText(QStringLiteral("Button.Find"), QStringLiteral("Найти")));
   ui->Button5->setText(lang::TranslateText(QStringLiteral("Button.Delete"), QStringLiteral("Удалить")));
   ui->Button9->setText(lang::TranslateText(QStringLiteral("Button.ReturnAll"), QStringLiteral("Вернуть всё")));

@@ -450,7 +450,8 @@ TEST_F(EditorTest, CommandsCheckTheRowsTheyChange) {
   MessageBox::clearShown();
   MessageBox::setNextAnswer(MessageBox::Answer::Ok);
   button(*w, "Button5")->click();
-  EXPECT_EQ(MessageBox::shown().value(1), q("У вас нет прав на изменение записи «%1».").arg(q(kSameDeptRow)));
+  // Refused before the confirmation is asked.
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("У вас нет прав на изменение записи «%1».").arg(q(kSameDeptRow))});
   EXPECT_TRUE(column(kSameDeptRow, "dtdelete").isNull());
   button(*w, "Button4")->click();
   EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));

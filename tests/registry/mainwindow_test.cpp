@@ -97,27 +97,27 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
   struct Case {
     const char* user;
     int role;
-    bool admin;       // users, backup, administration menu, log viewer
     bool creates;     // creation and management groups
     bool categories;  // "+" and "-"
   };
   const Case cases[] = {
-      {"demo_admin", 1, true, true, true},
-      {"demo_head", 2, false, true, true},
-      {"demo_resp", 3, false, true, false},
-      {"demo_observer", 4, false, false, false},
+      {"demo_admin", 1, true, true},
+      {"demo_head", 2, true, true},
+      {"demo_resp", 3, true, false},
+      {"demo_observer", 4, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.user);
     auto w = signIn(k.user);
     EXPECT_EQ(w->role().roleId, k.role);
-    EXPECT_EQ(shown(child<QPushButton>(*w, "Button13")), k.admin);
-    EXPECT_EQ(shown(child<QPushButton>(*w, "Button14")), k.admin);
-    EXPECT_EQ(menu(*w, "miAdministration")->menuAction()->isVisible(), k.admin);
-    EXPECT_EQ(action(*w, "miViewLogs")->isVisible(), k.admin);
-    EXPECT_EQ(action(*w, "miViewLogs")->isEnabled(), k.admin);
-    EXPECT_EQ(action(*w, "miUsers")->isEnabled(), k.admin);
-    EXPECT_EQ(action(*w, "miBackupDB")->isEnabled(), k.admin);
+    // Users, backup, the change log, categories and the export are not in
+    // this version yet: no role is shown their commands.
+    for (const char* name : {"Button1", "Button2", "Button12", "Button13", "Button14"})
+      EXPECT_FALSE(shown(child<QPushButton>(*w, name))) << name;
+    for (const char* name : {"miAdministration", "miReports"})
+      EXPECT_FALSE(menu(*w, name)->menuAction()->isVisible()) << name;
+    for (const char* name : {"miViewLogs", "miUsers", "miBackupDB", "miExportExcel", "Excel1"})
+      EXPECT_FALSE(action(*w, name)->isVisible()) << name;
 
     EXPECT_EQ(child<QGroupBox>(*w, "GroupBox5")->isEnabled(), k.creates);
     EXPECT_EQ(child<QGroupBox>(*w, "GroupBox4")->isEnabled(), k.creates);
@@ -135,9 +135,8 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
     // Whole rows are selected above the administrator.
     EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->selectionBehavior(),
               k.role > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    // Export, languages and help are everyone's.
-    EXPECT_TRUE(action(*w, "miExportExcel")->isEnabled());
-    for (const char* name : {"miCreation", "miManagement", "miReports", "miLanguage", "miHelp"})
+    // Languages and help are everyone's.
+    for (const char* name : {"miCreation", "miManagement", "miLanguage", "miHelp"})
       EXPECT_TRUE(menu(*w, name)->menuAction()->isVisible()) << name;
     // Every user sees the whole register.
     EXPECT_EQ(w->qLicList().recordCount(),

@@ -1,10 +1,12 @@
 // Common main of the test programs: isolates the user folders, then runs
-// GoogleTest inside a QApplication on the offscreen platform.
+// GoogleTest inside the programs' application object on the offscreen platform.
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -22,7 +24,9 @@ int main(int argc, char** argv) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + h + "/no-bus");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
-  QApplication app(argc, argv);
+  // The programs' own application object: an exception that escapes a
+  // handler is caught and counted, as in the client.
+  platform::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -23,6 +23,9 @@ bool guarded(QWidget* parent, F&& f) {
   } catch (const std::exception& e) {
     MessageBox::show(parent, QString::fromUtf8(e.what()), MessageBox::Icon::Error);
     return false;
+  } catch (...) {
+    MessageBox::show(parent, QStringLiteral("Unexpected error."), MessageBox::Icon::Error);
+    return false;
   }
 }
 
