@@ -187,23 +187,84 @@ TEST_F(DemoEngine, ObjectIdInTheDemoDatabase) {
   EXPECT_TRUE(r.rows[0][4].isNull());
 }
 
-TEST_F(DemoEngine, DaysLeftAreRecomputedWhenAConnectionOpens) {
-  {
+// The day of the last recomputation of days left, as the engine marks it in
+// the database file.
+int dayMark(const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+
+TEST_F(DemoEngine, DaysLeftAreRecomputedAtTheFirstOpeningOfADay) {
+  // A mark of an earlier day, or none at all (a database of before the mark,
+  // or a restored backup), makes the next opening recompute; an observer's
+  // opening as well as the administrator's.
+  const QString logins[] = {demo().osLogin(), demo().sqlLogin("demo_observer")};
+  for (const int earlier : {0, dayMark(QDate::currentDate().addDays(-1))}) {
+    for (const QString& login : logins) {
+      SCOPED_TRACE(QString::number(earlier).toStdString() + " " + login.toStdString());
+      {
+        db::Connection c;
+        c.open(demo().osLogin());
+        c.execute("update licenses set daysleft = 9999");
+        c.execute(QStringLiteral("PRAGMA user_version = %1").arg(earlier));
+      }
+      db::Connection c;
+      c.open(login);
+      const db::Result r = c.query("select id, DTexpire, daysleft from licenses where DTexpire is not null");
+      ASSERT_GT(r.rows.size(), 10);
+      const QDate today = QDate::currentDate();
+      for (const auto& row : r.rows) {
+        ASSERT_EQ(row[1].typeId(), QMetaType::QDate);
+        EXPECT_EQ(row[2].toLongLong(), today.daysTo(row[1].toDate())) << "id " << row[0].toLongLong();
+      }
+      EXPECT_EQ(c.query("PRAGMA user_version").rows[0][0].toLongLong(), dayMark(today));
+      // The recomputation is no change of a record: it writes no log row.
+      EXPECT_EQ(c.query("select count(*) from LicLogs where NewValues like '%daysleft%'").rows[0][0].toLongLong(), 0);
+    }
+  }
+}
+
+TEST_F(DemoEngine, LaterOpeningsOfTheDayWriteNothing) {
+  const QString walPath = QDir(demo().dataDir()).filePath("QuorixDemo.sqlite-wal");
+  // A connection that stays open sees every commit of any other one in its
+  // data_version, and keeps the write-ahead log in place.
+  db::Connection watcher;
+  watcher.open(demo().osLogin());  // the day's first opening, if any, is this one
+  watcher.query("PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_EQ(QFileInfo(walPath).size(), 0);
+  const qlonglong version = watcher.query("PRAGMA data_version").rows[0][0].toLongLong();
+
+  for (const QString& login : {demo().osLogin(), demo().sqlLogin("demo_observer"), demo().sqlLogin("demo_head")}) {
+    SCOPED_TRACE(login.toStdString());
     db::Connection c;
-    c.open(demo().osLogin());
-    c.execute("update licenses set daysleft = 9999");
+    c.open(login);
+    EXPECT_GT(c.query("select count(*) from licenses").rows[0][0].toLongLong(), 0);
   }
-  db::Connection c;
-  c.open(demo().osLogin());
-  const db::Result r = c.query("select id, DTexpire, daysleft from licenses where DTexpire is not null");
-  ASSERT_GT(r.rows.size(), 10);
-  const QDate today = QDate::currentDate();
-  for (const auto& row : r.rows) {
-    ASSERT_EQ(row[1].typeId(), QMetaType::QDate);
-    EXPECT_EQ(row[2].toLongLong(), today.daysTo(row[1].toDate())) << "id " << row[0].toLongLong();
+  EXPECT_EQ(watcher.query("PRAGMA data_version").rows[0][0].toLongLong(), version);
+  EXPECT_EQ(QFileInfo(walPath).size(), 0);
+}
+
+TEST_F(DemoEngine, AnOpeningDoesNotWaitForAnotherClientsWrite) {
+  // Another client, past its own opening, leaves a recomputation due and
+  // then holds the write lock for as long as it likes.
+  db::Connection writer;
+  writer.open(demo().osLogin());
+  writer.execute("update licenses set daysleft = 9999 where id = 1");
+  writer.execute(QStringLiteral("PRAGMA user_version = %1").arg(dayMark(QDate::currentDate().addDays(-1))));
+  writer.beginTransaction();
+  writer.execute("update licenses set notes = notes where id = 2");
+
+  // Signing in succeeds at once and leaves the recomputation to a later
+  // opening, for an observer as for the administrator.
+  for (const QString& login : {demo().sqlLogin("demo_observer"), demo().osLogin()}) {
+    SCOPED_TRACE(login.toStdString());
+    db::Connection c;
+    EXPECT_NO_THROW(c.open(login));
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_EQ(c.query("select daysleft from licenses where id = 1").rows[0][0].toLongLong(), 9999);
   }
-  // The recomputation is no change of a record: it writes no log row.
-  EXPECT_EQ(c.query("select count(*) from LicLogs where NewValues like '%daysleft%'").rows[0][0].toLongLong(), 0);
+
+  writer.rollback();
+  db::Connection later;
+  later.open(demo().sqlLogin("demo_observer"));
+  EXPECT_NE(later.query("select daysleft from licenses where id = 1").rows[0][0].toLongLong(), 9999);
 }
 
 TEST_F(DemoEngine, LogTriggersRecordInsertUpdateAndSoftDelete) {

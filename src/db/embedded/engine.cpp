@@ -274,11 +274,59 @@ void Engine::useDatabase(const QString& name) {
   recomputeDaysLeft();
 }
 
+// Days left are brought up to date once a day per database, not at every
+// opening: an opening that writes waits on any other client's write, and
+// fails when that write outlasts the busy timeout. The day of the last
+// recomputation is the database file's user_version, as yyyymmdd of the
+// local date that GETDATE() gives. That field lives in the file's header, so
+// every client sees it; reading it needs no lock beyond a reader's snapshot
+// (which never waits on a writer in WAL mode); it adds nothing to the
+// register's schema; and it is written in the same transaction as the rows,
+// so the two never disagree.
+int Engine::daysLeftMark() {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(handle_, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK) fail(sqlite3_errcode(handle_));
+  const int rc = sqlite3_step(st);
+  const int mark = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW) fail(rc);
+  return mark;
+}
+
 void Engine::recomputeDaysLeft() {
   if (isMaster(database_)) return;
+  const QDate today = QDate::currentDate();
+  const int mark = today.year() * 10000 + today.month() * 100 + today.day();
+  if (daysLeftMark() == mark) return;
   const Result r = run(QStringLiteral("select OBJECT_ID('licenses', 'U')"), {}).result;
   if (r.rows.isEmpty() || r.rows[0][0].isNull()) return;
-  run(QStringLiteral("update licenses set daysLeft = DATEDIFF(DAY, GETDATE(), dtExpire)"), {});
+
+  // The write lock, taken without waiting: while another client writes, the
+  // recomputation is left to the next opening rather than holding up this
+  // one.
+  sqlite3_busy_timeout(handle_, 0);
+  const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_READONLY) return;
+  if (rc != SQLITE_OK) fail(rc);
+  try {
+    // Another client may have done it since the mark was read.
+    if (daysLeftMark() != mark) {
+      run(QStringLiteral("update licenses set daysLeft = DATEDIFF(DAY, :today, dtExpire)"
+                         " where daysLeft is not DATEDIFF(DAY, :today, dtExpire)"),
+          {{QStringLiteral("today"), today}});
+      const QByteArray setMark = "PRAGMA user_version = " + QByteArray::number(mark);
+      if (sqlite3_exec(handle_, setMark.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(sqlite3_errcode(handle_));
+    }
+    if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(handle_));
+  } catch (...) {
+    // A file this account may only read keeps its days left as they are.
+    const bool readOnly = sqlite3_errcode(handle_) == SQLITE_READONLY;
+    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (readOnly) return;
+    throw;
+  }
 }
 
 void Engine::fail(int rc) const {

@@ -39,6 +39,7 @@ class Engine : public Backend {
   bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
   void requireAdministrator() const;
   void recomputeDaysLeft();
+  int daysLeftMark();
 
   void createDatabase(const QString& name);
   void dropDatabase(const QString& name, bool ifExists);
