@@ -105,11 +105,12 @@ bool SignInDialog::OpenMainWindow() {
     try {
       connection.open(SignInConnectionString(loginParams()));
     } catch (const db::Error& e) {
-      platform::MessageBox::show(
-          this,
-          QStringLiteral("Ошибка подключения к демо-базе QuorixDemo:") + u'\n' + e.message() +
-              QStringLiteral("\n\nВыполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход."),
-          platform::MessageBox::Icon::Error);
+      // The advice to create the database helps only when it is missing; a
+      // wrong password or a busy or unreachable server it would mislead.
+      QString text = QStringLiteral("Ошибка подключения к демо-базе QuorixDemo:") + u'\n' + e.message();
+      if (e.kind() == db::Error::Kind::DatabaseMissing)
+        text += QStringLiteral("\n\nВыполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход.");
+      platform::MessageBox::show(this, text, platform::MessageBox::Icon::Error);
       return;
     }
     form1_->reopenRole();

@@ -61,7 +61,7 @@ void runScript(Connection& connection, const QString& script) {
     try {
       connection.execute(batches[b].text);
     } catch (const Error& e) {
-      throw ScriptError(e.message(), b + 1, batches[b].firstLine);
+      throw ScriptError(e.message(), b + 1, batches[b].firstLine, e.kind());
     }
   }
 }

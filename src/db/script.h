@@ -27,8 +27,8 @@ QList<Batch> splitBatches(const QString& script);
 // An error in one batch of a script: the engine's message, and where.
 class ScriptError : public Error {
  public:
-  ScriptError(const QString& message, int batch, int firstLine)
-      : Error(message), batch_(batch), firstLine_(firstLine) {}
+  ScriptError(const QString& message, int batch, int firstLine, Kind kind = Kind::Other)
+      : Error(message, kind), batch_(batch), firstLine_(firstLine) {}
   int batch() const { return batch_; }          // 1-based
   int firstLine() const { return firstLine_; }  // 1-based
 

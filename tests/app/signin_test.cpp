@@ -234,21 +234,23 @@ TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
 TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
   struct Case {
     QString database, user, password, engineMessage;
+    bool advice;  // to create the database: only when it is missing
   };
   const Case cases[] = {
-      {"QuorixDemo", "demo_head", "wrong", "Login failed for user 'demo_head'."},
-      {"QuorixDemo", "", "", "Login failed for user ''."},
+      {"QuorixDemo", "demo_head", "wrong", "Login failed for user 'demo_head'.", false},
+      {"QuorixDemo", "", "", "Login failed for user ''.", false},
       // A typed value never adds a key to the connection string.
-      {"QuorixDemo", "demo_head", "x;Integrated Security=SSPI", "Login failed for user 'demo_head'."},
+      {"QuorixDemo", "demo_head", "x;Integrated Security=SSPI", "Login failed for user 'demo_head'.", false},
       {"NoSuchDb", "demo_head", kDemoPassword,
-       "Cannot open database \"NoSuchDb\" requested by the login. The login failed."},
+       "Cannot open database \"NoSuchDb\" requested by the login. The login failed.", true},
   };
   const auto d = dialog();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.password.toStdString() + " @ " + c.database.toStdString());
     MessageBox::clearShown();
     signIn(d.get(), c.database, c.user, c.password);
-    EXPECT_EQ(MessageBox::shown(), QStringList{kFailurePrefix + "\n" + c.engineMessage + "\n\n" + kFailureAdvice});
+    EXPECT_EQ(MessageBox::shown(), QStringList{kFailurePrefix + "\n" + c.engineMessage +
+                                               (c.advice ? "\n\n" + kFailureAdvice : QString())});
     expectStillSigningIn(*d);
     EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->text(), c.password);
   }

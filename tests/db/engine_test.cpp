@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/script.h"
 #include "dbtest.h"
 #include "testsupport.h"
 
@@ -91,6 +93,34 @@ TEST_F(DemoEngine, MissingDatabaseFailsTheOpenAndCreatesNoFile) {
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(demo().dataDir()).filePath("NoSuchDb.sqlite")));
   EXPECT_FALSE(QFileInfo::exists(QDir(demo().dataDir()).filePath("NoSuchDb.sqlite-wal")));
+}
+
+TEST_F(DemoEngine, ErrorsSayWhenTheDatabaseIsMissingOrTheLoginFailed) {
+  using Kind = db::Error::Kind;
+  db::Connection open;
+  open.open(demo().osLogin());
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    Kind kind;
+  } const cases[] = {
+      {"missing database, SQL login",
+       [&] { db::Connection().open(demo().sqlLogin("demo_head", kDemoPassword, "NoSuchDb")); }, Kind::DatabaseMissing},
+      {"missing database, OS login", [&] { db::Connection().open(demo().osLogin("NoSuchDb")); }, Kind::DatabaseMissing},
+      {"USE of a missing database", [&] { open.execute("USE NoSuchDb"); }, Kind::DatabaseMissing},
+      {"in a script", [&] { db::runScript(open, "select 1\nGO\nUSE NoSuchDb\n"); }, Kind::DatabaseMissing},
+      {"wrong password", [&] { db::Connection().open(demo().sqlLogin("demo_head", "wrong")); }, Kind::LoginFailed},
+      {"unknown login", [&] { db::Connection().open(demo().sqlLogin("nobody")); }, Kind::LoginFailed},
+      {"missing table", [&] { open.query("select * from nosuch"); }, Kind::Other},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.message().toStdString();
+    }
+  }
 }
 
 TEST_F(DemoEngine, DatabaseNamesAreCaseInsensitive) {

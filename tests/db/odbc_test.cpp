@@ -175,6 +175,29 @@ TEST_F(OdbcTest, ErrorsCarryTheDriversMessage) {
   EXPECT_EQ(c.query("select count(*) from items").rows[0][0].toLongLong(), 0);
 }
 
+TEST(OdbcErrorKind, SqlServersNumbersSayWhatFailed) {
+  using Kind = db::Error::Kind;
+  using db::odbc::DiagnosticRecord;
+  struct Case {
+    QList<DiagnosticRecord> records;
+    Kind kind;
+  } const cases[] = {
+      // The server follows its 4060 with a failed login: the database is the cause.
+      {{{"42000", 4060, "Cannot open database \"X\" requested by the login. The login failed."},
+        {"28000", 18456, "Login failed for user 'u'."}},
+       Kind::DatabaseMissing},
+      {{{"08004", 4060, "Cannot open database \"X\" requested by the login."}}, Kind::DatabaseMissing},
+      {{{"42000", 911, "Database 'X' does not exist."}}, Kind::DatabaseMissing},
+      {{{"28000", 18456, "Login failed for user 'u'."}}, Kind::LoginFailed},
+      {{{"28000", 0, "Login incorrect."}}, Kind::LoginFailed},
+      {{{"42S02", 208, "Invalid object name 'nosuch'."}}, Kind::Other},
+      {{{"HYT00", 0, "Login timeout expired"}}, Kind::Other},
+      {{}, Kind::Other},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db::odbc::errorKind(c.records), c.kind) << (c.records.isEmpty() ? "" : c.records[0].message.toStdString());
+}
+
 TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {
   c.execute("insert into items (name, qty, due) values (:n, 1, '2027-01-31')", {{"n", q("Альфа")}});
   db::Connection other;

@@ -217,7 +217,7 @@ Engine::Engine(const ConnectionString& cs)
     QString password = cs.value(QStringLiteral("Password"));
     if (!cs.contains(QStringLiteral("Password"))) password = cs.value(QStringLiteral("PWD"));
     session_.login = logins_.verify(user, password);
-    if (session_.login.isEmpty()) throw Error(QStringLiteral("Login failed for user '%1'.").arg(user));
+    if (session_.login.isEmpty()) throw Error(QStringLiteral("Login failed for user '%1'.").arg(user), Error::Kind::LoginFailed);
   }
 
   QString name = cs.value(QStringLiteral("Initial Catalog"));
@@ -225,7 +225,8 @@ Engine::Engine(const ConnectionString& cs)
   if (name.isEmpty()) name = kMaster;
   checkDatabaseName(name);
   if (!QFileInfo::exists(databasePath(name)))
-    throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
+    throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name),
+                Error::Kind::DatabaseMissing);
   try {
     useDatabase(name);
   } catch (...) {
@@ -256,7 +257,8 @@ void Engine::useDatabase(const QString& name) {
   checkDatabaseName(name);
   const QString path = databasePath(name);
   if (!QFileInfo::exists(path))
-    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
+                Error::Kind::DatabaseMissing);
   sqlite3* h = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
@@ -561,7 +563,8 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
   if (isMaster(name)) requireAdministrator();
   const QString source = databasePath(name);
   if (!QFileInfo::exists(source))
-    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
+                Error::Kind::DatabaseMissing);
   QString path = QDir::fromNativeSeparators(pathText.trimmed());
   if (path.isEmpty()) throw Error(QStringLiteral("Cannot open backup device ''. The path is empty."));
   if (QFileInfo(path).isRelative()) path = QDir(dataDir_).filePath(path);

@@ -43,8 +43,8 @@ QString withoutLayerNames(QString m) {
   return m.trimmed();
 }
 
-QString diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
-  QStringList messages;
+QList<DiagnosticRecord> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+  QList<DiagnosticRecord> records;
   for (SQLSMALLINT i = 1;; ++i) {
     SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
@@ -56,15 +56,24 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
       rc = SQLGetDiagRecW(type, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()), &length);
     }
     if (!SQL_SUCCEEDED(rc)) break;
-    const QString m = withoutLayerNames(fromWide(text.data(), qMin<qsizetype>(length, text.size() - 1)));
-    if (!m.isEmpty() && !messages.contains(m)) messages.append(m);
+    records.append({fromWide(state, 5), int(native),
+                    withoutLayerNames(fromWide(text.data(), qMin<qsizetype>(length, text.size() - 1)))});
   }
+  return records;
+}
+
+// The messages of the records, each once, one a line.
+QString messageOf(const QList<DiagnosticRecord>& records) {
+  QStringList messages;
+  for (const DiagnosticRecord& r : records)
+    if (!r.message.isEmpty() && !messages.contains(r.message)) messages.append(r.message);
   return messages.join(u'\n');
 }
 
 [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const QString& fallback) {
-  const QString m = handle ? diagnostics(type, handle) : QString();
-  throw Error(m.isEmpty() ? fallback : m);
+  const QList<DiagnosticRecord> records = handle ? diagnostics(type, handle) : QList<DiagnosticRecord>();
+  const QString m = messageOf(records);
+  throw Error(m.isEmpty() ? fallback : m, errorKind(records));
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
@@ -337,6 +346,17 @@ QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
 
 }  // namespace
 
+Error::Kind errorKind(const QList<DiagnosticRecord>& records) {
+  // SQL Server's numbers: 4060 "Cannot open database ... requested by the
+  // login", 911 "Database ... does not exist", 18456 "Login failed". A
+  // missing database is told first: the server follows its 4060 with 18456.
+  for (const DiagnosticRecord& r : records)
+    if (r.native == 4060 || r.native == 911) return Error::Kind::DatabaseMissing;
+  for (const DiagnosticRecord& r : records)
+    if (r.native == 18456 || r.state == u"28000") return Error::Kind::LoginFailed;
+  return Error::Kind::Other;
+}
+
 QList<InstalledDriver> installedDrivers() {
   QList<InstalledDriver> drivers;
   SQLHENV env = nullptr;
@@ -409,9 +429,11 @@ void OdbcBackend::connect(const QString& text, const ConnectionString& cs) {
   const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(wide(text)), SQL_NTS, nullptr, 0,
                                         &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
-    const QString message = diagnostics(SQL_HANDLE_DBC, dbc);
+    const QList<DiagnosticRecord> records = diagnostics(SQL_HANDLE_DBC, dbc);
+    const QString message = messageOf(records);
     throw Error(message.isEmpty() ? QStringLiteral("The ODBC driver '%1' refused the connection.").arg(driver_)
-                                  : message);
+                                  : message,
+                errorKind(records));
   }
   connected_ = true;
   dbmsName_ = getInfo(dbc, SQL_DBMS_NAME);

@@ -6,12 +6,23 @@
 #include <QString>
 
 #include "db/backend.h"
+#include "db/error.h"
 #include "db/odbc/datasource.h"
 
 namespace db::odbc {
 
 // The drivers the driver manager knows.
 QList<InstalledDriver> installedDrivers();
+
+// One diagnostic record of an ODBC call.
+struct DiagnosticRecord {
+  QString state;   // SQLSTATE
+  int native = 0;  // the server's own error number
+  QString message;
+};
+
+// The kind of db::Error that the records of a failed call describe.
+Error::Kind errorKind(const QList<DiagnosticRecord>& records);
 
 class OdbcBackend : public Backend {
  public:
