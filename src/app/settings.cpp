@@ -83,7 +83,7 @@ QString PasswordStoreKey(const QString& server, const QString& database, const Q
   return QStringLiteral("%1@%2/%3").arg(user, server, database);
 }
 
-void SaveLoginParams(const LoginParams& params, PasswordStore& store) {
+bool SaveLoginParams(const LoginParams& params, PasswordStore& store) {
   const QString path = platform::GetSettingsPath(true);
   const QString server = params.server.trimmed();
   const QString database = params.database.trimmed();
@@ -96,8 +96,10 @@ void SaveLoginParams(const LoginParams& params, PasswordStore& store) {
                            params.windowsAuth ? QStringLiteral("1") : QStringLiteral("0"));
 
   const QString key = PasswordStoreKey(server, database, user);
+  if (!params.password.isEmpty() && store.store(key, params.password)) return true;
   // A store that refuses the new password must not keep handing out an old one.
-  if (params.password.isEmpty() || !store.store(key, params.password)) store.remove(key);
+  store.remove(key);
+  return params.password.isEmpty();
 }
 
 std::optional<LoginParams> LoadLoginParams(PasswordStore& store) {

@@ -56,10 +56,12 @@ QString PasswordStoreKey(const QString& server, const QString& database, const Q
 
 // Writes Server, Database, User (each trimmed), Password (empty) and
 // WindowsAuth to the settings file for writing, then keeps the password, as
-// typed, in `store` (an empty password removes the entry). When the store is
-// unavailable the password is not saved, without a word. Throws
-// platform::FileError when the settings file cannot be written.
-void SaveLoginParams(const LoginParams& params, PasswordStore& store);
+// typed, in `store` (an empty password removes the entry). Answers false when
+// there was a password and the store did not keep it (no store on this
+// computer, or it refused): the rest is saved all the same, and the caller
+// tells the user. Throws platform::FileError when the settings file cannot be
+// written.
+[[nodiscard]] bool SaveLoginParams(const LoginParams& params, PasswordStore& store);
 
 // The saved sign-in from the settings file for reading; nullopt when there is
 // no file (the sign-in dialog then keeps its own defaults and leaves "save"

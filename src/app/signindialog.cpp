@@ -30,6 +30,24 @@ QString SignInConnectionString(const LoginParams& params) {
   return cs.toString();
 }
 
+namespace {
+
+// Without a credential store a saved sign-in goes without its password. The
+// user hears of it once a run, not at every sign-in.
+void TellPasswordNotSaved(QWidget* parent) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  platform::MessageBox::show(
+      parent,
+      lang::TranslateText(QStringLiteral("Msg.PasswordNotSaved"),
+                          QStringLiteral("Пароль не сохранён: на этом компьютере нет хранилища паролей. "
+                                         "Остальные данные входа сохранены.")),
+      platform::MessageBox::Icon::Warning);
+}
+
+}  // namespace
+
 SignInDialog::SignInDialog(PasswordStore& store, int splashMs, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Form2>()), store_(store) {
   ui->setupUi(this);
@@ -115,7 +133,8 @@ bool SignInDialog::OpenMainWindow() {
     }
     form1_->reopenRole();
     form1_->setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
-    if (ui->CheckBox1->isChecked()) SaveLoginParams(loginParams(), store_);
+    if (ui->CheckBox1->isChecked() && !SaveLoginParams(loginParams(), store_) && !loginParams().windowsAuth)
+      TellPasswordNotSaved(this);
     opened = true;
   });
   if (!opened) form1_.reset();

@@ -86,7 +86,7 @@ TEST_F(LoginSettings, NoFileLeavesTheDefaults) {
 
 TEST_F(LoginSettings, SaveKeepsThePasswordOutOfTheFile) {
   writeFile(perUser(), "; mine\r\n[LOGIN]\r\nPassword=NQ0V\r\nExtra=1\r\n[LANGUAGE]\r\nCode=en\r\n");
-  SaveLoginParams({"  srv\\SQLEXPRESS ", " Demo ", " sa ", "  p@ss  ", false}, store_);
+  EXPECT_TRUE(SaveLoginParams({"  srv\\SQLEXPRESS ", " Demo ", " sa ", "  p@ss  ", false}, store_));
 
   EXPECT_EQ(read("Server"), "srv\\SQLEXPRESS");
   EXPECT_EQ(read("Database"), "Demo");
@@ -108,24 +108,25 @@ TEST_F(LoginSettings, SaveKeepsThePasswordOutOfTheFile) {
 }
 
 TEST_F(LoginSettings, PasswordBelongsToServerDatabaseAndUser) {
-  SaveLoginParams({"s", "d", "u", "one", true}, store_);
-  SaveLoginParams({"s", "d", "other", "two", true}, store_);
+  EXPECT_TRUE(SaveLoginParams({"s", "d", "u", "one", true}, store_));
+  EXPECT_TRUE(SaveLoginParams({"s", "d", "other", "two", true}, store_));
   EXPECT_EQ(store_.entries.size(), 2);
   EXPECT_EQ(read("WindowsAuth"), "1");
   EXPECT_EQ(LoadLoginParams(store_)->password, "two");
 
-  SaveLoginParams({"s", "d", "other", "", true}, store_);
+  EXPECT_TRUE(SaveLoginParams({"s", "d", "other", "", true}, store_));
   EXPECT_EQ(store_.entries.size(), 1) << "an empty password forgets the saved one";
   EXPECT_EQ(LoadLoginParams(store_)->password, "");
 }
 
-TEST_F(LoginSettings, UnavailableStoreSavesNoPassword) {
-  SaveLoginParams({"s", "d", "u", "old", false}, store_);
+TEST_F(LoginSettings, UnavailableStoreSavesNoPasswordAndSaysSo) {
+  EXPECT_TRUE(SaveLoginParams({"s", "d", "u", "old", false}, store_));
   store_.available = false;
-  SaveLoginParams({"s", "d", "u", "new", false}, store_);
+  EXPECT_FALSE(SaveLoginParams({"s", "d", "u", "new", false}, store_));
   EXPECT_EQ(read("Password"), "");
   EXPECT_EQ(read("User"), "u");
   EXPECT_EQ(LoadLoginParams(store_)->password, "");
+  EXPECT_TRUE(SaveLoginParams({"s", "d", "u", "", false}, store_)) << "no password, nothing lost";
 
   store_.available = true;
   EXPECT_EQ(LoadLoginParams(store_)->password, "old") << "the memory store kept the earlier entry";

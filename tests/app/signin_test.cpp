@@ -263,6 +263,39 @@ TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
   EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - demo_head");
 }
 
+TEST_F(SignIn, WithoutAPasswordStoreTheSignInSaysOnceThatThePasswordIsNotSaved) {
+  store_.available = false;
+  const QString notSaved = QStringLiteral(
+      "Пароль не сохранён: на этом компьютере нет хранилища паролей. Остальные данные входа сохранены.");
+  // Windows authentication needs no password: a leftover one in the hidden
+  // field is no loss worth a word.
+  {
+    const auto d = dialog();
+    control<QCheckBox>(d.get(), "CheckBox2")->setChecked(true);
+    signIn(d.get(), "QuorixDemo", "", "leftover");
+    expectSignedIn(*d);
+  }
+  // The first SQL sign-in that loses its password says so and goes on; the
+  // rest of the sign-in is saved.
+  {
+    const auto d = dialog();
+    control<QCheckBox>(d.get(), "CheckBox2")->setChecked(false);
+    signIn(d.get(), "QuorixDemo", "demo_head", kDemoPassword);
+    EXPECT_EQ(MessageBox::shown(), QStringList{notSaved});
+    MessageBox::clearShown();
+    expectSignedIn(*d);
+    EXPECT_EQ(saved("User"), "demo_head");
+    EXPECT_EQ(saved("WindowsAuth"), "0");
+    EXPECT_EQ(saved("Password"), "");
+    EXPECT_TRUE(store_.entries.isEmpty());
+  }
+  // Later sign-ins of the same run do not repeat it.
+  const auto d = dialog();
+  signIn(d.get(), "QuorixDemo", "demo_resp", kDemoPassword);
+  expectSignedIn(*d);
+  EXPECT_EQ(saved("User"), "demo_resp");
+}
+
 TEST_F(SignIn, ClosingTheRegisterEndsTheApplication) {
   SignInDialog d(store_, 0);  // the real last step: modal register, then the end
   d.show();
