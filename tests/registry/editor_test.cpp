@@ -33,46 +33,6 @@ using windowtest::q;
 class EditorTest : public windowtest::RegisterWindowTest {
  protected:
   void TearDown() override { platform::setShellOpenHook({}); }
-
-  QVariant column(const char* name, const char* col) {
-    const db::Result r = sql(QStringLiteral("SELECT %1 FROM licenses WHERE name = :n").arg(q(col)), {{"n", q(name)}});
-    return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
-  }
-  qlonglong count(const QString& text) { return sql(text).rows.at(0).at(0).toLongLong(); }
-  // Every column of a stored record, by column name.
-  QVariantMap stored(const char* name) {
-    const db::Result r = sql(q("SELECT * FROM licenses WHERE name = :n"), {{"n", q(name)}});
-    QVariantMap row;
-    for (int c = 0; r.rows.size() == 1 && c < r.columns.size(); ++c) row.insert(r.columns[c], r.rows[0][c]);
-    return row;
-  }
-  // The columns whose values differ between two states of a record.
-  static QStringList changedColumns(const QVariantMap& before, const QVariantMap& after) {
-    QStringList changed;
-    for (auto it = before.begin(); it != before.end(); ++it)
-      if (after.value(it.key()) != it.value()) changed.append(it.key());
-    return changed;
-  }
-
-  static QPushButton* button(MainWindow& w, const char* name) { return child<QPushButton>(w, name); }
-  // The button's own state (its group box aside).
-  static bool on(MainWindow& w, const char* name) {
-    return !button(w, name)->testAttribute(Qt::WA_ForceDisabled);
-  }
-
-  // A mouse click on a cell of the grid, as the user makes it.
-  static void click(MainWindow& w, const char* row, Qt::KeyboardModifiers mods = {},
-                    const char* field = "Наименование") {
-    QTableView* g = grid(w);
-    const QModelIndex at = g->model()->index(rowOf(w, row), columnOf(w, field));
-    g->scrollTo(at);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualRect(at).center());
-  }
-  static void type(MainWindow& w, const char* edit, const QString& text) {
-    auto* e = child<QLineEdit>(w, edit);
-    e->setText(text);
-  }
-
 };
 
 // Rows of the demo register used below: department 1 is the head's and

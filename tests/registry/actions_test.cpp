@@ -1,0 +1,663 @@
+// Long random sequences of what users do in the main window, for each role:
+// clicks and Ctrl-clicks on rows, every command, filters, searches, sorts,
+// language switches, typing into editors and twins, flag clicks, saves and
+// cancels, with a second user changing and deleting rows underneath. After
+// every step the window and the database must agree with what the user did:
+//
+// - no exception escaped a handler, and every message shown is one the
+//   window means to show;
+// - the mode and the enabled commands are those of the mode;
+// - a record being created or edited is still pending, with what the user
+//   typed, until the user saves or cancels it;
+// - the database changed only where a save, a delete or a flag click of
+//   the user or a write of the other user changed it, and a save that the
+//   window took holds what the user typed.
+//
+// Each run is reproducible: the run number is printed with every failure,
+// and QUORIX_RANDOM_RUN=<number> replays it (QUORIX_RANDOM_STEPS sets the
+// length).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <random>
+
+#include "db/connection.h"
+#include "lang/language.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "registry/mainwindow.h"
+#include "windowtest.h"
+
+namespace {
+
+using platform::MessageBox;
+using registry::MainWindow;
+using windowtest::q;
+
+enum class Mode { Viewing, Creating, Cloning, Editing, Bulk };
+
+const char* modeName(Mode m) {
+  switch (m) {
+    case Mode::Viewing: return "viewing";
+    case Mode::Creating: return "creating";
+    case Mode::Cloning: return "cloning";
+    case Mode::Editing: return "editing";
+    case Mode::Bulk: return "bulk editing";
+  }
+  return "?";
+}
+
+// A stored record, by column, without the columns that change by
+// themselves (days left) or with every save (the moment of the change).
+using Record = QMap<QString, QVariant>;
+using Table = QMap<qlonglong, Record>;
+
+// The text editors and their twins with the column each one writes.
+struct TextField {
+  const char* editor;
+  const char* twin;
+  const char* column;
+  enum Kind { Text, Number, Whole, Date } kind;
+};
+const TextField kTextFields[] = {
+    {"DBEdit1", "gDBEdit1", "name", TextField::Text},      {"DBEdit2", "gDBEdit2", "notes", TextField::Text},
+    {"DBEdit3", "gDBEdit3", "url", TextField::Text},       {"DBEdit7", "gDBEdit7", "docName", TextField::Text},
+    {"DBEdit8", "gDBEdit8", "agentName", TextField::Text}, {"DBEdit4", "gDBEdit4", "cost", TextField::Number},
+    {"DBEdit9", "gDBEdit9", "Qty", TextField::Whole},      {"DBEdit5", "gDBEdit5", "DTstart", TextField::Date},
+    {"DBEdit6", "gDBEdit6", "DTexpire", TextField::Date},
+};
+
+const TextField* fieldOfWidget(const QString& name) {
+  for (const TextField& f : kTextFields)
+    if (name == QLatin1String(f.editor) || name == QLatin1String(f.twin)) return &f;
+  return nullptr;
+}
+
+bool sameStored(const QVariant& stored, const QString& typed, TextField::Kind kind) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return stored.isNull() || stored.toString().isEmpty();
+  switch (kind) {
+    case TextField::Number: return qAbs(stored.toDouble() - text.toDouble()) < 1e-9;
+    case TextField::Whole: return stored.toLongLong() == text.toLongLong();
+    case TextField::Date: return stored.toDate() == QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    case TextField::Text: return stored.toString() == typed;
+  }
+  return false;
+}
+
+// Whether a text is a valid value for its field (what the editor accepts).
+bool validFor(const QString& typed, TextField::Kind kind) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return true;
+  bool ok = false;
+  switch (kind) {
+    case TextField::Number: text.toDouble(&ok); return ok;
+    case TextField::Whole: text.toLongLong(&ok); return ok;
+    case TextField::Date: return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    case TextField::Text: return true;
+  }
+  return false;
+}
+
+// Types a text key by key, as a keyboard would (any script).
+void typeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+struct Role {
+  const char* user;
+  unsigned run;  // the default run of the role
+};
+void PrintTo(const Role& r, std::ostream* os) { *os << r.user << ", run " << r.run; }
+
+class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testing::WithParamInterface<Role> {
+ protected:
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    other_.open(demo_->osLogin());
+  }
+
+  // --- what is stored ---------------------------------------------------------
+
+  Table table() {
+    Table t;
+    const db::Result r = other_.query(q("SELECT * FROM licenses"));
+    for (const QVariantList& row : r.rows) {
+      Record rec;
+      for (int c = 0; c < r.columns.size(); ++c) {
+        const QString col = r.columns[c];
+        if (col.compare(u"daysleft", Qt::CaseInsensitive) == 0 || col.compare(u"lastChange", Qt::CaseInsensitive) == 0)
+          continue;
+        rec.insert(col, row[c]);
+      }
+      t.insert(rec.value(q("id")).toLongLong(), rec);
+    }
+    return t;
+  }
+
+  static QStringList changedColumns(const Record& a, const Record& b) {
+    QStringList out;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (b.value(it.key()) != it.value()) out.append(it.key());
+    return out;
+  }
+
+  // --- the window -----------------------------------------------------------------
+
+  template <typename T>
+  T* get(const char* name) {
+    return w_->findChild<T*>(q(name));
+  }
+  QPushButton* button(const char* name) { return get<QPushButton>(name); }
+  static bool usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+  Mode windowMode() {
+    const QString save = lang::TranslateText(q("Button.Save"), q("Сохранить"));
+    if (button("Button6")->text() == save) return Mode::Creating;
+    if (button("Button7")->text() == save) return Mode::Cloning;
+    if (button("Button4")->text() == save)
+      return get<QLineEdit>("gDBEdit1")->isVisibleTo(w_.get()) ? Mode::Bulk : Mode::Editing;
+    return Mode::Viewing;
+  }
+
+  qlonglong currentId() {
+    db::Dataset& ds = w_->qLicList();
+    if (!ds.isOpen() || ds.recNo() < 0) return 0;
+    return ds.value(ds.recNo(), ds.field(q("id"))).toLongLong();
+  }
+  QList<qlonglong> selectedIds() {
+    QList<qlonglong> ids;
+    db::Dataset& ds = w_->qLicList();
+    for (int row : w_->selectedRows()) ids.append(ds.value(row, ds.field(q("id"))).toLongLong());
+    return ids;
+  }
+
+  // The start of each message the window may show, in the current language.
+  QStringList allowedMessages() {
+    QStringList out;
+    for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Msg.NoRightToChange", "У вас нет прав на изменение записи «%1»."},
+             {"Msg.NotANumber", "Поле «%1»: «%2» не является числом."},
+             {"Msg.NotAWholeNumber", "Поле «%1»: «%2» не является целым числом."},
+             {"Msg.NotADate", "Поле «%1»: «%2» не является датой. Введите дату в виде ГГГГ-ММ-ДД."},
+             {"Msg.NameNotInList", "Поле «%1»: «%2» нет в списке. Выберите значение из списка."},
+             {"Msg.ChangedMeanwhile", "Запись изменена или удалена другим пользователем, ваши изменения не сохранены."}}) {
+      const QString t = lang::TranslateText(q(key), q(text));
+      out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
+    }
+    out.append(q("Удалить выбранную лицензию?"));
+    out.append(q("Не указана дата окончания лицензии!"));
+    return out;
+  }
+
+  // --- one run -------------------------------------------------------------------
+
+  void runSequence(const char* user, unsigned run, int steps);
+
+  std::unique_ptr<MainWindow> w_;
+  db::Connection other_;
+};
+
+// What the model of the user expects of the window.
+struct Expectation {
+  Mode mode = Mode::Viewing;
+  QMap<QString, QString> typed;  // widget -> text the user left in it in this mode
+  QMap<QString, int> chosen;     // list editor -> the index the user chose
+  qlonglong editedId = 0;
+  QList<qlonglong> bulkIds;
+};
+
+void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) {
+  w_ = signIn(q(user));
+  std::mt19937 random(run);
+  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+  auto chance = [&](int percent) { return pick(100) < percent; };
+  auto oneOf = [&](std::initializer_list<const char*> l) { return q(*(l.begin() + pick(int(l.size())))); };
+
+  const int escapedBefore = platform::Application::escapedExceptions();
+  Expectation model;
+  Table stored = table();
+  QTableView* grid = get<QTableView>("DBGrid1");
+  const bool observer = QString::fromUtf8(user) == u"demo_observer";
+  const int ownWorker =
+      other_.query(q("SELECT WorkerID FROM licworkersContacts WHERE login = :l"), {{q("l"), q(user)}}).rows.value(0).value(0).toInt();
+  // The key of a name in a list twin or editor; null when the list has no
+  // such name with a key.
+  auto keyOf = [&](const QString& box, const QString& name) {
+    auto* b = w_->findChild<QComboBox*>(box);
+    const int i = b->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return i < 0 ? QVariant() : b->itemData(i);
+  };
+  const std::pair<const char*, const char*> listColumns[] = {
+      {"gDBLookupCombobox1", "category"}, {"gDBLookUpComboBox2", "responsible"}, {"gDBLookupCombobox3", "DeptID"},
+      {"DBLookupComboBox1", "category"},  {"DBLookupComboBox2", "responsible"},  {"DBLookupComboBox3", "DeptID"}};
+
+  auto typedText = [&](TextField::Kind kind) {
+    switch (kind) {
+      case TextField::Number: return oneOf({"12.5", "1234.567", "дорого", "", "7"});
+      case TextField::Whole: return oneOf({"3", "42", "x", "", "1.5"});
+      case TextField::Date: return oneOf({"2031-02-03", "2029-12-31", "2031-13-45", "завтра", ""});
+      case TextField::Text: break;
+    }
+    return oneOf({"Альфа", "Beta 2", "O'Hara", "100% _x_", "Ёлка-ЁЛКА", "", "http://example.org/a"});
+  };
+
+  int forced = -1;  // the kind of the next step, when one step leads to another
+  for (int step = 0; step < steps && !HasFailure(); ++step) {
+    MessageBox::setTestMode(true);  // no queued answers, nothing shown yet
+    QString action;
+    enum class Write { None, Save, Delete, Flag, Other } write = Write::None;
+    const Mode before = model.mode;
+    QList<qlonglong> deleteIds;
+    qlonglong flagId = 0;
+    QString flagColumn;
+    bool confirmed = false;
+
+    // --- the step ---------------------------------------------------------------
+    const bool wasForced = forced >= 0;
+    int kind = wasForced ? forced : pick(100);
+    forced = -1;
+    // In a mode the user comes to an end more often than not: the expiry
+    // date, then a save, or a cancel.
+    if (!wasForced && model.mode != Mode::Viewing && chance(25)) kind = model.mode == Mode::Creating && chance(40) ? 72 : 40;
+    if (kind < 22) {
+      // A click on a row, perhaps with Ctrl, perhaps on a notice flag.
+      const int rows = grid->model()->rowCount();
+      if (rows > 0) {
+        const int row = pick(rows);
+        int column = pick(grid->model()->columnCount());
+        if (chance(60)) column = 3;  // the name
+        const QString field = grid->model()->headerData(column, Qt::Horizontal, lang::kFieldNameRole).toString();
+        const bool ctrl = chance(45);
+        grid->scrollTo(grid->model()->index(row, column));
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        action = QStringLiteral("%1click row %2 column %3").arg(ctrl ? u"Ctrl-" : u"").arg(row).arg(field);
+        // A single row's notice flag toggles at once, for all but observers.
+        const bool toggles = usable(grid) && field.contains(q("За")) && !observer;
+        if (toggles) {
+          write = Write::Flag;
+          flagColumn = field == q("За 15 дней") ? q("exp15days") : field == q("За 30 дней") ? q("exp30days") : q("exp90days");
+        }
+        // A click that leaves one row selected toggles its flag (a Ctrl-click
+        // too, when it leaves just that row).
+        if (toggles) flagId = w_->qLicList().value(row, w_->qLicList().field(q("id"))).toLongLong();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          cell.center());
+        // Several rows chosen: often edited together next.
+        if (ctrl && w_->selectedRows().size() > 1 && chance(50)) forced = 41;
+      }
+    } else if (kind < 26) {
+      action = q("double click");
+      const int rows = grid->model()->rowCount();
+      if (rows > 0) {
+        const QModelIndex at = grid->model()->index(pick(rows), 3);
+        grid->scrollTo(at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+      }
+    } else if (kind < 46) {
+      // A command button, or its popup or menu item.
+      static const char* const buttons[] = {"Button6", "Button7", "Button4", "Button5", "Button10", "Button11"};
+      static const char* const items[] = {"N3", "N4", "N1", "N2", "miCreationCancel", "miManagementCancel"};
+      int b = pick(6);
+      if (kind == 41) b = 2;
+      if (kind == 40) {
+        // The save or the cancel of the mode.
+        const bool cancel = chance(35);
+        b = model.mode == Mode::Creating ? (cancel ? 4 : 0) : model.mode == Mode::Cloning ? (cancel ? 4 : 1) : (cancel ? 5 : 2);
+      }
+      const bool viaItem = chance(25);
+      action = QString::fromUtf8(viaItem ? items[b] : buttons[b]);
+      if (b == 3) {
+        confirmed = chance(70);
+        MessageBox::setNextAnswer(confirmed ? MessageBox::Answer::Ok : MessageBox::Answer::Cancel);
+        deleteIds = selectedIds();
+        write = Write::Delete;
+      }
+      if ((b == 0 && model.mode == Mode::Creating) || (b == 1 && model.mode == Mode::Cloning) ||
+          (b == 2 && (model.mode == Mode::Editing || model.mode == Mode::Bulk)))
+        write = Write::Save;
+      if (b == 2 && model.mode == Mode::Viewing) {
+        model.editedId = currentId();
+        model.bulkIds = selectedIds();
+      }
+      if (viaItem) {
+        auto* a = get<QAction>(items[b]);
+        if (b >= 4) w_->SyncMainMenu();  // as when the menu opens
+        a->trigger();
+      } else {
+        QTest::mouseClick(button(buttons[b]), Qt::LeftButton);
+      }
+    } else if (kind < 62) {
+      // Typing into an editor or a twin.
+      const TextField& f = kTextFields[pick(int(std::size(kTextFields)))];
+      const bool twin = chance(40);
+      QLineEdit* e = get<QLineEdit>(twin ? f.twin : f.editor);
+      const QString text = typedText(f.kind);
+      action = QStringLiteral("type '%1' into %2").arg(text, e->objectName());
+      if (usable(e)) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        typeKeys(e, text);
+        model.typed[e->objectName()] = e->text();
+      }
+    } else if (kind < 68) {
+      // A name typed or chosen in a list twin, or a choice in a list editor.
+      static const char* const lists[] = {"gDBLookUpComboBox2", "gDBLookupCombobox3", "gDBLookupCombobox1",
+                                          "gDBCombobox1",       "DBLookupComboBox1", "DBLookupComboBox2",
+                                          "DBLookupComboBox3",  "DBCombobox1"};
+      auto* box = get<QComboBox>(lists[pick(8)]);
+      action = QStringLiteral("choose in %1").arg(box->objectName());
+      if (usable(box)) {
+        if (box->isEditable() && chance(50)) {
+          const QString name = chance(50) && box->count() > 0 ? box->itemText(pick(box->count())) : oneOf({"Никто Никтович", "Отдел кадров?"});
+          action += u' ' + name;
+          box->lineEdit()->selectAll();
+          typeKeys(box->lineEdit(), name);
+          QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+          model.typed[box->objectName()] = box->currentText();
+        } else if (box->count() > 0) {
+          const int i = pick(box->count());
+          box->setCurrentIndex(i);
+          if (box->isEditable())
+            model.typed[box->objectName()] = box->currentText();
+          else
+            model.chosen[box->objectName()] = i;
+        }
+      }
+    } else if (kind < 71) {
+      // A flag of the editor or its twin.
+      static const char* const boxes[] = {"DBCheckBox1", "DBCheckBox2", "DBCheckBox3", "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3"};
+      auto* c = get<QCheckBox>(boxes[pick(6)]);
+      action = QStringLiteral("click %1").arg(c->objectName());
+      if (usable(c)) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+    } else if (kind < 74) {
+      // A date picked in the calendar.
+      auto* picker = get<QDateEdit>(kind != 72 && chance(50) ? "DateTimePicker1" : "DateTimePicker2");
+      const QDate date = QDate(2026, 1, 1).addDays(pick(3000));
+      action = QStringLiteral("pick %1 in %2").arg(date.toString(Qt::ISODate), picker->objectName());
+      if (usable(picker)) {
+        picker->setDate(date);
+        const bool expiry = picker->objectName() == u"DateTimePicker2";
+        const bool twins = get<QLineEdit>("gDBEdit5")->isVisibleTo(w_.get());
+        const QString target = twins ? (expiry ? q("gDBEdit6") : q("gDBEdit5")) : (expiry ? q("DBEdit6") : q("DBEdit5"));
+        model.typed[target] = date.toString(QStringLiteral("yyyy-MM-dd"));
+      }
+    } else if (kind < 80) {
+      // The filters.
+      const int f = pick(4);
+      if (f == 0) {
+        action = q("click Только активные");
+        QTest::mouseClick(get<QCheckBox>("CheckBox1"), Qt::LeftButton, {}, QPoint(6, 8));
+      } else if (f == 3) {
+        auto* box = get<QComboBox>("ComboBox3");
+        action = q("type filter");
+        if (usable(box)) box->setCurrentIndex(pick(3));
+      } else {
+        auto* picker = get<QDateTimeEdit>(f == 1 ? "DateTimePicker4" : "DateTimePicker5");
+        action = QStringLiteral("filter date %1").arg(picker->objectName());
+        if (usable(picker))
+          picker->setDate(f == 1 ? QDate(2008, 1, 1).addDays(pick(8000)) : QDate(2100, 1, 1).addDays(-pick(30000)));
+      }
+    } else if (kind < 86) {
+      // A search, or return all.
+      auto* field = get<QComboBox>("ComboBox1");
+      if (chance(30)) {
+        action = q("return all");
+        QTest::mouseClick(button("Button9"), Qt::LeftButton);
+      } else {
+        action = q("search");
+        if (usable(field)) {
+          field->setCurrentIndex(pick(10));
+          auto* text = get<QLineEdit>("Edit1");
+          if (usable(text)) text->setText(oneOf({"а", "Офис", "7", "%", "x'y", "", "30"}));
+          auto* list = get<QComboBox>("ComboBox2");
+          if (usable(list) && list->count() > 0) list->setCurrentIndex(pick(list->count()));
+        }
+        QTest::mouseClick(button("Button3"), Qt::LeftButton);
+      }
+    } else if (kind < 90) {
+      // A title click sorts.
+      const int column = pick(grid->model()->columnCount());
+      action = QStringLiteral("title click %1").arg(column);
+      QHeaderView* header = grid->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    } else if (kind < 93) {
+      // A language switch.
+      const QString code = oneOf({"en", "ru", "de"});
+      action = QStringLiteral("language %1").arg(code);
+      if (auto* a = w_->findChild<QAction*>(QStringLiteral("miLang_") + code)) a->trigger();
+    } else if (kind < 95) {
+      action = q("arrow key in the grid");
+      if (usable(grid)) {
+        grid->setFocus();
+        QTest::keyClick(grid, chance(50) ? Qt::Key_Down : Qt::Key_Up);
+      }
+    } else {
+      // Another user writes underneath: changes a record, marks it deleted
+      // or adds one.
+      write = Write::Other;
+      const QList<qlonglong> ids = stored.keys();
+      QList<qlonglong> live;
+      for (qlonglong id : ids)
+        if (stored[id].value(q("dtdelete")).isNull()) live.append(id);
+      // Most often the record this window works on.
+      qlonglong id = live.isEmpty() ? 0 : live[pick(int(live.size()))];
+      if (chance(50) && (model.editedId || currentId())) id = model.editedId ? model.editedId : currentId();
+      const int what = pick(5);
+      if (what == 0) {
+        action = QStringLiteral("other user marks %1 deleted").arg(id);
+        other_.execute(q("UPDATE licenses SET dtdelete = GETDATE() WHERE id = :id"), {{q("id"), id}});
+      } else if (what == 1) {
+        action = QStringLiteral("other user renames %1").arg(id);
+        other_.execute(q("UPDATE licenses SET name = name || '*' WHERE id = :id"), {{q("id"), id}});
+      } else if (what == 2) {
+        action = QStringLiteral("other user changes the notes of %1").arg(id);
+        other_.execute(q("UPDATE licenses SET notes = 'коллега' WHERE id = :id"), {{q("id"), id}});
+      } else if (what == 3) {
+        action = QStringLiteral("other user sets a cost of %1 to three decimals").arg(id);
+        other_.execute(q("UPDATE licenses SET cost = 1234.567 WHERE id = :id"), {{q("id"), id}});
+      } else {
+        action = q("other user adds a record");
+        other_.execute(q("INSERT INTO licenses (name, DTexpire, type, active) VALUES ('Чужая', '2030-05-05', 'Договор', 1)"));
+      }
+    }
+
+    // --- what the window shows ---------------------------------------------------
+    if (qEnvironmentVariableIsSet("QUORIX_RANDOM_TRACE"))
+      qInfo("%d %s -> %s [%s]", step, qPrintable(action), modeName(windowMode()), qPrintable(MessageBox::shown().join(u'|')));
+    SCOPED_TRACE(QStringLiteral("run %1 (%2), step %3: %4").arg(run).arg(QString::fromUtf8(user)).arg(step).arg(action).toStdString());
+    const QStringList shown = MessageBox::shown();
+    const QStringList allowed = allowedMessages();
+    bool refused = false;  // a message other than the delete question
+    for (const QString& m : shown) {
+      bool ok = false;
+      for (const QString& a : allowed) ok = ok || m.startsWith(a);
+      EXPECT_TRUE(ok) << "unexpected message: " << m.toStdString();
+      if (m != q("Удалить выбранную лицензию?")) refused = true;
+    }
+    ASSERT_EQ(platform::Application::escapedExceptions(), escapedBefore) << "an exception left a handler";
+
+    // The mode the user's steps lead to.
+    const Mode now = windowMode();
+    const bool toSave = write == Write::Save;
+    if (before == Mode::Viewing && now != Mode::Viewing) {
+      // Entered by a command.
+      EXPECT_TRUE(action.contains(u"Button6") || action.contains(u"Button7") || action.contains(u"Button4") ||
+                  action.contains(u"N1") || action.contains(u"N3") || action.contains(u"N4") ||
+                  action.contains(u"double click"))
+          << "entered " << modeName(now);
+      model = Expectation{now, {}, {}, now == Mode::Editing ? currentId() : 0, now == Mode::Bulk ? selectedIds() : QList<qlonglong>{}};
+      if (now == Mode::Editing && action.contains(u"double click")) model.editedId = currentId();
+    } else if (before != Mode::Viewing && now == Mode::Viewing) {
+      // Left only by a save that went through or by a cancel.
+      const bool cancel = action.contains(u"Button10") || action.contains(u"Button11") || action.contains(u"Cancel");
+      EXPECT_TRUE(cancel || (toSave && !refused)) << "left " << modeName(before) << " without a save or a cancel";
+    } else {
+      EXPECT_EQ(now, before) << modeName(now) << " instead of " << modeName(before);
+    }
+
+    // Enabled commands by the mode.
+    auto enabled = [&](const char* name) { return button(name)->isEnabled(); };
+    if (now == Mode::Viewing) {
+      EXPECT_EQ(w_->qLicList().state(), db::Dataset::State::Browse);
+      EXPECT_TRUE(grid->isEnabled());
+      EXPECT_TRUE(get<QGroupBox>("GroupBox1")->isEnabled());
+      EXPECT_TRUE(get<QGroupBox>("GroupBox3")->isEnabled());
+      EXPECT_FALSE(get<QLineEdit>("DBEdit1")->isEnabled());
+      if (observer)
+        for (const char* b : {"Button4", "Button5", "Button6", "Button7", "Button10", "Button11"}) EXPECT_FALSE(enabled(b)) << b;
+    } else {
+      EXPECT_FALSE(grid->isEnabled());
+      EXPECT_FALSE(get<QGroupBox>("GroupBox1")->isEnabled()) << "search while " << modeName(now);
+      EXPECT_FALSE(get<QGroupBox>("GroupBox3")->isEnabled()) << "filters while " << modeName(now);
+      EXPECT_FALSE(enabled("Button5"));
+      const bool creating = now == Mode::Creating || now == Mode::Cloning;
+      EXPECT_EQ(enabled("Button6"), now == Mode::Creating);
+      EXPECT_EQ(enabled("Button7"), now == Mode::Cloning);
+      EXPECT_EQ(enabled("Button4"), !creating);
+      EXPECT_EQ(enabled("Button10"), creating);
+      EXPECT_EQ(enabled("Button11"), !creating);
+      EXPECT_TRUE(get<QLineEdit>("DBEdit1")->isEnabled());
+      EXPECT_FALSE(get<QLineEdit>("DBEdit6")->isEnabled());
+      // The pending record, and everything the user typed, are still there.
+      EXPECT_EQ(w_->qLicList().state(), now == Mode::Bulk     ? w_->qLicList().state()
+                                        : creating            ? db::Dataset::State::Insert
+                                                              : db::Dataset::State::Edit);
+      if (now == Mode::Editing) EXPECT_EQ(currentId(), model.editedId);
+      for (auto it = model.typed.begin(); it != model.typed.end(); ++it) {
+        QWidget* widget = w_->findChild<QWidget*>(it.key());
+        const QString text = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget)->text()
+                                                              : qobject_cast<QComboBox*>(widget)->currentText();
+        EXPECT_EQ(text, it.value()) << it.key().toStdString() << " lost what was typed";
+      }
+      if (now == Mode::Bulk) {
+        EXPECT_TRUE(get<QLineEdit>("gDBEdit1")->isEnabled());
+        EXPECT_FALSE(get<QComboBox>("gDBLookupCombobox1")->isEnabled());
+      }
+    }
+
+    // --- what the database holds --------------------------------------------------
+    const Table after = table();
+    const bool saved = toSave && !refused && now == Mode::Viewing;
+    QList<qlonglong> mayChange;
+    if (write == Write::Other) {
+      stored = after;
+      continue;
+    }
+    if (saved) {
+      if (before == Mode::Creating || before == Mode::Cloning) {
+        // One new record, holding what was typed.
+        QList<qlonglong> added;
+        for (qlonglong id : after.keys())
+          if (!stored.contains(id)) added.append(id);
+        ASSERT_EQ(added.size(), 1) << "a saved new record";
+        const Record& rec = after[added[0]];
+        for (auto it = model.typed.begin(); it != model.typed.end(); ++it)
+          if (const TextField* f = fieldOfWidget(it.key()); f && !it.key().startsWith(u'g'))
+            EXPECT_TRUE(sameStored(rec.value(q(f->column)), it.value(), f->kind))
+                << f->column << ": " << rec.value(q(f->column)).toString().toStdString() << " for typed "
+                << it.value().toStdString();
+        // A new record is one its author may edit.
+        if (QString::fromUtf8(user) == u"demo_head") {
+          EXPECT_EQ(rec.value(q("DeptID")).toInt(), w_->role().deptId);
+        }
+        if (QString::fromUtf8(user) == u"demo_resp") {
+          EXPECT_EQ(rec.value(q("responsible")).toInt(), ownWorker);
+        }
+        mayChange.append(added[0]);
+      } else {
+        const QList<qlonglong> ids = before == Mode::Bulk ? model.bulkIds : QList<qlonglong>{model.editedId};
+        for (qlonglong id : ids) {
+          const Record& rec = after.value(id);
+          QStringList written;
+          for (auto it = model.typed.begin(); it != model.typed.end(); ++it) {
+            const TextField* f = fieldOfWidget(it.key());
+            if (!f || it.key().startsWith(u'g') != (before == Mode::Bulk)) continue;
+            if (before == Mode::Bulk && it.value().isEmpty()) continue;  // an empty twin writes nothing
+            written.append(q(f->column));
+            EXPECT_TRUE(sameStored(rec.value(q(f->column)), it.value(), f->kind))
+                << "record " << id << " " << f->column << ": " << rec.value(q(f->column)).toString().toStdString()
+                << " for typed " << it.value().toStdString();
+          }
+          // No record that another user deleted meanwhile is written.
+          if (!stored.value(id).value(q("dtdelete")).isNull())
+            EXPECT_EQ(changedColumns(stored.value(id), rec), QStringList{}) << "saved into the deleted record " << id;
+          // A key is one of a name the user chose from its list.
+          for (const auto& [box, column] : listColumns) {
+            const bool twinBox = box[0] == 'g';
+            if (twinBox != (before == Mode::Bulk)) continue;
+            const QVariant was = stored.value(id).value(q(column)), now = rec.value(q(column));
+            if (was == now) continue;
+            const QString name = model.typed.contains(q(box))    ? model.typed.value(q(box))
+                                 : model.chosen.contains(q(box)) ? w_->findChild<QComboBox*>(q(box))->itemText(model.chosen.value(q(box)))
+                                                                  : QString();
+            EXPECT_FALSE(name.isEmpty()) << "record " << id << ": " << column << " written, nothing chosen";
+            EXPECT_FALSE(now.isNull()) << "record " << id << ": " << column << " cleared";
+            EXPECT_EQ(now.toLongLong(), keyOf(q(box), name).toLongLong()) << "record " << id << ": " << column;
+          }
+          // Nothing but what a twin or an editor of the user writes.
+          QStringList allowedColumns = written;
+          for (const char* c : {"lastChangeUser", "category", "responsible", "DeptID", "type", "exp15days",
+                                "exp30days", "exp90days", "DTstart", "DTexpire"})
+            allowedColumns.append(q(c));
+          for (const QString& c : changedColumns(stored.value(id), rec))
+            EXPECT_TRUE(allowedColumns.contains(c)) << "record " << id << ": " << c.toStdString() << " written untouched";
+          mayChange.append(id);
+        }
+      }
+    } else if (write == Write::Delete && confirmed && !refused && shown.contains(q("Удалить выбранную лицензию?"))) {
+      for (qlonglong id : deleteIds) EXPECT_FALSE(after.value(id).value(q("dtdelete")).isNull()) << "deleted " << id;
+      mayChange = deleteIds;
+    } else if (write == Write::Flag && flagId && !refused && before == Mode::Viewing) {
+      const QVariant was = stored.value(flagId).value(flagColumn);
+      const QStringList changed = changedColumns(stored.value(flagId), after.value(flagId));
+      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{flagColumn}) << "record " << flagId << " changed in "
+                                                                          << changed.join(u',').toStdString();
+      if (!changed.isEmpty())
+        EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool()) << "flag of " << flagId;
+      mayChange = {flagId};
+    }
+    for (auto it = after.begin(); it != after.end(); ++it) {
+      if (mayChange.contains(it.key())) continue;
+      EXPECT_TRUE(stored.contains(it.key())) << "record " << it.key() << " added by " << action.toStdString();
+      const QStringList changed = changedColumns(stored.value(it.key()), it.value());
+      EXPECT_TRUE(changed.isEmpty()) << "record " << it.key() << " changed in " << changed.join(u',').toStdString();
+    }
+    stored = after;
+    if (now == Mode::Viewing) model = Expectation{};
+  }
+}
+
+TEST_P(ActionSequenceTest, WorkIsNeverLostAndNothingUnsavedIsWritten) {
+  bool ok = false;
+  const unsigned chosen = qEnvironmentVariable("QUORIX_RANDOM_RUN").toUInt(&ok);
+  const int steps = qEnvironmentVariableIntValue("QUORIX_RANDOM_STEPS");
+  runSequence(GetParam().user, ok ? chosen : GetParam().run, steps > 0 ? steps : 700);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, ActionSequenceTest,
+                         ::testing::Values(Role{"demo_admin", 1101}, Role{"demo_head", 2202}, Role{"demo_resp", 3303},
+                                           Role{"demo_observer", 4404}),
+                         [](const ::testing::TestParamInfo<Role>& info) {
+                           return std::string(info.param.user + 5);  // without "demo_"
+                         });
+
+}  // namespace
