@@ -1,0 +1,41 @@
+// The application object: an exception that escapes an event handler is
+// shown in the error box and the event loop goes on.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+
+namespace {
+
+// A window whose handler of one event fails.
+class FailingWidget : public QWidget {
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("Сбой обработчика");
+    return QWidget::event(e);
+  }
+};
+
+TEST(ApplicationTest, AnExceptionLeavingAHandlerIsShownAndTheLoopGoesOn) {
+  platform::MessageBox::setTestMode(true);
+  FailingWidget w;
+  const int before = platform::Application::escapedExceptions();
+  // Posted, as the event loop delivers it; then a later event still arrives.
+  QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+  bool later = false;
+  QTimer::singleShot(0, [&] { later = true; });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(platform::Application::escapedExceptions(), before + 1);
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{QStringLiteral("Сбой обработчика")});
+  EXPECT_TRUE(later);
+}
+
+}  // namespace
