@@ -14,6 +14,7 @@
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 #include "platform/version.h"
 #include "registry/listmodel.h"
 #include "registry/listquery.h"
@@ -143,6 +144,15 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  // Closing ends the program: a record being created or edited goes only
+  // when the user says so.
+  if (inWorkingMode() &&
+      !platform::MessageBox::ask(this, lang::TranslateText(QStringLiteral("Msg.CloseWithoutSaving"),
+                                                           QStringLiteral("Запись не сохранена. Закрыть программу без "
+                                                                          "сохранения?")))) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) Q_EMIT closed();
 }

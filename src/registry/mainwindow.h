@@ -141,6 +141,7 @@ class MainWindow : public QMainWindow {
   void connectGrid();
   QString statementText() const;
   bool writeCell(int row, const QString& field, const QString& text);
+  void rereadAfterCellEdit();
   // The editor.
   void connectEditor();
   void loadEditors();

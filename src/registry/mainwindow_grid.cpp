@@ -153,6 +153,15 @@ void MainWindow::DBGrid1ColEnter(int column) {
                                        : QAbstractItemView::NoEditTriggers);
 }
 
+void MainWindow::rereadAfterCellEdit() {
+  // Once the cell editor has closed. A record the user has begun to create
+  // or edit meanwhile (the click that took the focus from the cell) is not
+  // dropped for it: its save or cancel reads the list again.
+  QTimer::singleShot(0, this, [this] {
+    if (!inWorkingMode()) platform::guarded(this, [&] { qLicListRefresh(); });
+  });
+}
+
 bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
   if (role_.roleId != 1 || !qLicList_.isOpen()) return false;
   bool written = false;
@@ -172,7 +181,7 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
       qLicList_.cancel();
       // Said now; the list is read again once the cell editor has closed.
       showConflict();
-      QTimer::singleShot(0, this, [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+      rereadAfterCellEdit();
       return;
     } catch (...) {
       qLicList_.cancel();
@@ -180,7 +189,7 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
     }
     written = true;
     // The list is read again once the cell editor has closed.
-    QTimer::singleShot(0, this, [this] { platform::guarded(this, [&] { qLicListRefresh(); }); });
+    rereadAfterCellEdit();
   });
   return written;
 }

@@ -263,7 +263,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
   for (int step = 0; step < steps && !HasFailure(); ++step) {
     MessageBox::setTestMode(true);  // no queued answers, nothing shown yet
     QString action;
-    enum class Write { None, Save, Delete, Flag, Other } write = Write::None;
+    enum class Write { None, Save, Delete, Flag, Cell, Other } write = Write::None;
+    qlonglong cellId = 0;
+    QString cellColumn;
     const Mode before = model.mode;
     QList<qlonglong> deleteIds;
     qlonglong flagId = 0;
@@ -450,6 +452,30 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         grid->setFocus();
         QTest::keyClick(grid, chance(50) ? Qt::Key_Down : Qt::Key_Up);
       }
+    } else if (kind < 97) {
+      // A cell typed over in the grid (F2 opens its editor where the role
+      // has one).
+      static const std::pair<int, const char*> cells[] = {{3, "name"}, {8, "notes"}, {9, "Qty"}, {10, "cost"}};
+      const auto& [column, col] = cells[pick(4)];
+      const int rows = grid->model()->rowCount();
+      action = QStringLiteral("type into a cell of column %1").arg(column);
+      if (usable(grid) && rows > 0) {
+        const QModelIndex at = grid->model()->index(pick(rows), column);
+        grid->scrollTo(at);
+        grid->setFocus();
+        grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        cellId = currentId();
+        cellColumn = q(col);
+        write = Write::Cell;
+        QTest::keyClick(grid, Qt::Key_F2);
+        if (auto* editor = grid->findChild<QLineEdit*>(); editor && editor->isVisible()) {
+          editor->setText(oneOf({"12", "Ячейка", "abc", ""}));
+          action += u' ' + editor->text();
+          QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QTest::qWait(1);  // the list is read again once the editor has closed
+        QCoreApplication::processEvents();
+      }
     } else {
       // Another user writes underneath: changes a record, marks it deleted
       // or adds one.
@@ -634,6 +660,12 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       if (!changed.isEmpty())
         EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool()) << "flag of " << flagId;
       mayChange = {flagId};
+    }
+    if (write == Write::Cell && cellId && !refused) {
+      const QStringList changed = changedColumns(stored.value(cellId), after.value(cellId));
+      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{cellColumn})
+          << "record " << cellId << " changed in " << changed.join(u',').toStdString();
+      mayChange = {cellId};
     }
     for (auto it = after.begin(); it != after.end(); ++it) {
       if (mayChange.contains(it.key())) continue;

@@ -96,6 +96,25 @@ TEST_F(PendingWorkTest, NoListCommandDropsARecordBeingCreatedOrEdited) {
   }
 }
 
+TEST_F(PendingWorkTest, ClosingTheWindowAsksBeforeARecordBeingEditedGoes) {
+  auto w = signIn();
+  click(*w, kOwnRow);
+  EXPECT_TRUE(w->close());  // nothing pending: no question
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
+  w = signIn();
+  click(*w, kOwnRow);
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit2", q("Пока не сохранено"));
+  MessageBox::setNextAnswer(MessageBox::Answer::No);
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit2")->text(), q("Пока не сохранено"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+  EXPECT_TRUE(w->close());
+  EXPECT_NE(column(kOwnRow, "notes").toString(), q("Пока не сохранено"));
+}
+
 TEST_F(PendingWorkTest, ASaveThatFindsNothingPendingSaysSo) {
   auto w = signIn();
   click(*w, kOwnRow);
