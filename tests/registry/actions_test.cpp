@@ -152,13 +152,6 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
     return t;
   }
 
-  static QStringList changedColumns(const Record& a, const Record& b) {
-    QStringList out;
-    for (auto it = a.begin(); it != a.end(); ++it)
-      if (b.value(it.key()) != it.value()) out.append(it.key());
-    return out;
-  }
-
   // --- the window -----------------------------------------------------------------
 
   template <typename T>
@@ -682,7 +675,7 @@ TEST_P(ActionSequenceTest, WorkIsNeverLostAndNothingUnsavedIsWritten) {
   bool ok = false;
   const unsigned chosen = qEnvironmentVariable("QUORIX_RANDOM_RUN").toUInt(&ok);
   const int steps = qEnvironmentVariableIntValue("QUORIX_RANDOM_STEPS");
-  runSequence(GetParam().user, ok ? chosen : GetParam().run, steps > 0 ? steps : 700);
+  runSequence(GetParam().user, ok ? chosen : GetParam().run, steps > 0 ? steps : 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, ActionSequenceTest,
