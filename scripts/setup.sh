@@ -3,7 +3,10 @@
 #
 #   scripts/setup.sh run    install dependencies, build, prepare the embedded
 #                           demo database when it is missing, start the client
-#   scripts/setup.sh test   install dependencies, build, run all tests
+#   scripts/setup.sh test   install dependencies, build, run all tests; then
+#                           build again in build-asan/ with AddressSanitizer,
+#                           LeakSanitizer and UndefinedBehaviorSanitizer and
+#                           run all tests there too; fails if either run fails
 #
 # Safe to run again: installed packages are not installed twice, the build is
 # incremental and an existing demo database is kept. Runs as root, or as a
@@ -48,12 +51,29 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
+# Where the time goes, in the log of a CI run.
+step() { echo "== [$(date +%T), ${SECONDS} s] $*"; }
+
+step "build in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel
 
 if [ "$mode" = test ]; then
-  cd "$build"
-  exec ctest --output-on-failure --parallel "$(nproc)"
+  status=0
+  step "tests"
+  (cd "$build" && ctest --output-on-failure --parallel "$(nproc)") || status=1
+
+  # The same suite under the sanitizers: a memory fault, a leak or undefined
+  # behaviour stops the test with its stack. Benchmarks are left out; Debug
+  # compiles faster than an optimised build and keeps the stacks exact.
+  asan="$root/build-asan"
+  step "sanitizer build in $asan"
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZERS=ON -DQUORIX_BENCHMARKS=OFF
+  cmake --build "$asan" --parallel
+  step "tests under the sanitizers"
+  (cd "$asan" && ctest --output-on-failure --parallel "$(nproc)") || status=1
+  step "done"
+  exit "$status"
 fi
 
 # The demo database lives in the embedded engine's data folder of this user.
