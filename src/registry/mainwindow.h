@@ -160,6 +160,7 @@ class MainWindow : public QMainWindow {
   void returnToMode(QPushButton* button);
   void saveFailed(QPushButton* button, const db::Error& error);
   void leaveMode(QPushButton* button);
+  void restoreTwins();
   QString conflictText() const;
   void showConflict();
   void rereadAfterConflict();

@@ -610,6 +610,7 @@ void MainWindow::leaveMode(QPushButton* button) {
     setSaving(ui->Button4, false);
     EnableControls(ui->Button4, false);
     ui->Button11->setEnabled(false);
+    restoreTwins();
   } else {
     setSaving(ui->Button7, false);
     setSaving(ui->Button6, false);
@@ -624,6 +625,23 @@ void MainWindow::leaveMode(QPushButton* button) {
     qLicListRefresh();
   }
   loadEditors();
+}
+
+void MainWindow::restoreTwins() {
+  // A cancelled bulk edit leaves nothing behind: the twins show again what
+  // the rows share, so that a new edit does not pick up the dropped input.
+  for (auto it = twinShown_.begin(); it != twinShown_.end(); ++it) {
+    if (auto* e = qobject_cast<QLineEdit*>(it.key())) {
+      e->setText(it.value());
+      e->setCursorPosition(0);
+    } else if (auto* b = qobject_cast<QComboBox*>(it.key())) {
+      b->setEditText(it.value());
+    } else if (auto* c = qobject_cast<QCheckBox*>(it.key())) {
+      const auto state = Qt::CheckState(it.value().toInt());
+      c->setTristate(state == Qt::PartiallyChecked);
+      c->setCheckState(state);
+    }
+  }
 }
 
 void MainWindow::Button10Click() { leaveMode(ui->Button6); }

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -388,7 +389,11 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       const QDate date = QDate(2026, 1, 1).addDays(pick(3000));
       action = QStringLiteral("pick %1 in %2").arg(date.toString(Qt::ISODate), picker->objectName());
       if (usable(picker)) {
-        picker->setDate(date);
+        // A date picked in the calendar, also the one it shows already.
+        if (picker->date() == date)
+          Q_EMIT picker->calendarWidget()->clicked(date);
+        else
+          picker->setDate(date);
         const bool expiry = picker->objectName() == u"DateTimePicker2";
         const bool twins = get<QLineEdit>("gDBEdit5")->isVisibleTo(w_.get());
         const QString target = twins ? (expiry ? q("gDBEdit6") : q("gDBEdit5")) : (expiry ? q("DBEdit6") : q("DBEdit5"));

@@ -207,6 +207,24 @@ TEST_F(PendingWorkTest, BulkSaveWritesOnlyTheTwinsTheUserChanged) {
   EXPECT_EQ(changedColumns(before, stored(kOwnRow)), QStringList{q("notes")});
 }
 
+TEST_F(PendingWorkTest, ACancelledBulkEditLeavesNothingForTheNextOne) {
+  auto w = signIn();
+  click(*w, kOwnRow);
+  click(*w, kSameDeptRow, Qt::ControlModifier);
+  const QString shown = child<QLineEdit>(*w, "gDBEdit9")->text();
+  const QVariantMap before = stored(kOwnRow);
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit9", q("3"));
+  QTest::mouseClick(child<QCheckBox>(*w, "gDBCheckBox1"), Qt::LeftButton, {}, QPoint(6, 8));
+  button(*w, "Button11")->click();
+  EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit9")->text(), shown);
+  // The same rows, edited again and saved untouched: nothing is written.
+  button(*w, "Button4")->click();
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
+  EXPECT_EQ(changedColumns(before, stored(kOwnRow)), QStringList{});
+}
+
 TEST_F(PendingWorkTest, ARecordChangedOrDeletedMeanwhileIsNotWrittenAndCancelRereadsIt) {
   struct Case {
     const char* other;  // what another user does while the record is edited
