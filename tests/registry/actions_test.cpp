@@ -345,9 +345,11 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       const TextField& f = kTextFields[pick(int(std::size(kTextFields)))];
       const bool twin = chance(40);
       QLineEdit* e = get<QLineEdit>(twin ? f.twin : f.editor);
+      // An editor that its twin covers is out of the user's reach.
+      const bool covered = !twin && get<QLineEdit>(f.twin)->isVisible();
       const QString text = typedText(f.kind);
       action = QStringLiteral("type '%1' into %2").arg(text, e->objectName());
-      if (usable(e)) {
+      if (usable(e) && !covered) {
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         typeKeys(e, text);
@@ -360,7 +362,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                                           "DBLookupComboBox3",  "DBCombobox1"};
       auto* box = get<QComboBox>(lists[pick(8)]);
       action = QStringLiteral("choose in %1").arg(box->objectName());
-      if (usable(box)) {
+      const bool covered = !box->objectName().startsWith(u'g') && get<QLineEdit>("gDBEdit1")->isVisible();
+      if (usable(box) && !covered) {
         if (box->isEditable() && chance(50)) {
           const QString name = chance(50) && box->count() > 0 ? box->itemText(pick(box->count())) : oneOf({"Никто Никтович", "Отдел кадров?"});
           action += u' ' + name;
@@ -570,7 +573,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         QWidget* widget = w_->findChild<QWidget*>(it.key());
         const QString text = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget)->text()
                                                               : qobject_cast<QComboBox*>(widget)->currentText();
-        EXPECT_EQ(text, it.value()) << it.key().toStdString() << " lost what was typed";
+        EXPECT_EQ(text.toStdString(), it.value().toStdString()) << it.key().toStdString() << " lost what was typed";
       }
       if (now == Mode::Bulk) {
         EXPECT_TRUE(get<QLineEdit>("gDBEdit1")->isEnabled());
