@@ -494,7 +494,6 @@ void MainWindow::saveOneRow(QPushButton* button) {
   setSaving(button, false);
   rereadOnCancel_ = false;
   qLicListRefresh();
-  lockListCommands();
 }
 
 void MainWindow::saveBulk() {
@@ -567,7 +566,6 @@ void MainWindow::saveBulk() {
   setSaving(ui->Button4, false);
   rereadOnCancel_ = false;
   qLicListRefresh();
-  lockListCommands();
 }
 
 void MainWindow::Button5Click() {
