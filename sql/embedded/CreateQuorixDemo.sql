@@ -70,8 +70,8 @@ CREATE TABLE licworkersContacts (
 );
 
 -- The register: licences and contracts. Records are never removed, only
--- marked by dtdelete. daysleft is kept by the triggers below and recomputed
--- for all rows whenever a connection opens. category and responsible refer
+-- marked by dtdelete. daysleft is kept by the triggers below and brought up
+-- to date by the first opening of each day. category and responsible refer
 -- to licCategories and licworkersContacts, but the client's clone writes 0
 -- for "none" into them, so the references are checked by triggers that
 -- accept NULL and 0 rather than by foreign keys (which the engine enforces).

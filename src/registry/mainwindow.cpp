@@ -115,7 +115,13 @@ MainWindow::MainWindow(QWidget* parent)
   connectGrid();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The widget base closes the window after the members are gone: the grid
+  // lets go of the list's model, and the list's handlers of its selection,
+  // before the list goes.
+  QObject::disconnect(ui->DBGrid1->selectionModel(), nullptr, this, nullptr);
+  ui->DBGrid1->setModel(nullptr);
+}
 
 void MainWindow::reopenRole() {
   role_ = RoleRecord{};
