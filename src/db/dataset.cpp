@@ -182,7 +182,7 @@ void Dataset::requireOpen() const {
 
 void Dataset::checkBrowseMode() {
   requireOpen();
-  if (state_ == State::Edit || state_ == State::Insert) post();
+  if (isPending()) post();
 }
 
 int Dataset::recordCount() const { return int(result_.rows.size()); }
@@ -233,13 +233,13 @@ int Dataset::field(const QString& name) const {
 QVariant Dataset::value(int field) const {
   requireOpen();
   if (field < 0 || field >= fieldCount()) throw Error(QStringLiteral("Field index %1 out of range.").arg(field));
-  if (state_ == State::Edit || state_ == State::Insert) return buffer_.at(field);
+  if (isPending()) return buffer_.at(field);
   if (current_ < 0) return QVariant(fieldType(field));
   return result_.rows.at(current_).at(field);
 }
 
 QVariant Dataset::value(int row, int field) const {
-  if (row == current_ && (state_ == State::Edit || state_ == State::Insert)) return buffer_.value(field);
+  if (row == current_ && isPending()) return buffer_.value(field);
   return result_.rows.value(row).value(field);
 }
 
@@ -293,7 +293,7 @@ void Dataset::append() {
 
 void Dataset::edit() {
   requireOpen();
-  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (isPending()) return;
   if (current_ < 0) throw Error(QStringLiteral("Cannot edit: the dataset has no current record."));
   buffer_ = result_.rows.at(current_);
   modified_ = QList<bool>(fieldCount(), false);
@@ -406,7 +406,7 @@ Dataset::Snapshot Dataset::snapshot() const {
 
 void Dataset::restore(const Snapshot& snapshot) {
   requireOpen();
-  if (state_ == State::Edit || state_ == State::Insert) cancel();
+  if (isPending()) cancel();
   if (snapshot.rows.size() != result_.rows.size())
     throw Error(QStringLiteral("The rows to restore do not belong to this result."));
   result_.rows = snapshot.rows;

@@ -57,6 +57,8 @@ class Dataset : public QObject {
   void close();
   bool isOpen() const { return state_ != State::Inactive; }
   State state() const { return state_; }
+  // A row is being edited or appended and not yet posted or cancelled.
+  bool isPending() const { return state_ == State::Edit || state_ == State::Insert; }
 
   // Rows and the current row (0-based; -1 when there is none).
   int recordCount() const;

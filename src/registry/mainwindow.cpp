@@ -198,7 +198,7 @@ void MainWindow::FormShow() {
 
 void MainWindow::qLicListRefresh() {
   // Re-reading the list would drop a record being created or edited.
-  if (qLicList_.state() == db::Dataset::State::Insert || qLicList_.state() == db::Dataset::State::Edit)
+  if (qLicList_.isPending())
     throw db::Error(lang::TranslateText(QStringLiteral("Msg.FinishEditFirst"),
                                         QStringLiteral("Сначала сохраните или отмените правку записи.")));
   const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;

@@ -602,7 +602,7 @@ void MainWindow::Button5Click() {
 }
 
 void MainWindow::leaveMode(QPushButton* button) {
-  if (qLicList_.state() == db::Dataset::State::Insert || qLicList_.state() == db::Dataset::State::Edit)
+  if (qLicList_.isPending())
     qLicList_.cancel();
   if (button == ui->Button4) {
     setSaving(ui->Button4, false);
