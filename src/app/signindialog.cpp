@@ -40,9 +40,7 @@ void TellPasswordNotSaved(QWidget* parent) {
   told = true;
   platform::MessageBox::show(
       parent,
-      lang::TranslateText(QStringLiteral("Msg.PasswordNotSaved"),
-                          QStringLiteral("Пароль не сохранён: на этом компьютере нет хранилища паролей. "
-                                         "Остальные данные входа сохранены.")),
+      lang::TranslateText(lang::kMsgPasswordNotSaved),
       platform::MessageBox::Icon::Warning);
 }
 

@@ -47,9 +47,9 @@ SplashWindow::~SplashWindow() = default;
 void SplashWindow::FormCreate() {
   lang::InitLanguage();
   lang::TranslateForm(this);
-  ui->Label1->setText(lang::TranslateText(QStringLiteral("Label.Name"), QStringLiteral("Quorix Desk")));
-  ui->Label2->setText(lang::TranslateText(QStringLiteral("Label.Author"), QStringLiteral("© Quorix Desk")));
-  ui->Label3->setText(lang::TranslateText(QStringLiteral("Label.Version"), QStringLiteral("Версия")) + u' ' +
+  ui->Label1->setText(lang::TranslateText(lang::kLabelName));
+  ui->Label2->setText(lang::TranslateText(lang::kLabelAuthor));
+  ui->Label3->setText(lang::TranslateText(lang::kLabelVersion) + u' ' +
                       platform::GetFileVersionText(platform::programFilePath()));
   for (QLabel* l : {ui->Label1, ui->Label2, ui->Label3}) FitLabel(l);
 }

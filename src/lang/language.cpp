@@ -48,6 +48,10 @@ QString TranslateText(const QString& key, const QString& defaultText) {
   return state.file->value(QStringLiteral("Strings"), key, defaultText);
 }
 
+QString TranslateText(const Text& text) {
+  return TranslateText(QString::fromUtf8(text.key), QString::fromUtf8(text.builtIn));
+}
+
 const LanguageFile* CurrentLanguageFile() {
   const CurrentLanguage& state = current();
   return state.file ? &*state.file : nullptr;

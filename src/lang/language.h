@@ -9,6 +9,7 @@
 // a loaded file every lookup gives the built-in text.
 
 #include "lang/languagefile.h"
+#include "lang/strings.h"
 
 #include <QString>
 
@@ -34,6 +35,9 @@ void InitLanguage();
 // no file is loaded or the section or key is absent. A key with an empty
 // value gives an empty text.
 QString TranslateText(const QString& key, const QString& defaultText);
+// The text of a catalogue entry (lang/strings.h): its key's text, or its
+// built-in text.
+QString TranslateText(const Text& text);
 
 // The loaded language file, or nullptr when none is loaded.
 const LanguageFile* CurrentLanguageFile();

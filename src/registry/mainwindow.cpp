@@ -4,6 +4,11 @@
 #include "registry/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLocale>
@@ -16,6 +21,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/version.h"
+#include "registry/griddelegate.h"
+#include "registry/gridrules.h"
 #include "registry/listmodel.h"
 #include "registry/listquery.h"
 #include "registry/statements.h"
@@ -31,7 +38,7 @@ const QTime kFilterTime(16, 47, 48);
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
-      ui(std::make_unique<Ui::MainWindowForm>()),
+      ui(std::make_unique<Ui::MainWindow>()),
       qLicList_(&connection_),
       qContacts_(&connection_),
       qDepts_(&connection_),
@@ -127,10 +134,11 @@ void MainWindow::reopenRole() {
   role_ = RoleRecord{};
   const db::Result r = connection_.query(qRole().text(connection_.dialect()));
   if (!r.rows.isEmpty()) {
-    role_.roleId = r.value(0, QStringLiteral("RoleID")).toInt();
+    role_.role = roleFromId(r.value(0, QStringLiteral("RoleID")).toInt());
     role_.roleName = r.value(0, QStringLiteral("RoleName")).toString();
     role_.deptId = r.value(0, QStringLiteral("deptid")).toInt();
   }
+  role_.login = connection_.login();
   role_.open = true;
 }
 
@@ -153,9 +161,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   // Closing ends the program: a record being created or edited goes only
   // when the user says so.
   if (inWorkingMode() &&
-      !platform::MessageBox::ask(this, lang::TranslateText(QStringLiteral("Msg.CloseWithoutSaving"),
-                                                           QStringLiteral("Запись не сохранена. Закрыть программу без "
-                                                                          "сохранения?")))) {
+      !platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgCloseWithoutSaving))) {
     e->ignore();
     return;
   }
@@ -199,8 +205,7 @@ void MainWindow::FormShow() {
 void MainWindow::qLicListRefresh() {
   // Re-reading the list would drop a record being created or edited.
   if (qLicList_.isPending())
-    throw db::Error(lang::TranslateText(QStringLiteral("Msg.FinishEditFirst"),
-                                        QStringLiteral("Сначала сохраните или отмените правку записи.")));
+    throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
   const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;
   qLicList_.close();
   if (qLicList_.sql().isEmpty()) qLicList_.setSql(registry::qLicList().text(connection_.dialect()));
@@ -238,7 +243,7 @@ void MainWindow::loadLookups() {
                                     qContacts_.value(r, qContacts_.field(QStringLiteral("WorkerID"))));
   for (int r = 0; r < qDepts_.recordCount(); ++r) {
     const QVariant id = qDepts_.value(r, qDepts_.field(QStringLiteral("ID")));
-    if (role_.roleId == 1 || (role_.roleId == 2 && id.toInt() == role_.deptId))
+    if (mayAssignDepartment(role_, id.toInt()))
       ui->gDBLookupCombobox3->addItem(qDepts_.value(r, qDepts_.field(QStringLiteral("DeptName"))).toString(), id);
   }
   reopen(qCat_, qCat());
@@ -258,24 +263,27 @@ void MainWindow::loadLookups() {
 }
 
 void MainWindow::applyRole() {
-  const int roleId = role_.roleId;
-  ui->Button13->setVisible(roleId == 1);
-  ui->Button14->setVisible(roleId == 1);
+  ui->Button13->setVisible(mayAdminister(role_.role));
+  ui->Button14->setVisible(mayAdminister(role_.role));
   hideUnbuiltCommands();
   // Above the administrator, a click selects whole rows and no cell is
   // edited in the grid.
-  ui->DBGrid1->setSelectionBehavior(roleId > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  ui->DBGrid1->setSelectionBehavior(mayEditCells(role_.role) ? QAbstractItemView::SelectItems
+                                                             : QAbstractItemView::SelectRows);
   fillDepartmentLookup(IsButtonActive(ui->Button4));
-  if (roleId > 2) {
+  if (!mayManageCategories(role_.role)) {
     ui->Button1->setEnabled(false);
     ui->Button2->setEnabled(false);
   }
-  if (roleId == 4) {
-    ui->GroupBox5->setEnabled(false);
-    ui->GroupBox4->setEnabled(false);
-    for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})
-      b->setEnabled(false);
-  }
+  lockForObserver();
+}
+
+void MainWindow::lockForObserver() {
+  if (mayChangeRecords(role_.role)) return;
+  ui->GroupBox5->setEnabled(false);
+  ui->GroupBox4->setEnabled(false);
+  for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})
+    b->setEnabled(false);
 }
 
 void MainWindow::hideUnbuiltCommands() {
@@ -319,6 +327,41 @@ void MainWindow::fitLabels() {
   // Labels take the width of their text, as captions do.
   for (QLabel* l : findChildren<QLabel*>())
     if (l != ui->Image1) l->adjustSize();
+}
+
+void MainWindow::connectGrid() {
+  QTableView* grid = ui->DBGrid1;
+  grid->setItemDelegate(new GridDelegate(grid, model_));
+
+  // A title click sorts; it does not select the column.
+  QHeaderView* header = grid->horizontalHeader();
+  header->setSectionsClickable(true);
+  QObject::disconnect(header, &QHeaderView::sectionPressed, grid, nullptr);
+  QObject::disconnect(header, &QHeaderView::sectionEntered, grid, nullptr);
+  connect(header, &QHeaderView::sectionClicked, this,
+          [this](int column) { platform::guarded(this, [&] { DBGrid1TitleClick(column); }); });
+  connect(grid->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+          [this](const QModelIndex& current) { DBGrid1ColEnter(current.column()); });
+  // Selected rows are painted whole.
+  connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid->viewport(),
+          qOverload<>(&QWidget::update));
+
+  // In-cell editing writes through the list, as the editor does.
+  QSet<QString> editable;
+  for (const auto& [field, column] : listFieldColumns())
+    if (!column.isEmpty() && !isFlagField(field)) editable.insert(field);
+  model_->setEditableFields(editable);
+  model_->setCellWriter([this](int row, const QString& field, const QString& text) {
+    return writeCell(row, field, text);
+  });
+
+  // The search.
+  ui->DateTimePicker3->setDate(QDate(2021, 12, 23));
+  ui->ComboBox2->setEditable(true);
+  connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this,
+          [this] { platform::guarded(this, [&] { ComboBox1Change(); }); });
+  connect(ui->Button3, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button3Click(); }); });
+  connect(ui->Button9, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button9Click(); }); });
 }
 
 }  // namespace registry

@@ -12,6 +12,7 @@
 
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "registry/rights.h"
 
 class QAction;
 class QCheckBox;
@@ -22,21 +23,12 @@ class QMenu;
 class QPushButton;
 
 namespace Ui {
-class MainWindowForm;
+class MainWindow;
 }
 
 namespace registry {
 
 class ListModel;
-
-// The user role record: RoleID, RoleName and deptid of the role query,
-// read at sign-in and kept while the main window is open.
-struct RoleRecord {
-  bool open = false;
-  int roleId = 4;
-  QString roleName;
-  int deptId = 0;
-};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -134,6 +126,8 @@ class MainWindow : public QMainWindow {
   void fillDepartmentLookup(bool allowedOnly);
   void hideUnbuiltCommands();
   void applyRole();
+  // An observer's creation and management groups stay disabled.
+  void lockForObserver();
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
   void fitLabels();
@@ -168,12 +162,12 @@ class MainWindow : public QMainWindow {
   // The mode flag of a command button, its caption and the commands that
   // wait while a record is being created or edited.
   void setSaving(QPushButton* button, bool saving);
-  void setCaption(QPushButton* button, bool saving);
+  void setCaptions();
   void lockListCommands();
   void fitGridColumns();
   QString versionText() const;
 
-  std::unique_ptr<Ui::MainWindowForm> ui;
+  std::unique_ptr<Ui::MainWindow> ui;
   db::Connection connection_;
   RoleRecord role_;
   std::function<void(QWidget*)> about_;

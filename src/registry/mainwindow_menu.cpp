@@ -18,6 +18,7 @@
 #include "platform/ui/shell.h"
 #include "platform/version.h"
 #include "registry/mainwindow.h"
+#include "registry/search.h"
 #include "ui_mainwindow.h"
 
 namespace registry {
@@ -79,7 +80,7 @@ void MainWindow::BuildMainMenu() {
 
 void MainWindow::SyncMainMenu() {
   if (!MainMenu1) return;
-  const bool admin = role_.open && role_.roleId == 1;
+  const bool admin = role_.open && mayAdminister(role_.role);
   miCreateNew->setEnabled(IsButtonActive(ui->Button6));
   miClone->setEnabled(IsButtonActive(ui->Button7));
   miCreationCancel->setEnabled(IsButtonActive(ui->Button10));
@@ -135,17 +136,9 @@ void MainWindow::LocalizeMainWindow() {
   lang::TranslateForm(this);
   lang::TranslateGridColumns(ui->DBGrid1);
   fitGridColumns();
-  ui->Label14->setText(lang::TranslateText(QStringLiteral("Label.Version"), QStringLiteral("Версия")) + u' ' +
+  ui->Label14->setText(lang::TranslateText(lang::kLabelVersion) + u' ' +
                        versionText());
-  setCaption(ui->Button6, creating_);
-  setCaption(ui->Button7, cloning_);
-  setCaption(ui->Button4, editing_);
-  ui->Button3->setText(lang::TranslateText(QStringLiteral("Button.Find"), QStringLiteral("Найти")));
-  ui->Button5->setText(lang::TranslateText(QStringLiteral("Button.Delete"), QStringLiteral("Удалить")));
-  ui->Button9->setText(lang::TranslateText(QStringLiteral("Button.ReturnAll"), QStringLiteral("Вернуть всё")));
-  const QString cancel = lang::TranslateText(QStringLiteral("Button.Cancel"), QStringLiteral("Отменить"));
-  ui->Button10->setText(cancel);
-  ui->Button11->setText(cancel);
+  setCaptions();
   LocalizeTypeFilter();
   LocalizeSearchFields();
   fitLabels();
@@ -155,33 +148,24 @@ namespace {
 
 // Refills a list with the texts of the keys, keeping the selected index,
 // without running the list's change handlers.
-void relocalizeList(QComboBox* box, const QList<std::pair<const char*, const char*>>& keys) {
+void relocalizeList(QComboBox* box, const QList<const lang::Text*>& items) {
   const int selected = box->currentIndex();
   const QSignalBlocker block(box);
   box->clear();
-  for (const auto& [key, text] : keys)
-    box->addItem(lang::TranslateText(QString::fromUtf8(key), QString::fromUtf8(text)));
+  for (const lang::Text* item : items) box->addItem(lang::TranslateText(*item));
   box->setCurrentIndex(selected < 0 || selected >= box->count() ? 0 : selected);
 }
 
 }  // namespace
 
 void MainWindow::LocalizeTypeFilter() {
-  relocalizeList(ui->ComboBox3,
-                 {{"Type.All", "Все типы"}, {"Type.Contract", "Договоры"}, {"Type.License", "Лицензии"}});
+  relocalizeList(ui->ComboBox3, {&lang::kTypeAll, &lang::kTypeContract, &lang::kTypeLicense});
 }
 
 void MainWindow::LocalizeSearchFields() {
-  relocalizeList(ui->ComboBox1, {{"Search.Name", "Наименование"},
-                                 {"Search.StartDate", "Дата начала"},
-                                 {"Search.ExpireDate", "Дата окончания"},
-                                 {"Search.DaysLeft", "Осталось дней"},
-                                 {"Search.Description", "Описание"},
-                                 {"Search.ResponsiblePerson", "Ответственный"},
-                                 {"Search.Category", "Категория"},
-                                 {"Search.ContractNumber", "Номер договора"},
-                                 {"Search.ContractorName", "Наименование контрагента"},
-                                 {"Search.Department", "Отдел"}});
+  QList<const lang::Text*> captions;
+  for (const SearchField& f : searchFields()) captions.append(f.caption);
+  relocalizeList(ui->ComboBox1, captions);
 }
 
 void MainWindow::miAboutClick() {
@@ -204,7 +188,7 @@ void MainWindow::miUserGuideClick() {
     }
   }
   platform::MessageBox::show(
-      this, lang::TranslateText(QStringLiteral("Msg.UserGuideNotFound"), QStringLiteral("Руководство пользователя не найдено.")));
+      this, lang::TranslateText(lang::kMsgUserGuideNotFound));
 }
 
 }  // namespace registry

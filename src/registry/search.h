@@ -1,26 +1,55 @@
 #pragma once
-// The condition a search adds to the list statement. The typed value never
-// becomes statement text: the clause names the parameter :search and the
-// value goes with it (for the partial-match fields the pattern %value%, so
-// "%" and "_" keep their pattern meaning while a quote is only a quote).
+// The search fields of the search group, and the condition a search adds to
+// the list statement. The typed value never becomes statement text: the
+// clause names the parameter :search and the value goes with it (for the
+// partial-match fields the pattern %value%, so "%" and "_" keep their
+// pattern meaning while a quote is only a quote).
+
+#include "lang/strings.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <span>
 
 namespace registry {
 
 inline constexpr const char* kSearchParam = "search";
+
+// Where the value of a search field is given.
+enum class SearchInput {
+  Text,    // typed in the text box
+  Number,  // typed in the text box, a whole number
+  Date,    // picked in the date box
+  Name,    // chosen from the names of a lookup list
+};
+
+// The lookup list whose names a Name field offers.
+enum class SearchLookup { None, Contacts, Categories, Departments };
+
+struct SearchField {
+  const lang::Text* caption;
+  SearchInput input;
+  const char* column;  // the list statement's column the value is compared with
+  bool partial;        // "like %value%"; otherwise "= value"
+  SearchLookup lookup = SearchLookup::None;
+  const char* lookupField = nullptr;  // the lookup list's field with the names
+};
+
+// The fields in the order of the search field list.
+std::span<const SearchField> searchFields();
+// Field `index` of that list, or nullptr for none (-1) or an index beyond it.
+const SearchField* searchField(int index);
 
 struct SearchCondition {
   QString clause;  // " and ... :search", or empty for no condition
   QVariant value;
 };
 
-// The condition of search field `index` (0-9 as the field list orders
-// them; any other index: none) for the text typed or chosen and the picked
-// date. Throws db::Error, naming the field by `title`, when the days-left
-// text is not a whole number.
+// The condition of search field `index` (as searchField() counts; no field:
+// no condition) for the text typed or chosen and the picked date. Throws
+// db::Error, naming the field by `title`, when a number field's text is not
+// a whole number.
 SearchCondition searchCondition(int index, const QString& text, const QDate& date, const QString& title);
 
 }  // namespace registry

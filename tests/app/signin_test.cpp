@@ -201,9 +201,12 @@ TEST_F(SignIn, DialogLayoutShowsEverythingUnclipped) {
 }
 
 TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
-  const std::pair<QString, int> logins[] = {
-      {"demo_admin", 1}, {"demo_head", 2}, {"demo_resp", 3}, {"demo_observer", 4}};
-  for (const auto& [login, roleId] : logins) {
+  using registry::Role;
+  const std::pair<QString, Role> logins[] = {{"demo_admin", Role::Administrator},
+                                             {"demo_head", Role::DepartmentHead},
+                                             {"demo_resp", Role::Responsible},
+                                             {"demo_observer", Role::Observer}};
+  for (const auto& [login, role] : logins) {
     SCOPED_TRACE(login.toStdString());
     {
       const auto d = dialog();
@@ -211,7 +214,7 @@ TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
       expectSignedIn(*d);
       registry::MainWindow* w = d->mainWindow();
       EXPECT_EQ(w->windowTitle(), "Quorix Desk - " + login);
-      EXPECT_EQ(w->role().roleId, roleId);
+      EXPECT_EQ(w->role().role, role);
       EXPECT_EQ(w->connection().login(), login);
 
       EXPECT_EQ(saved("Server"), "(embedded)");
@@ -344,7 +347,7 @@ TEST_F(SignIn, InstallerSettingsSignInWithWindowsAuthentication) {
   control<QPushButton>(d.get(), "Button1")->click();
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), platform::osUserName());
-  EXPECT_EQ(d->mainWindow()->role().roleId, 1);
+  EXPECT_EQ(d->mainWindow()->role().role, registry::Role::Administrator);
   EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - ");
   EXPECT_EQ(saved("WindowsAuth"), "1");
 }
@@ -356,7 +359,7 @@ TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   signIn(d.get(), "QuorixDemo", "odd_password", password);
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
-  EXPECT_EQ(d->mainWindow()->role().roleId, 4);  // a login the register does not know
+  EXPECT_EQ(d->mainWindow()->role().role, registry::Role::Observer);  // a login the register does not know
   EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
 }
 

@@ -96,20 +96,20 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, RightsOfEachRole) {
   struct Case {
     const char* user;
-    int role;
+    registry::Role role;
     bool creates;     // creation and management groups
     bool categories;  // "+" and "-"
   };
   const Case cases[] = {
-      {"demo_admin", 1, true, true},
-      {"demo_head", 2, true, true},
-      {"demo_resp", 3, true, false},
-      {"demo_observer", 4, false, false},
+      {"demo_admin", registry::Role::Administrator, true, true},
+      {"demo_head", registry::Role::DepartmentHead, true, true},
+      {"demo_resp", registry::Role::Responsible, true, false},
+      {"demo_observer", registry::Role::Observer, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.user);
     auto w = signIn(k.user);
-    EXPECT_EQ(w->role().roleId, k.role);
+    EXPECT_EQ(w->role().role, k.role);
     // Users, backup, the change log, categories and the export are not in
     // this version yet: no role is shown their commands.
     for (const char* name : {"Button1", "Button2", "Button12", "Button13", "Button14"})
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
 
     // Whole rows are selected above the administrator.
     EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->selectionBehavior(),
-              k.role > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+              k.role != registry::Role::Administrator ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     // Languages and help are everyone's.
     for (const char* name : {"miCreation", "miManagement", "miLanguage", "miHelp"})
       EXPECT_TRUE(menu(*w, name)->menuAction()->isVisible()) << name;

@@ -1,53 +1,25 @@
-// The editor's decisions without a window: the row rule, date texts, the
-// link test and the conversion of typed text.
+// The editor's texts without a window: date texts, the link test and the
+// conversion of typed text.
 
 #include <gtest/gtest.h>
 
 #include "db/error.h"
 #include "lang/language.h"
-#include "registry/editing.h"
+#include "registry/fieldtext.h"
+#include "registry/weblink.h"
 
 namespace {
 
-using registry::UserRights;
-
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-TEST(Editing, RowRuleOfEachRole) {
-  struct Case {
-    int role;
-    QVariant rowDept;
-    QVariant rowLogin;
-    bool allowed;
-  };
-  const Case cases[] = {
-      {1, QVariant(), QVariant(), true},           // administrator: any row
-      {2, 7, q("x"), true},                        // head: own department
-      {2, 8, q("x"), false},                       //   another department
-      {2, QVariant(), q("x"), false},              //   no department
-      {3, 8, q("Demo_Resp"), true},                // responsible: own login, any case
-      {3, 7, q("someone"), false},                 //   another person's row
-      {3, 7, QVariant(), false},                   //   no responsible person
-      {4, 7, q("demo_resp"), false},               // observer: nothing
-      {9, 7, q("demo_resp"), false},               // unknown role: nothing
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.role);
-    EXPECT_EQ(registry::rowAllowed(UserRights{c.role, 7, q("demo_resp")}, c.rowDept, c.rowLogin), c.allowed);
-  }
-  // A responsible person whose login is unknown owns nothing, not even rows
-  // without a login.
-  EXPECT_FALSE(registry::rowAllowed(UserRights{3, 0, QString()}, 1, QString()));
-}
-
-TEST(Editing, DateTexts) {
+TEST(FieldText, DateTexts) {
   EXPECT_EQ(registry::dateText(QDate(2024, 3, 5)), q("2024-03-05"));
   EXPECT_EQ(registry::dateFromText(q("2024-03-05")), QDate(2024, 3, 5));
   for (const char* bad : {"2024-02-30", "05.03.2024", "2024-3-5", "abc"})
     EXPECT_THROW(registry::dateFromText(q(bad)), db::Error) << bad;
 }
 
-TEST(Editing, LinkButtonTest) {
+TEST(FieldText, LinkButtonTest) {
   struct Case {
     const char* text;
     bool link;
@@ -70,7 +42,7 @@ TEST(Editing, LinkButtonTest) {
     EXPECT_FALSE(registry::isWebAddress(q(no))) << no;
 }
 
-TEST(Editing, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
+TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
   lang::ResetLanguage();
   EXPECT_EQ(registry::valueFromText(q("1500,50"), QMetaType(QMetaType::Double), q("Стоимость")).toDouble(), 1500.5);
   EXPECT_EQ(registry::valueFromText(q("12"), QMetaType(QMetaType::LongLong), q("Количество")).toLongLong(), 12);

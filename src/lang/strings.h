@@ -1,0 +1,90 @@
+#pragma once
+// The catalogue of section Strings of the language files: every key the
+// client looks up, with its built-in Russian text (shown when no language
+// file is loaded or the file lacks the key). Code asks for a text by its
+// entry (lang::TranslateText(lang::kButtonFind)), never by a key written
+// again; the language-file test checks every shipped file against
+// kAllStrings.
+//
+// A new text: one entry here, added to kAllStrings, and the key with its
+// translation in every dist/lang_*.ini.
+
+namespace lang {
+
+struct Text {
+  const char* key;
+  const char* builtIn;  // UTF-8
+};
+
+// Messages.
+inline constexpr Text kMsgCategoryNameRequired{"Msg.CategoryNameRequired", "Укажите название категории!"};
+inline constexpr Text kMsgUserGuideNotFound{"Msg.UserGuideNotFound", "Руководство пользователя не найдено."};
+inline constexpr Text kMsgNotANumber{"Msg.NotANumber", "Поле «%1»: «%2» не является числом."};
+inline constexpr Text kMsgNotAWholeNumber{"Msg.NotAWholeNumber", "Поле «%1»: «%2» не является целым числом."};
+inline constexpr Text kMsgNotADate{"Msg.NotADate",
+                                   "Поле «%1»: «%2» не является датой. Укажите дату в виде ГГГГ-ММ-ДД."};
+inline constexpr Text kMsgNameNotInList{"Msg.NameNotInList",
+                                        "Поле «%1»: «%2» нет в списке. Выберите значение из списка."};
+inline constexpr Text kMsgNoRightToChange{"Msg.NoRightToChange", "У вас нет прав на изменение записи «%1»."};
+inline constexpr Text kMsgNotAWebAddress{"Msg.NotAWebAddress", "«%1» не является веб-адресом (http:// или https://)."};
+inline constexpr Text kMsgPasswordNotSaved{
+    "Msg.PasswordNotSaved",
+    "Пароль не сохранён: на этом компьютере нет хранилища паролей. Остальные данные входа сохранены."};
+inline constexpr Text kMsgChangedMeanwhile{
+    "Msg.ChangedMeanwhile", "Запись изменена или удалена другим пользователем, ваши изменения не сохранены."};
+inline constexpr Text kMsgCancelToReread{
+    "Msg.CancelToReread",
+    "Нажмите «Отменить»: список будет перечитан, и правку можно будет начать заново с сохранённой записи."};
+inline constexpr Text kMsgNothingToSave{"Msg.NothingToSave",
+                                        "Запись не сохранена: правка была прервана. Начните её заново."};
+inline constexpr Text kMsgFinishEditFirst{"Msg.FinishEditFirst", "Сначала сохраните или отмените правку записи."};
+inline constexpr Text kMsgCloseWithoutSaving{"Msg.CloseWithoutSaving",
+                                             "Запись не сохранена. Закрыть программу без сохранения?"};
+
+// The banner and the about window.
+inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
+inline constexpr Text kLabelAuthor{"Label.Author", "© Quorix Desk"};
+inline constexpr Text kLabelVersion{"Label.Version", "Версия"};
+
+// The items of the type filter.
+inline constexpr Text kTypeAll{"Type.All", "Все типы"};
+inline constexpr Text kTypeContract{"Type.Contract", "Договоры"};
+inline constexpr Text kTypeLicense{"Type.License", "Лицензии"};
+
+// The search fields.
+inline constexpr Text kSearchName{"Search.Name", "Наименование"};
+inline constexpr Text kSearchStartDate{"Search.StartDate", "Дата начала"};
+inline constexpr Text kSearchExpireDate{"Search.ExpireDate", "Дата окончания"};
+inline constexpr Text kSearchDaysLeft{"Search.DaysLeft", "Осталось дней"};
+inline constexpr Text kSearchDescription{"Search.Description", "Описание"};
+inline constexpr Text kSearchResponsiblePerson{"Search.ResponsiblePerson", "Ответственный"};
+inline constexpr Text kSearchCategory{"Search.Category", "Категория"};
+inline constexpr Text kSearchContractNumber{"Search.ContractNumber", "Номер договора"};
+inline constexpr Text kSearchContractorName{"Search.ContractorName", "Наименование контрагента"};
+inline constexpr Text kSearchDepartment{"Search.Department", "Отдел"};
+
+// Command captions.
+inline constexpr Text kButtonCreateNew{"Button.CreateNew", "Создать новый"};
+inline constexpr Text kButtonClone{"Button.Clone", "Клонировать"};
+inline constexpr Text kButtonEdit{"Button.Edit", "Редактировать"};
+inline constexpr Text kButtonSave{"Button.Save", "Сохранить"};
+inline constexpr Text kButtonFind{"Button.Find", "Найти"};
+inline constexpr Text kButtonDelete{"Button.Delete", "Удалить"};
+inline constexpr Text kButtonReturnAll{"Button.ReturnAll", "Вернуть всё"};
+inline constexpr Text kButtonCancel{"Button.Cancel", "Отменить"};
+
+// Every entry above.
+inline constexpr const Text* kAllStrings[] = {
+    &kMsgCategoryNameRequired, &kMsgUserGuideNotFound, &kMsgNotANumber,       &kMsgNotAWholeNumber,
+    &kMsgNotADate,             &kMsgNameNotInList,     &kMsgNoRightToChange,  &kMsgNotAWebAddress,
+    &kMsgPasswordNotSaved,     &kMsgChangedMeanwhile,  &kMsgCancelToReread,   &kMsgNothingToSave,
+    &kMsgFinishEditFirst,      &kMsgCloseWithoutSaving, &kLabelName,          &kLabelAuthor,
+    &kLabelVersion,            &kTypeAll,              &kTypeContract,        &kTypeLicense,
+    &kSearchName,              &kSearchStartDate,      &kSearchExpireDate,    &kSearchDaysLeft,
+    &kSearchDescription,       &kSearchResponsiblePerson, &kSearchCategory,   &kSearchContractNumber,
+    &kSearchContractorName,    &kSearchDepartment,     &kButtonCreateNew,     &kButtonClone,
+    &kButtonEdit,              &kButtonSave,           &kButtonFind,          &kButtonDelete,
+    &kButtonReturnAll,         &kButtonCancel,
+};
+
+}  // namespace lang

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers of the main window's editor files: the list editors' shown
+// choice and a button's own enabled state.
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QVariant>
+
+#include "registry/editorfields.h"
+
+namespace registry {
+
+inline int indexOfKey(const QComboBox* box, const QVariant& key) {
+  if (key.isNull()) return -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemData(i).toLongLong() == key.toLongLong()) return i;
+  return -1;
+}
+
+// A list editor remembers what it was given to show: only a choice of the
+// user's own is written back. A value its list lacks (another user's
+// department, a person the user does not see) shows as nothing and is kept.
+inline constexpr const char* kShownIndex = "shownIndex";
+
+inline void showIndex(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  box->setProperty(kShownIndex, index);
+}
+
+inline bool choiceChanged(const QComboBox* box) { return box->currentIndex() != box->property(kShownIndex).toInt(); }
+
+inline bool isKeyField(const EditorField& f) { return f.shown != f.field; }
+
+// A button's own enabled state, whatever its group box says.
+inline bool ownEnabled(const QPushButton* b) { return !b->testAttribute(Qt::WA_ForceDisabled); }
+
+
+}  // namespace registry

@@ -1,0 +1,25 @@
+#pragma once
+// A list field's value as the editors show and take it: the editor's date
+// text, and how a typed text becomes a field's value.
+
+#include <QDate>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+namespace registry {
+
+// The editor's date text: yyyy-mm-dd.
+QString dateText(const QDate& date);
+// The date of a yyyy-mm-dd text, read by position (year, month, day);
+// throws db::Error when the text gives no valid date.
+QDate dateFromText(const QString& text);
+
+// A field's value from the text typed for it: empty text is no value, text
+// for a number or a date must be one. Throws db::Error with a message that
+// names the field by its title.
+QVariant valueFromText(const QString& text, QMetaType type, const QString& title);
+// Throws the message that `text` is no value of the type, naming the field.
+[[noreturn]] void refuseText(QMetaType type, const QString& text, const QString& title);
+
+}  // namespace registry

@@ -1,0 +1,269 @@
+// The main window's record commands: create, clone, edit and save, delete,
+// the cancels, a save refused because another user changed the record, and
+// the notice flags toggled from the grid.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QCalendarWidget>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <algorithm>
+
+#include "db/error.h"
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+#include "registry/listmodel.h"
+#include "registry/editorfields.h"
+#include "registry/editorwidgets.h"
+#include "registry/fieldtext.h"
+#include "registry/mainwindow.h"
+#include "ui_mainwindow.h"
+
+namespace registry {
+
+// --- commands -------------------------------------------------------------------
+
+int MainWindow::ownWorkerId() const {
+  // A responsible person's contact list holds their own entry only.
+  if (!newRecordIsOwn(role_.role) || qContacts_.recordCount() != 1) return 0;
+  return qContacts_.value(0, qContacts_.field(QStringLiteral("WorkerID"))).toInt();
+}
+
+void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values) {
+  // A new record starts inside the user's rights, so that they can edit it
+  // later: a head of department's in their department, a responsible
+  // person's with themselves responsible.
+  if (const int dept = newRecordDepartment(role_); dept > 0) values.append({QStringLiteral("DeptID"), dept});
+  if (const int self = ownWorkerId(); self > 0) values.append({QStringLiteral("responsible"), self});
+  qLicList_.append();
+  try {
+    for (const auto& [field, v] : values) qLicList_.setValue(field, v);
+  } catch (...) {
+    qLicList_.cancel();
+    throw;
+  }
+  EnableControls(button, true);
+  // The new record is typed into the editors; twins left from a click on
+  // several rows would lie over them.
+  setTwinsVisible(false);
+  setSaving(button, true);
+  fillDepartmentLookup(true);
+  loadEditors();
+  SyncMainMenu();
+}
+
+void MainWindow::Button6Click() {
+  if (!creating_) {
+    startNewRow(ui->Button6,
+                {{QStringLiteral("За 15 дней"), true}, {QStringLiteral("За 30 дней"), true}, {QStringLiteral("За 90 дней"), true}});
+    return;
+  }
+  EnableControls(ui->Button6, false);
+  if (ui->DBEdit6->text().isEmpty()) {
+    platform::MessageBox::show(this, QStringLiteral("Не указана дата окончания лицензии!"));
+    EnableControls(ui->Button6, true);
+    return;
+  }
+  saveOneRow(ui->Button6);
+}
+
+void MainWindow::Button7Click() {
+  if (!cloning_) {
+    // The copy: the texts, the dates that are set, the responsible person
+    // and the category (none stays none), the flags (none reads as off),
+    // the cost and the quantity. Not the department, "Активная", the audit
+    // columns or dtdelete.
+    static const char* const copied[] = {"Наименование", "Номер договора", "Наименование контрагента", "Тип",
+                                         "Описание", "url", "Дата начала", "Дата окончания", "responsible",
+                                         "category", "За 15 дней", "За 30 дней", "За 90 дней", "Стоимость",
+                                         "Количество"};
+    if (qLicList_.recNo() < 0) return;
+    QList<std::pair<QString, QVariant>> values;
+    for (const char* name : copied) {
+      const QString field = QString::fromUtf8(name);
+      QVariant v = qLicList_.value(field);
+      if (field.startsWith(QStringLiteral("За ")) && v.isNull()) v = false;
+      if (field.startsWith(QStringLiteral("Дата")) && v.isNull()) continue;
+      values.append({field, v});
+    }
+    startNewRow(ui->Button7, values);
+    return;
+  }
+  EnableControls(ui->Button7, false);
+  saveOneRow(ui->Button7);
+}
+
+void MainWindow::Button4Click() {
+  if (!editing_) {
+    const QList<int> rows = selectedRows();
+    const bool bulk = rows.size() > 1;
+    if (!bulk && qLicList_.recNo() < 0) return;
+    if (!requireRightsFor(bulk ? rows : QList<int>{qLicList_.recNo()})) return;
+    qLicList_.edit();
+    EnableControls(ui->Button4, true);
+    if (!bulk) setTwinsVisible(false);
+    ui->gDBLookupCombobox1->setEnabled(false);
+    setSaving(ui->Button4, true);
+    SyncMainMenu();
+    return;
+  }
+  EnableControls(ui->Button4, false);
+  if (selectedRows().size() > 1)
+    saveBulk();
+  else
+    saveOneRow(ui->Button4);
+}
+
+void MainWindow::returnToMode(QPushButton* button) {
+  // Back to the working mode the save started from, with what the user
+  // typed still in the editors and the pending row still pending.
+  EnableControls(button, true);
+  if (button == ui->Button4) ui->gDBLookupCombobox1->setEnabled(false);
+}
+
+void MainWindow::saveFailed(QPushButton* button, const db::Error& error) {
+  returnToMode(button);
+  if (dynamic_cast<const db::ConflictError*>(&error)) {
+    rereadOnCancel_ = true;
+    platform::MessageBox::show(
+        this,
+        conflictText() + u'\n' +
+            lang::TranslateText(lang::kMsgCancelToReread),
+        platform::MessageBox::Icon::Warning);
+    return;
+  }
+  platform::MessageBox::show(this, error.message(), platform::MessageBox::Icon::Error);
+}
+
+QString MainWindow::conflictText() const {
+  return lang::TranslateText(lang::kMsgChangedMeanwhile);
+}
+
+void MainWindow::showConflict() {
+  platform::MessageBox::show(this, conflictText(), platform::MessageBox::Icon::Warning);
+}
+
+void MainWindow::rereadAfterConflict() {
+  showConflict();
+  qLicListRefresh();
+}
+
+void MainWindow::saveOneRow(QPushButton* button) {
+  const db::Dataset::State pending = button == ui->Button4 ? db::Dataset::State::Edit : db::Dataset::State::Insert;
+  if (qLicList_.state() != pending) {
+    // Nothing to save: never reported as saved.
+    leaveMode(button);
+    throw db::Error(lang::TranslateText(lang::kMsgNothingToSave));
+  }
+  try {
+    // Every editor's text is checked before anything is set, so a bad one
+    // leaves the pending row as it was.
+    writeEditors();
+    if (button == ui->Button4) {
+      // The author of the change: the sign-in name, or under Windows
+      // authentication the login the connection is signed in as.
+      const QString user = signInUser_.isEmpty() ? connection_.login() : signInUser_;
+      qLicList_.setValue(QStringLiteral("lastChangeUser"), user);
+      qLicList_.setValue(QStringLiteral("lastChange"), QDateTime::currentDateTime());
+    }
+    // A refused post (another user changed the record, a constraint, a
+    // locked database) leaves the row pending: save again, or cancel.
+    qLicList_.post();
+  } catch (const db::Error& e) {
+    saveFailed(button, e);
+    return;
+  }
+  setSaving(button, false);
+  rereadOnCancel_ = false;
+  qLicListRefresh();
+}
+
+void MainWindow::Button5Click() {
+  const QList<int> rows = selectedRows();
+  // The rights first: no question is asked about rows the user may not
+  // change.
+  if (!rows.isEmpty() && !requireRightsFor(rows)) return;
+  if (!platform::MessageBox::confirm(this, QStringLiteral("Удалить выбранную лицензию?"),
+                                     QStringLiteral("Подтверждение удаления:")))
+    return;
+  if (!rows.isEmpty()) {
+    // The rows are marked together or not at all.
+    const db::Dataset::Snapshot before = qLicList_.snapshot();
+    try {
+      db::Transaction transaction(connection_);
+      const QDateTime now = QDateTime::currentDateTime();
+      for (int row : rows) {
+        qLicList_.setRecNo(row);
+        qLicList_.edit();
+        qLicList_.setValue(QStringLiteral("dtdelete"), now);
+        qLicList_.post();
+      }
+      transaction.commit();
+    } catch (const db::ConflictError&) {
+      qLicList_.restore(before);
+      rereadAfterConflict();
+      return;
+    } catch (...) {
+      qLicList_.restore(before);
+      throw;
+    }
+  }
+  qLicListRefresh();
+}
+
+void MainWindow::leaveMode(QPushButton* button) {
+  if (qLicList_.isPending())
+    qLicList_.cancel();
+  if (button == ui->Button4) {
+    setSaving(ui->Button4, false);
+    EnableControls(ui->Button4, false);
+    ui->Button11->setEnabled(false);
+    restoreTwins();
+  } else {
+    setSaving(ui->Button7, false);
+    setSaving(ui->Button6, false);
+    EnableControls(ui->Button6, false);
+    ui->Button10->setEnabled(false);
+  }
+  SyncMainMenu();
+  if (rereadOnCancel_) {
+    // A save was refused because the record changed meanwhile: the list
+    // is read again, so the next edit starts from what is stored.
+    rereadOnCancel_ = false;
+    qLicListRefresh();
+  }
+  loadEditors();
+}
+
+void MainWindow::Button10Click() { leaveMode(ui->Button6); }
+
+// With several rows the pending edit holds no change (the input went to the
+// twins); cancelling it is the same as letting it lapse.
+void MainWindow::Button11Click() { leaveMode(ui->Button4); }
+
+void MainWindow::toggleNoticeFlag(const QString& field) {
+  qLicList_.edit();
+  const QVariant v = qLicList_.value(field);
+  qLicList_.setValue(field, v.isNull() ? true : !v.toBool());
+  try {
+    qLicList_.post();
+  } catch (const db::ConflictError&) {
+    qLicList_.cancel();
+    rereadAfterConflict();
+    return;
+  } catch (...) {
+    // Not left pending: the next move of the cursor would post it again.
+    qLicList_.cancel();
+    throw;
+  }
+  qLicListRefresh();
+}
+
+}  // namespace registry

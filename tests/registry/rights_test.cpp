@@ -1,0 +1,85 @@
+// Every right of every role, without a window: the commands a role may use
+// and the rows it may change.
+
+#include <gtest/gtest.h>
+
+#include "registry/rights.h"
+
+namespace {
+
+using registry::Role;
+using registry::RoleRecord;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+TEST(Rights, RoleNumbers) {
+  EXPECT_EQ(registry::roleFromId(1), Role::Administrator);
+  EXPECT_EQ(registry::roleFromId(2), Role::DepartmentHead);
+  EXPECT_EQ(registry::roleFromId(3), Role::Responsible);
+  EXPECT_EQ(registry::roleFromId(4), Role::Observer);
+  // A number that is no role rights nothing.
+  for (int unknown : {0, 5, -1}) EXPECT_EQ(registry::roleFromId(unknown), Role::Observer) << unknown;
+}
+
+TEST(Rights, CommandsOfEachRole) {
+  struct Case {
+    Role role;
+    bool administer, editCells, manageCategories, changeRecords, newIsOwn;
+    int newDepartment;                // of a user in department 7
+    bool assignOwnDept, assignOther;  // bulk edit: department 7, department 8
+  };
+  const Case cases[] = {
+      {Role::Administrator, true, true, true, true, false, 0, true, true},
+      {Role::DepartmentHead, false, false, true, true, false, 7, true, false},
+      {Role::Responsible, false, false, false, true, true, 0, false, false},
+      {Role::Observer, false, false, false, false, false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.role));
+    const RoleRecord user{true, c.role, {}, 7, q("demo")};
+    EXPECT_EQ(registry::mayAdminister(c.role), c.administer);
+    EXPECT_EQ(registry::mayEditCells(c.role), c.editCells);
+    EXPECT_EQ(registry::mayManageCategories(c.role), c.manageCategories);
+    EXPECT_EQ(registry::mayChangeRecords(c.role), c.changeRecords);
+    EXPECT_EQ(registry::newRecordIsOwn(c.role), c.newIsOwn);
+    EXPECT_EQ(registry::newRecordDepartment(user), c.newDepartment);
+    EXPECT_EQ(registry::mayAssignDepartment(user, 7), c.assignOwnDept);
+    EXPECT_EQ(registry::mayAssignDepartment(user, 8), c.assignOther);
+  }
+  // A head of department without a department starts new records without one.
+  EXPECT_EQ(registry::newRecordDepartment(RoleRecord{true, Role::DepartmentHead, {}, 0, {}}), 0);
+}
+
+TEST(Rights, RowRuleOfEachRole) {
+  struct Case {
+    Role role;
+    QVariant rowDept;
+    QVariant rowLogin;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {Role::Administrator, QVariant(), QVariant(), true},  // any row
+      {Role::DepartmentHead, 7, q("x"), true},              // own department
+      {Role::DepartmentHead, 8, q("x"), false},             //   another department
+      {Role::DepartmentHead, QVariant(), q("x"), false},    //   no department
+      {Role::Responsible, 8, q("Demo_Resp"), true},         // own login, any case
+      {Role::Responsible, 7, q("someone"), false},          //   another person's row
+      {Role::Responsible, 7, QVariant(), false},            //   no responsible person
+      {Role::Observer, 7, q("demo_resp"), false},           // nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.role));
+    EXPECT_EQ(registry::mayChangeRow(RoleRecord{true, c.role, {}, 7, q("demo_resp")}, c.rowDept, c.rowLogin),
+              c.allowed);
+  }
+  // A head of department without a department (0) may change the rows of
+  // department 0 only.
+  const RoleRecord noDept{true, Role::DepartmentHead, {}, 0, {}};
+  EXPECT_TRUE(registry::mayChangeRow(noDept, 0, {}));
+  EXPECT_FALSE(registry::mayChangeRow(noDept, 7, {}));
+  // A responsible person whose login is unknown owns nothing, not even rows
+  // without a login.
+  EXPECT_FALSE(registry::mayChangeRow(RoleRecord{true, Role::Responsible, {}, 0, {}}, 1, QString()));
+}
+
+}  // namespace
