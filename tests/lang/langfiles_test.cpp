@@ -3,8 +3,8 @@
 // with the previous language's text.
 
 #include "lang/languagefile.h"
+#include "lang/strings.h"
 
-#include "stringskeys.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -51,9 +51,14 @@ TEST(LanguageFiles, EveryFileIsWellFormedAndComplete) {
 
     EXPECT_TRUE(f.file.value(QStringLiteral("Language"), QStringLiteral("Name")).has_value())
         << where(f, QStringLiteral("Language"), QStringLiteral("Name")) << ": missing";
-    for (const char* key : kStringsKeys)
-      EXPECT_TRUE(f.file.value(QStringLiteral("Strings"), QLatin1String(key)).has_value())
-          << where(f, QStringLiteral("Strings"), QLatin1String(key)) << ": missing";
+    for (const lang::Text* t : lang::kAllStrings) {
+      const auto value = f.file.value(QStringLiteral("Strings"), QString::fromUtf8(t->key));
+      EXPECT_TRUE(value.has_value()) << where(f, QStringLiteral("Strings"), QString::fromUtf8(t->key)) << ": missing";
+      // The Russian file says what the client says without a file.
+      if (f.name == u"lang_ru.ini")
+        EXPECT_EQ(value.value_or(QString()), QString::fromUtf8(t->builtIn))
+            << where(f, QStringLiteral("Strings"), QString::fromUtf8(t->key)) << ": not the built-in text";
+    }
 
     for (const QString& section : f.file.sections()) {
       // The type list of the editor and of its bulk-edit twin holds the values

@@ -1,6 +1,7 @@
 // Language files, the current language and the text lookup.
 
 #include "lang/language.h"
+#include "lang/strings.h"
 
 #include "platform/system.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "stringskeys.h"
 
 using namespace lang;
 using testsupport::TempDir;
@@ -132,9 +132,9 @@ TEST(ShippedLanguageFiles, EnglishHasEveryStringsKey) {
   const auto file = LanguageFile::load(QStringLiteral(QUORIX_DIST_DIR "/lang_en.ini"));
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->value("Language", "Name"), "English");
-  for (const char* key : kStringsKeys)
-    EXPECT_FALSE(file->value("Strings", key).value_or("").isEmpty()) << key;
-  EXPECT_EQ(file->keys("Strings").size(), std::size(kStringsKeys));
+  for (const lang::Text* text : lang::kAllStrings)
+    EXPECT_FALSE(file->value("Strings", text->key).value_or("").isEmpty()) << text->key;
+  EXPECT_EQ(file->keys("Strings").size(), std::size(lang::kAllStrings));
 }
 
 }  // namespace

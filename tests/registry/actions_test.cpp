@@ -163,7 +163,7 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   static bool usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
 
   Mode windowMode() {
-    const QString save = lang::TranslateText(q("Button.Save"), q("Сохранить"));
+    const QString save = lang::TranslateText(lang::kButtonSave);
     if (button("Button6")->text() == save) return Mode::Creating;
     if (button("Button7")->text() == save) return Mode::Cloning;
     if (button("Button4")->text() == save)
@@ -186,14 +186,9 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   // The start of each message the window may show, in the current language.
   QStringList allowedMessages() {
     QStringList out;
-    for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Msg.NoRightToChange", "У вас нет прав на изменение записи «%1»."},
-             {"Msg.NotANumber", "Поле «%1»: «%2» не является числом."},
-             {"Msg.NotAWholeNumber", "Поле «%1»: «%2» не является целым числом."},
-             {"Msg.NotADate", "Поле «%1»: «%2» не является датой. Введите дату в виде ГГГГ-ММ-ДД."},
-             {"Msg.NameNotInList", "Поле «%1»: «%2» нет в списке. Выберите значение из списка."},
-             {"Msg.ChangedMeanwhile", "Запись изменена или удалена другим пользователем, ваши изменения не сохранены."}}) {
-      const QString t = lang::TranslateText(q(key), q(text));
+    for (const lang::Text* text : {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber,
+                                   &lang::kMsgNotADate, &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile}) {
+      const QString t = lang::TranslateText(*text);
       out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
     }
     out.append(q("Удалить выбранную лицензию?"));

@@ -360,6 +360,27 @@ TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
   EXPECT_EQ(stored(kOwnRow), afterFirst);
 }
 
+TEST_F(EditorTest, ChangedMeanwhileIsSaidInTheUsersLanguage) {
+  lang::LoadLanguage(q("en"));
+  ASSERT_NE(lang::CurrentLanguageFile(), nullptr) << "lang_en.ini beside the test program";
+  auto first = signIn(q("demo_admin"));
+  auto second = signIn(q("demo_head"));
+  for (MainWindow* w : {first.get(), second.get()}) {
+    click(*w, kOwnRow);
+    button(*w, "Button4")->click();
+  }
+  type(*first, "DBEdit2", q("First"));
+  type(*second, "DBEdit2", q("Second"));
+  button(*first, "Button4")->click();
+  button(*second, "Button4")->click();
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith(
+      q("The record was changed or deleted by another user; your changes were not saved.")))
+      << MessageBox::shown()[0].toStdString();
+  EXPECT_FALSE(MessageBox::shown()[0].contains(q("пользовател"))) << "no Russian left in it";
+  EXPECT_EQ(stored(kOwnRow).value("notes").toString(), q("First"));
+}
+
 TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
   auto w = signIn();
   const qlonglong deleted = count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL");

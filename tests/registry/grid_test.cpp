@@ -123,9 +123,10 @@ class GridTest : public windowtest::RegisterWindowTest {
   }
   static void find(MainWindow& w, int field, const QString& text = {}) {
     child<QComboBox>(w, "ComboBox1")->setCurrentIndex(field);
-    if (field == 5 || field == 6 || field == 9)
+    const registry::SearchInput input = registry::searchField(field)->input;
+    if (input == registry::SearchInput::Name)
       child<QComboBox>(w, "ComboBox2")->setEditText(text);
-    else if (field != 1 && field != 2)
+    else if (input != registry::SearchInput::Date)
       child<QLineEdit>(w, "Edit1")->setText(text);
     child<QPushButton>(w, "Button3")->click();
   }
