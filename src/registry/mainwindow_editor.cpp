@@ -221,15 +221,15 @@ void MainWindow::setSaving(QPushButton* button, bool saving) {
 void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
   const QList<int> rows = selectedRows();
   const int n = int(rows.size());
-  // 1-3: clone with one row; edit and delete by the row rule.
+  // Clone with one row; edit and delete by the row rule.
   ui->Button7->setEnabled(n == 1);
   ui->Button4->setEnabled(n == 1 && qLicList_.recNo() >= 0 && mayChangeRow(qLicList_.recNo()));
   ui->Button5->setEnabled(ownEnabled(ui->Button4));
-  // 4: an observer changes nothing.
+  // An observer changes nothing.
   lockForObserver();
-  // 5: the departments the user may assign while editing is allowed.
+  // The departments the user may assign while editing is allowed.
   fillDepartmentLookup(IsButtonActive(ui->Button4));
-  // 6, 7: the twins over their editors, showing what the rows share.
+  // The twins over their editors, showing what the rows share.
   setTwinsVisible(n > 1);
   for (const EditorField& f : editorFields()) {
     auto* twin = findChild<QWidget*>(f.twin);
@@ -238,11 +238,11 @@ void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
     else
       ShowCommonValue(f.shown, twin);
   }
-  // 8: a click on a notice flag toggles it.
+  // A click on a notice flag toggles it.
   const QString field =
       column.isValid() ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString() : QString();
   if (ui->Button7->isEnabled() && field.contains(QStringLiteral("За"))) toggleNoticeFlag(field);
-  // 9.
+  // The grid's popup menu follows the buttons.
   syncPopupMenu();
 }
 

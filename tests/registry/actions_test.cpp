@@ -98,20 +98,6 @@ bool sameStored(const QVariant& stored, const QString& typed, TextField::Kind ki
   return false;
 }
 
-// Whether a text is a valid value for its field (what the editor accepts).
-bool validFor(const QString& typed, TextField::Kind kind) {
-  const QString text = typed.trimmed();
-  if (text.isEmpty()) return true;
-  bool ok = false;
-  switch (kind) {
-    case TextField::Number: text.toDouble(&ok); return ok;
-    case TextField::Whole: text.toLongLong(&ok); return ok;
-    case TextField::Date: return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-    case TextField::Text: return true;
-  }
-  return false;
-}
-
 // Types a text key by key, as a keyboard would (any script).
 void typeKeys(QWidget* widget, const QString& text) {
   for (const QChar c : text) {
@@ -544,8 +530,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       EXPECT_TRUE(get<QGroupBox>("GroupBox1")->isEnabled());
       EXPECT_TRUE(get<QGroupBox>("GroupBox3")->isEnabled());
       EXPECT_FALSE(get<QLineEdit>("DBEdit1")->isEnabled());
-      if (observer)
+      if (observer) {
         for (const char* b : {"Button4", "Button5", "Button6", "Button7", "Button10", "Button11"}) EXPECT_FALSE(enabled(b)) << b;
+      }
     } else {
       EXPECT_FALSE(grid->isEnabled());
       EXPECT_FALSE(get<QGroupBox>("GroupBox1")->isEnabled()) << "search while " << modeName(now);
@@ -563,7 +550,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       EXPECT_EQ(w_->qLicList().state(), now == Mode::Bulk     ? w_->qLicList().state()
                                         : creating            ? db::Dataset::State::Insert
                                                               : db::Dataset::State::Edit);
-      if (now == Mode::Editing) EXPECT_EQ(currentId(), model.editedId);
+      if (now == Mode::Editing) {
+        EXPECT_EQ(currentId(), model.editedId);
+      }
       for (auto it = model.typed.begin(); it != model.typed.end(); ++it) {
         QWidget* widget = w_->findChild<QWidget*>(it.key());
         const QString text = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget)->text()
@@ -593,10 +582,11 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         ASSERT_EQ(added.size(), 1) << "a saved new record";
         const Record& rec = after[added[0]];
         for (auto it = model.typed.begin(); it != model.typed.end(); ++it)
-          if (const TextField* f = fieldOfWidget(it.key()); f && !it.key().startsWith(u'g'))
+          if (const TextField* f = fieldOfWidget(it.key()); f && !it.key().startsWith(u'g')) {
             EXPECT_TRUE(sameStored(rec.value(q(f->column)), it.value(), f->kind))
                 << f->column << ": " << rec.value(q(f->column)).toString().toStdString() << " for typed "
                 << it.value().toStdString();
+          }
         // A new record is one its author may edit.
         if (QString::fromUtf8(user) == u"demo_head") {
           EXPECT_EQ(rec.value(q("DeptID")).toInt(), w_->role().deptId);
@@ -620,8 +610,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                 << " for typed " << it.value().toStdString();
           }
           // No record that another user deleted meanwhile is written.
-          if (!stored.value(id).value(q("dtdelete")).isNull())
+          if (!stored.value(id).value(q("dtdelete")).isNull()) {
             EXPECT_EQ(changedColumns(stored.value(id), rec), QStringList{}) << "saved into the deleted record " << id;
+          }
           // A key is one of a name the user chose from its list.
           for (const auto& [box, column] : listColumns) {
             const bool twinBox = box[0] == 'g';
@@ -653,8 +644,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       const QStringList changed = changedColumns(stored.value(flagId), after.value(flagId));
       EXPECT_TRUE(changed.isEmpty() || changed == QStringList{flagColumn}) << "record " << flagId << " changed in "
                                                                           << changed.join(u',').toStdString();
-      if (!changed.isEmpty())
+      if (!changed.isEmpty()) {
         EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool()) << "flag of " << flagId;
+      }
       mayChange = {flagId};
     }
     if (write == Write::Cell && cellId && !refused) {

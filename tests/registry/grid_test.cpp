@@ -166,7 +166,9 @@ TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {
     find(*w, c.field, q(c.text));
     const QList<qlonglong> want = expected(q(c.condition));
     EXPECT_EQ(listed(*w), want);
-    if (QString::fromUtf8(c.condition) != u"1 = 0") EXPECT_FALSE(want.isEmpty());
+    if (QString::fromUtf8(c.condition) != u"1 = 0") {
+      EXPECT_FALSE(want.isEmpty());
+    }
   }
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
   EXPECT_EQ(sql(q("SELECT count(*) FROM licenses")).rows[0][0].toInt(), 50);

@@ -301,7 +301,9 @@ TEST_F(PendingWorkTest, NewRecordsStartInsideTheRightsOfTheirAuthor) {
       } else if (std::string(command) == "Button7") {
         EXPECT_TRUE(r.rows[0][0].isNull());  // a copy has no department
       }
-      if (c.selfResponsible) EXPECT_EQ(r.rows[0][1].toString(), q(c.user));
+      if (c.selfResponsible) {
+        EXPECT_EQ(r.rows[0][1].toString(), q(c.user));
+      }
       // And its author may edit it.
       ASSERT_TRUE(w->qLicList().locate(q("Наименование"), name));
       click(*w, name.toUtf8().constData());
