@@ -47,7 +47,7 @@ bool isTemporal(QMetaType t) {
 }  // namespace
 
 ConflictError::ConflictError()
-    : Error(QStringLiteral("Запись изменена или удалена другим пользователем. Ваши изменения не сохранены.")) {}
+    : Error(QStringLiteral("The row was changed or deleted by another user since it was read; nothing was written.")) {}
 
 QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName) {
   if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString)

@@ -220,7 +220,7 @@ TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {
   other.execute("update items set name = :n", {{"n", q("Гамма")}});
   ds.edit();
   ds.setValue("name", q("Дельта"));
-  EXPECT_TRUE(errorOf([&] { ds.post(); }).contains(q("другим пользователем")));
+  EXPECT_THROW(ds.post(), db::ConflictError);
   EXPECT_EQ(other.query("select name from items").rows[0][0].toString(), q("Гамма"));
   ds.cancel();
 
