@@ -12,7 +12,7 @@
 #include "app/splashwindow.h"
 
 namespace Ui {
-class Form2;
+class SignInDialog;
 }
 
 namespace registry {
@@ -25,7 +25,7 @@ namespace app {
 // Initial Catalog, then Integrated Security=SSPI or User ID and Password,
 // and Persist Security Info=False. The values go in as typed (untrimmed);
 // one holding ";", "=" or quotes is quoted, so it stays one value.
-QString SignInConnectionString(const LoginParams& params);
+QString signInConnectionString(const LoginParams& params);
 
 class SignInDialog : public QDialog {
   Q_OBJECT
@@ -60,11 +60,12 @@ class SignInDialog : public QDialog {
   void CheckBox2Click();
   void Button1Click();
   void Button2Click();
-  // Steps of the sign-in up to the saved sign-in; false when one failed and
-  // was shown (the main window is then gone).
-  bool OpenMainWindow();
+  // Creates the main window, connects it as the fields say, reads the
+  // user's role and saves the sign-in when asked to; false when any of it
+  // failed and was shown (the main window is then gone).
+  bool openMainWindow();
 
-  std::unique_ptr<Ui::Form2> ui;
+  std::unique_ptr<Ui::SignInDialog> ui;
   PasswordStore& store_;
   std::unique_ptr<registry::MainWindow> form1_;
   std::function<void(QWidget*)> about_;

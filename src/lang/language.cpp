@@ -48,11 +48,11 @@ QString TranslateText(const QString& key, const QString& defaultText) {
   return state.file->value(QStringLiteral("Strings"), key, defaultText);
 }
 
-const LanguageFile* CurrentLanguageFile() {
+const LanguageFile* currentLanguageFile() {
   const CurrentLanguage& state = current();
   return state.file ? &*state.file : nullptr;
 }
 
-void ResetLanguage() { current() = CurrentLanguage{}; }
+void resetLanguage() { current() = CurrentLanguage{}; }
 
 }  // namespace lang

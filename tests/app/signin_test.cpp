@@ -56,7 +56,7 @@ TEST(SignInConnectionString, QuotesWhatCouldSplitItAndLeavesOutCredentialsUnderW
        "Persist Security Info=False;"},
   };
   for (const Case& c : cases) {
-    const QString s = SignInConnectionString(c.params);
+    const QString s = signInConnectionString(c.params);
     EXPECT_EQ(s, c.expected);
     const db::ConnectionString parsed = db::ConnectionString::parse(s);
     EXPECT_EQ(parsed.value("Data Source"), c.params.server);
@@ -78,11 +78,11 @@ class SignIn : public ::testing::Test {
     oldAppData_ = qgetenv("APPDATA");
     qputenv("APPDATA", QFile::encodeName(appData_.path()));
     platform::setProgramDir(program_.path());
-    lang::ResetLanguage();
+    lang::resetLanguage();
     MessageBox::clearShown();
   }
   void TearDown() override {
-    lang::ResetLanguage();
+    lang::resetLanguage();
     qputenv("APPDATA", oldAppData_);
     platform::setProgramDir({});
   }
@@ -220,7 +220,7 @@ TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
       EXPECT_EQ(saved("Password"), "");
       EXPECT_EQ(saved("WindowsAuth"), "0");
       EXPECT_FALSE(testsupport::readFile(settingsPath()).contains(kDemoPassword.toUtf8()));
-      EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", login)), kDemoPassword);
+      EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", login)), kDemoPassword);
     }
     // The next start offers the saved sign-in, password included.
     const auto next = dialog();
@@ -357,7 +357,7 @@ TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
   EXPECT_EQ(d->mainWindow()->role().roleId, 4);  // a login the register does not know
-  EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
+  EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
 }
 
 TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {
