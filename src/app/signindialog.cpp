@@ -6,6 +6,7 @@
 #include "app/passwordstore.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
+#include "db/odbc/datasource.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/guard.h"
@@ -15,7 +16,7 @@
 
 namespace app {
 
-QString signInConnectionString(const LoginParams& params) {
+QString signInConnectionString(const LoginParams& params, const platform::OdbcSettings& odbc) {
   db::ConnectionString cs;
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
   cs.set(QStringLiteral("Data Source"), params.server);
@@ -27,6 +28,7 @@ QString signInConnectionString(const LoginParams& params) {
     cs.set(QStringLiteral("Password"), params.password);
   }
   cs.set(QStringLiteral("Persist Security Info"), QStringLiteral("False"));
+  db::odbc::setDriver(cs, odbc.driver, odbc.options);
   return cs.toString();
 }
 
@@ -121,7 +123,7 @@ bool SignInDialog::openMainWindow() {
     db::Connection& connection = form1_->connection();
     connection.close();
     try {
-      connection.open(signInConnectionString(loginParams()));
+      connection.open(signInConnectionString(loginParams(), platform::readOdbcSettings()));
     } catch (const db::Error& e) {
       // The advice to create the database helps only when it is missing; a
       // wrong password or a busy or unreachable server it would mislead.

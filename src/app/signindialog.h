@@ -10,6 +10,7 @@
 
 #include "app/settings.h"
 #include "app/splashwindow.h"
+#include "platform/odbcsettings.h"
 
 namespace Ui {
 class SignInDialog;
@@ -23,9 +24,10 @@ namespace app {
 
 // The connection string of a sign-in: Provider=SQLOLEDB, Data Source,
 // Initial Catalog, then Integrated Security=SSPI or User ID and Password,
-// and Persist Security Info=False. The values go in as typed (untrimmed);
-// one holding ";", "=" or quotes is quoted, so it stays one value.
-QString signInConnectionString(const LoginParams& params);
+// and Persist Security Info=False; then the ODBC driver and its options
+// when the settings name them. The values go in as typed (untrimmed); one
+// holding ";", "=" or quotes is quoted, so it stays one value.
+QString signInConnectionString(const LoginParams& params, const platform::OdbcSettings& odbc = {});
 
 class SignInDialog : public QDialog {
   Q_OBJECT

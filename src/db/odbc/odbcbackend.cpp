@@ -6,18 +6,12 @@
 #include "db/odbc/odbccall.h"
 #include "db/odbc/values.h"
 #include "db/sqltext.h"
-#include "platform/ini.h"
-#include "platform/settingspath.h"
 #include "platform/system.h"
 
 namespace db::odbc {
 namespace {
 
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
-
-QString settingsValue(const QString& key) {
-  return platform::readIniString(platform::GetSettingsPath(false), QStringLiteral("ODBC"), key).trimmed();
-}
 
 QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
   SQLWCHAR buffer[256] = {};
@@ -56,8 +50,7 @@ QList<InstalledDriver> installedDrivers() {
 
 OdbcBackend::OdbcBackend(const ConnectionString& cs) {
   DriverChoice choice;
-  choice.driver = cs.value(QStringLiteral("Driver")).trimmed();
-  if (choice.driver.isEmpty()) choice.driver = settingsValue(QStringLiteral("Driver"));
+  choice.driver = cs.value(kDriverKey).trimmed();
   const QList<InstalledDriver> installed = installedDrivers();
   if (choice.driver.isEmpty()) choice.driver = chooseDriver(installed);
   if (choice.driver.isEmpty())
@@ -70,7 +63,7 @@ OdbcBackend::OdbcBackend(const ConnectionString& cs) {
   choice.kind = driverKind(choice.driver, library);
   choice.appName = cs.value(QStringLiteral("Application Name"));
   if (choice.appName.isEmpty()) choice.appName = QCoreApplication::applicationName();
-  choice.options = settingsValue(QStringLiteral("Options"));
+  choice.options = cs.value(kDriverOptionsKey);
   const QString text = driverConnectionString(cs, choice);
   driver_ = choice.driver;
   initialCatalog_ = cs.value(QStringLiteral("Initial Catalog"));
