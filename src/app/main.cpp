@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   // Its creation reads the language and the saved sign-in and shows the
   // splash window.
   app::SignInDialog form2(passwords);
-  form2.setAboutHandler([](QWidget* owner) { app::ShowSplash(owner, app::kSplashMs); });
+  form2.setAboutHandler([](QWidget* owner) { app::showSplash(owner, app::kSplashMs); });
   form2.show();
   return application.exec();
 }

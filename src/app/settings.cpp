@@ -55,7 +55,7 @@ QByteArray decodeBase64Lenient(const QString& text) {
 
 }  // namespace
 
-QString PasswordKey() { return readPasswordKey(platform::GetSettingsPath(false)); }
+QString passwordKey() { return readPasswordKey(platform::GetSettingsPath(false)); }
 
 QString XorWithKey(const QString& text, const QString& key) {
   if (key.isEmpty()) return text;
@@ -70,16 +70,16 @@ QString ScramblePassword(const QString& password, const QString& key) {
   return encodeBase64Lines(XorWithKey(password, key).toUtf8());
 }
 
-QString ScramblePassword(const QString& password) { return ScramblePassword(password, PasswordKey()); }
+QString ScramblePassword(const QString& password) { return ScramblePassword(password, passwordKey()); }
 
 QString UnscramblePassword(const QString& stored, const QString& key) {
   if (stored.trimmed().isEmpty()) return {};
   return XorWithKey(QString::fromUtf8(decodeBase64Lenient(stored)), key);
 }
 
-QString UnscramblePassword(const QString& stored) { return UnscramblePassword(stored, PasswordKey()); }
+QString UnscramblePassword(const QString& stored) { return UnscramblePassword(stored, passwordKey()); }
 
-QString PasswordStoreKey(const QString& server, const QString& database, const QString& user) {
+QString passwordStoreKey(const QString& server, const QString& database, const QString& user) {
   return QStringLiteral("%1@%2/%3").arg(user, server, database);
 }
 
@@ -95,7 +95,7 @@ bool SaveLoginParams(const LoginParams& params, PasswordStore& store) {
   platform::writeIniString(path, kLogin, QStringLiteral("WindowsAuth"),
                            params.windowsAuth ? QStringLiteral("1") : QStringLiteral("0"));
 
-  const QString key = PasswordStoreKey(server, database, user);
+  const QString key = passwordStoreKey(server, database, user);
   if (!params.password.isEmpty() && store.store(key, params.password)) return true;
   // A store that refuses the new password must not keep handing out an old one.
   store.remove(key);
@@ -116,7 +116,7 @@ std::optional<LoginParams> LoadLoginParams(PasswordStore& store) {
   if (!legacy.trimmed().isEmpty())
     p.password = UnscramblePassword(legacy, readPasswordKey(path));
   else
-    p.password = store.load(PasswordStoreKey(p.server, p.database, p.user)).value_or(QString());
+    p.password = store.load(passwordStoreKey(p.server, p.database, p.user)).value_or(QString());
   bool ok = false;
   const int auth = read("WindowsAuth").toInt(&ok);
   p.windowsAuth = ok && auth != 0;

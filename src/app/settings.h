@@ -22,7 +22,7 @@ inline const QString kDefaultPasswordKey = QStringLiteral("Tovrek5830");
 // The key that decodes the scrambled passwords of older files: PasswordKey
 // in section LOGIN of the settings file read for reading, else
 // kDefaultPasswordKey. It only decodes old files; nothing new is scrambled.
-QString PasswordKey();
+QString passwordKey();
 
 // Code unit i of the result is code unit i of `text` exclusive-or code unit
 // (i modulo key length) of `key`. An empty key returns the text unchanged;
@@ -34,13 +34,13 @@ QString XorWithKey(const QString& text, const QString& key);
 // is after every full 57 input bytes, also at the very end when the byte
 // count is a multiple of 57. An empty password gives an empty text.
 QString ScramblePassword(const QString& password, const QString& key);
-QString ScramblePassword(const QString& password);  // key: PasswordKey()
+QString ScramblePassword(const QString& password);  // key: passwordKey()
 
 // The reverse: empty when `stored` is blank; otherwise Base64-decodes it
 // (characters outside the alphabet, "=" and line breaks included, are
 // skipped), decodes the bytes as UTF-8 and applies XorWithKey.
 QString UnscramblePassword(const QString& stored, const QString& key);
-QString UnscramblePassword(const QString& stored);  // key: PasswordKey()
+QString UnscramblePassword(const QString& stored);  // key: passwordKey()
 
 struct LoginParams {
   QString server;
@@ -52,7 +52,7 @@ struct LoginParams {
 
 // The name of the credential-store entry that keeps the password of a
 // sign-in, e.g. "sa@.\SQLEXPRESS/QuorixDemo".
-QString PasswordStoreKey(const QString& server, const QString& database, const QString& user);
+QString passwordStoreKey(const QString& server, const QString& database, const QString& user);
 
 // Writes Server, Database, User (each trimmed), Password (empty) and
 // WindowsAuth to the settings file for writing, then keeps the password, as

@@ -6,6 +6,7 @@
 #include "app/passwordstore.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
+#include "db/odbc/datasource.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/guard.h"
@@ -15,7 +16,7 @@
 
 namespace app {
 
-QString SignInConnectionString(const LoginParams& params) {
+QString signInConnectionString(const LoginParams& params, const platform::OdbcSettings& odbc) {
   db::ConnectionString cs;
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
   cs.set(QStringLiteral("Data Source"), params.server);
@@ -27,6 +28,7 @@ QString SignInConnectionString(const LoginParams& params) {
     cs.set(QStringLiteral("Password"), params.password);
   }
   cs.set(QStringLiteral("Persist Security Info"), QStringLiteral("False"));
+  db::odbc::setDriver(cs, odbc.driver, odbc.options);
   return cs.toString();
 }
 
@@ -34,7 +36,7 @@ namespace {
 
 // Without a credential store a saved sign-in goes without its password. The
 // user hears of it once a run, not at every sign-in.
-void TellPasswordNotSaved(QWidget* parent) {
+void tellPasswordNotSaved(QWidget* parent) {
   static bool told = false;
   if (told) return;
   told = true;
@@ -47,7 +49,7 @@ void TellPasswordNotSaved(QWidget* parent) {
 }  // namespace
 
 SignInDialog::SignInDialog(PasswordStore& store, int splashMs, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Form2>()), store_(store) {
+    : QDialog(parent), ui(std::make_unique<Ui::SignInDialog>()), store_(store) {
   ui->setupUi(this);
   // A fixed dialog; with no parent, showing it centres it on the screen.
   setFixedSize(275, 377);
@@ -100,7 +102,7 @@ void SignInDialog::FormCreate(int splashMs) {
       ui->CheckBox1->setChecked(true);
       CheckBox2Click();
     }
-    if (splashMs >= 0) ShowSplash(nullptr, splashMs);
+    if (splashMs >= 0) showSplash(nullptr, splashMs);
   });
 }
 
@@ -111,7 +113,7 @@ void SignInDialog::CheckBox2Click() {
     w->setVisible(sqlLogin);
 }
 
-bool SignInDialog::OpenMainWindow() {
+bool SignInDialog::openMainWindow() {
   bool opened = false;
   platform::guarded(this, [&] {
     form1_ = std::make_unique<registry::MainWindow>();
@@ -119,7 +121,7 @@ bool SignInDialog::OpenMainWindow() {
     db::Connection& connection = form1_->connection();
     connection.close();
     try {
-      connection.open(SignInConnectionString(loginParams()));
+      connection.open(signInConnectionString(loginParams(), platform::readOdbcSettings()));
     } catch (const db::Error& e) {
       // The advice to create the database helps only when it is missing; a
       // wrong password or a busy or unreachable server it would mislead.
@@ -132,7 +134,7 @@ bool SignInDialog::OpenMainWindow() {
     form1_->reopenRole();
     form1_->setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
     if (ui->CheckBox1->isChecked() && !SaveLoginParams(loginParams(), store_) && !loginParams().windowsAuth)
-      TellPasswordNotSaved(this);
+      tellPasswordNotSaved(this);
     opened = true;
   });
   if (!opened) form1_.reset();
@@ -140,7 +142,7 @@ bool SignInDialog::OpenMainWindow() {
 }
 
 void SignInDialog::Button1Click() {
-  if (!OpenMainWindow()) return;
+  if (!openMainWindow()) return;
   form1_->setWindowTitle(QStringLiteral("Quorix Desk - ") + ui->Edit3->text());
   hide();
   runMainWindow_(*form1_);

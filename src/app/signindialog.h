@@ -10,9 +10,10 @@
 
 #include "app/settings.h"
 #include "app/splashwindow.h"
+#include "platform/odbcsettings.h"
 
 namespace Ui {
-class Form2;
+class SignInDialog;
 }
 
 namespace registry {
@@ -23,9 +24,10 @@ namespace app {
 
 // The connection string of a sign-in: Provider=SQLOLEDB, Data Source,
 // Initial Catalog, then Integrated Security=SSPI or User ID and Password,
-// and Persist Security Info=False. The values go in as typed (untrimmed);
-// one holding ";", "=" or quotes is quoted, so it stays one value.
-QString SignInConnectionString(const LoginParams& params);
+// and Persist Security Info=False; then the ODBC driver and its options
+// when the settings name them. The values go in as typed (untrimmed); one
+// holding ";", "=" or quotes is quoted, so it stays one value.
+QString signInConnectionString(const LoginParams& params, const platform::OdbcSettings& odbc = {});
 
 class SignInDialog : public QDialog {
   Q_OBJECT
@@ -60,11 +62,12 @@ class SignInDialog : public QDialog {
   void CheckBox2Click();
   void Button1Click();
   void Button2Click();
-  // Steps of the sign-in up to the saved sign-in; false when one failed and
-  // was shown (the main window is then gone).
-  bool OpenMainWindow();
+  // Creates the main window, connects it as the fields say, reads the
+  // user's role and saves the sign-in when asked to; false when any of it
+  // failed and was shown (the main window is then gone).
+  bool openMainWindow();
 
-  std::unique_ptr<Ui::Form2> ui;
+  std::unique_ptr<Ui::SignInDialog> ui;
   PasswordStore& store_;
   std::unique_ptr<registry::MainWindow> form1_;
   std::function<void(QWidget*)> about_;

@@ -27,7 +27,7 @@ void centreOnScreen(QWidget* w) {
 }  // namespace
 
 SplashWindow::SplashWindow(QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), ui(std::make_unique<Ui::Form4>()) {
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), ui(std::make_unique<Ui::SplashWindow>()) {
   ui->setupUi(this);
   setFixedSize(901, 601);
   const QPixmap picture(QStringLiteral(":/quorix/splash.png"));
@@ -51,10 +51,10 @@ void SplashWindow::FormCreate() {
   ui->Label2->setText(lang::TranslateText(lang::kLabelAuthor));
   ui->Label3->setText(lang::TranslateText(lang::kLabelVersion) + u' ' +
                       platform::GetFileVersionText(platform::programFilePath()));
-  for (QLabel* l : {ui->Label1, ui->Label2, ui->Label3}) FitLabel(l);
+  for (QLabel* l : {ui->Label1, ui->Label2, ui->Label3}) fitLabel(l);
 }
 
-void SplashWindow::FitLabel(QLabel* label) {
+void SplashWindow::fitLabel(QLabel* label) {
   label->adjustSize();
   QFont f = label->font();
   while (label->x() + label->width() > width() && f.pointSize() > 1) {
@@ -64,7 +64,7 @@ void SplashWindow::FitLabel(QLabel* label) {
   }
 }
 
-void ShowSplash(QWidget* owner, int ms) {
+void showSplash(QWidget* owner, int ms) {
   SplashWindow splash(owner);
   splash.show();
   splash.repaint();

@@ -10,7 +10,7 @@
 class QLabel;
 
 namespace Ui {
-class Form4;
+class SplashWindow;
 }
 
 namespace app {
@@ -32,14 +32,14 @@ class SplashWindow : public QWidget {
   void FormCreate();
   // Sizes a label to its text; a text that would run past the window's
   // right edge is set in a smaller font until it fits.
-  void FitLabel(QLabel* label);
+  void fitLabel(QLabel* label);
 
-  std::unique_ptr<Ui::Form4> ui;
+  std::unique_ptr<Ui::SplashWindow> ui;
 };
 
 // Creates the splash window, shows it without modality and lets it paint,
 // waits `ms` milliseconds on the GUI thread (painting goes on, user input is
 // held back), then destroys it. Returns when it is gone.
-void ShowSplash(QWidget* owner, int ms = kSplashMs);
+void showSplash(QWidget* owner, int ms = kSplashMs);
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "db/connection.h"
-#include "db/embedded/functions.h"
+#include "db/datetext.h"
 #include "db/error.h"
 #include "db/sqltext.h"
 
@@ -47,7 +47,7 @@ bool isTemporal(QMetaType t) {
 }  // namespace
 
 ConflictError::ConflictError()
-    : Error(QStringLiteral("Запись изменена или удалена другим пользователем. Ваши изменения не сохранены.")) {}
+    : Error(QStringLiteral("The row was changed or deleted by another user since it was read; nothing was written.")) {}
 
 QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName) {
   if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString)
@@ -81,12 +81,12 @@ QVariant convertForField(const QVariant& value, QMetaType type, const QString& f
       QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
       if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
       if (!d.isValid()) {
-        if (const auto dt = embedded::parseDateTime(text)) d = dt->date();
+        if (const auto dt = parseDateTime(text)) d = dt->date();
       }
       return d.isValid() ? QVariant(d) : refuse("date");
     }
     case QMetaType::QDateTime: {
-      if (const auto dt = embedded::parseDateTime(text)) return *dt;
+      if (const auto dt = parseDateTime(text)) return *dt;
       for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
         QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
         if (dt.isValid()) return dt;
@@ -103,26 +103,19 @@ Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), con
 Dataset::~Dataset() = default;
 
 void Dataset::setParam(const QString& name, const QVariant& value) {
-  for (auto it = params_.begin(); it != params_.end(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-      it.value() = value;
-      return;
-    }
-  params_.insert(name, value);
+  if (const auto it = findParam(params_, name); it != params_.end())
+    it.value() = value;
+  else
+    params_.insert(name, value);
 }
 
 void Dataset::removeParam(const QString& name) {
-  for (auto it = params_.begin(); it != params_.end(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-      params_.erase(it);
-      return;
-    }
+  if (const auto it = findParam(params_, name); it != params_.end()) params_.erase(it);
 }
 
 QVariant Dataset::param(const QString& name) const {
-  for (auto it = params_.begin(); it != params_.end(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-  return {};
+  const auto it = findParam(params_, name);
+  return it == params_.cend() ? QVariant() : it.value();
 }
 
 void Dataset::setUpdateTable(const QString& table, const QString& keyField) {

@@ -17,7 +17,8 @@
 namespace db {
 
 // Post found that another user changed or deleted the record since it was
-// read: nothing was written.
+// read: nothing was written. Its message is for developers; a window that
+// catches it words the conflict for the user in the user's language.
 class ConflictError : public Error {
  public:
   ConflictError();

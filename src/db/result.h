@@ -4,14 +4,11 @@
 #include <QMetaType>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantMap>
 #include <functional>
 
-namespace db {
+#include "db/params.h"
 
-// Named parameters of a statement, ":name" in its text. Names are compared
-// without regard to letter case.
-using Params = QVariantMap;
+namespace db {
 
 // What a statement's text is written in.
 enum class Dialect {

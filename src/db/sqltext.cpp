@@ -1,5 +1,6 @@
 #include "db/sqltext.h"
 
+#include "db/datepart.h"
 #include "db/error.h"
 
 namespace db::sql {
@@ -123,10 +124,6 @@ bool atEnd(const QString& text, qsizetype pos) {
 }
 
 QString adaptForEmbedded(const QString& text) {
-  static const char* const kParts[] = {"YEAR", "YY", "YYYY", "MONTH", "MM", "M", "DAY", "DD", "D",
-                                       "HOUR", "HH", "MINUTE", "MI", "N", "SECOND", "SS", "S",
-                                       "WEEK", "WK", "WW", "DAYOFYEAR", "DY", "Y",
-                                       "MILLISECOND", "MS"};
   Lexer lex(text);
   lex.setStrict(false);
   QString out;
@@ -139,14 +136,10 @@ QString adaptForEmbedded(const QString& text) {
     }
     // DATEDIFF ( part ,   — the part is the token after the parenthesis
     if (t.kind == Token::Word && prev1.isSymbol('(') &&
-        (prev2.isWord("DATEDIFF") || prev2.isWord("DATEADD")) && lex.peek().isSymbol(',')) {
-      bool known = false;
-      for (const char* p : kParts) known = known || t.isWord(p);
-      if (known) {
-        out += text.mid(copied, t.start - copied);
-        out += u'\'' + t.text.toUpper() + u'\'';
-        copied = t.end;
-      }
+        (prev2.isWord("DATEDIFF") || prev2.isWord("DATEADD")) && lex.peek().isSymbol(',') && datePartOf(t.text)) {
+      out += text.mid(copied, t.start - copied);
+      out += u'\'' + t.text.toUpper() + u'\'';
+      copied = t.end;
     }
     prev2 = prev1;
     prev1 = t;

@@ -85,7 +85,7 @@ void setText(QObject* component, const QString& text) {
 }  // namespace
 
 void TranslateForm(QWidget* form) {
-  const LanguageFile* file = CurrentLanguageFile();
+  const LanguageFile* file = currentLanguageFile();
   if (!file || !form) return;
   const QString caption = nonEmptyValue(*file, form->objectName(), QStringLiteral("Caption"));
   if (!caption.isEmpty()) form->setWindowTitle(caption);
@@ -96,7 +96,7 @@ void TranslateForm(QWidget* form) {
 }
 
 void TranslateComponent(QWidget* form, QObject* component) {
-  const LanguageFile* file = CurrentLanguageFile();
+  const LanguageFile* file = currentLanguageFile();
   if (!file || !form || !component) return;
   const QString section = form->objectName() + QLatin1Char('.') + component->objectName();
 
@@ -130,7 +130,7 @@ void SetPublishedText(QObject* component, const QString& property, const QString
 }
 
 void TranslateComboItems(QWidget*, QComboBox* combo, const QString& section) {
-  const LanguageFile* file = CurrentLanguageFile();
+  const LanguageFile* file = currentLanguageFile();
   if (!file || !combo) return;
   // Replacing an item leaves the selection where it was and must not run
   // the list's change handlers (a filter would requery).
@@ -143,7 +143,7 @@ void TranslateComboItems(QWidget*, QComboBox* combo, const QString& section) {
 }
 
 void TranslateGridColumns(QTableView* grid) {
-  const LanguageFile* file = CurrentLanguageFile();
+  const LanguageFile* file = currentLanguageFile();
   if (!file || !grid) return;
   QAbstractItemModel* model = grid->model();
   if (!model) return;

@@ -52,11 +52,11 @@ QString TranslateText(const Text& text) {
   return TranslateText(QString::fromUtf8(text.key), QString::fromUtf8(text.builtIn));
 }
 
-const LanguageFile* CurrentLanguageFile() {
+const LanguageFile* currentLanguageFile() {
   const CurrentLanguage& state = current();
   return state.file ? &*state.file : nullptr;
 }
 
-void ResetLanguage() { current() = CurrentLanguage{}; }
+void resetLanguage() { current() = CurrentLanguage{}; }
 
 }  // namespace lang

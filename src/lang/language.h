@@ -40,9 +40,9 @@ QString TranslateText(const QString& key, const QString& defaultText);
 QString TranslateText(const Text& text);
 
 // The loaded language file, or nullptr when none is loaded.
-const LanguageFile* CurrentLanguageFile();
+const LanguageFile* currentLanguageFile();
 
 // Back to the state at process start: no code, no file. For tests.
-void ResetLanguage();
+void resetLanguage();
 
 }  // namespace lang

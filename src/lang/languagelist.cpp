@@ -34,7 +34,7 @@ QString displayName(const QString& path, const QString& code) {
 
 }  // namespace
 
-QList<LanguageEntry> AvailableLanguages(QStringList* skipped) {
+QList<LanguageEntry> availableLanguages(QStringList* skipped) {
   const QDir dir(platform::programDir());
   QDir::Filters filters = QDir::Files;
 #ifndef Q_OS_WIN
@@ -57,6 +57,6 @@ QList<LanguageEntry> AvailableLanguages(QStringList* skipped) {
   return languages;
 }
 
-QString LanguageMenuItemName(const QString& code) { return QStringLiteral("miLang_") + code; }
+QString languageMenuItemName(const QString& code) { return QStringLiteral("miLang_") + code; }
 
 }  // namespace lang

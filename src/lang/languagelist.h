@@ -20,9 +20,9 @@ struct LanguageEntry {
 // empty or holds anything but ASCII letters, digits and '_' cannot name a
 // menu item: it is left out and its file name appended to *skipped. A file
 // that cannot be read is listed under its code.
-QList<LanguageEntry> AvailableLanguages(QStringList* skipped = nullptr);
+QList<LanguageEntry> availableLanguages(QStringList* skipped = nullptr);
 
 // The object name of the menu item of a language: "miLang_" + code.
-QString LanguageMenuItemName(const QString& code);
+QString languageMenuItemName(const QString& code);
 
 }  // namespace lang

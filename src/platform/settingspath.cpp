@@ -11,16 +11,16 @@ namespace {
 const QString kFileName = QStringLiteral("quorix.ini");
 }
 
-QString PerUserSettingsPath() {
+QString perUserSettingsPath() {
   const QString base = appDataDir();
   if (base.isEmpty()) return {};
   return QDir(base).filePath(QStringLiteral("QuorixDesk/") + kFileName);
 }
 
-QString ProgramSettingsPath() { return QDir(programDir()).filePath(kFileName); }
+QString programSettingsPath() { return QDir(programDir()).filePath(kFileName); }
 
 QString GetSettingsPath(bool forWriting) {
-  const QString perUser = PerUserSettingsPath();
+  const QString perUser = perUserSettingsPath();
   if (!perUser.isEmpty()) {
     if (forWriting) {
       QDir().mkpath(QFileInfo(perUser).absolutePath());
@@ -28,7 +28,7 @@ QString GetSettingsPath(bool forWriting) {
     }
     if (QFileInfo(perUser).isFile()) return perUser;
   }
-  return ProgramSettingsPath();
+  return programSettingsPath();
 }
 
 }  // namespace platform

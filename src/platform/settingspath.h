@@ -10,10 +10,10 @@
 namespace platform {
 
 // <appDataDir()>/QuorixDesk/quorix.ini, or empty when appDataDir() is empty.
-QString PerUserSettingsPath();
+QString perUserSettingsPath();
 
 // <programDir()>/quorix.ini.
-QString ProgramSettingsPath();
+QString programSettingsPath();
 
 // The settings file to use.
 // For writing: the per-user path when there is one (its folder is created

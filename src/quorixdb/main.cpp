@@ -26,8 +26,10 @@
 #include "db/connection.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
+#include "db/odbc/datasource.h"
 #include "db/script.h"
 #include "db/sqltext.h"
+#include "platform/odbcsettings.h"
 
 namespace {
 
@@ -117,6 +119,11 @@ int main(int argc, char** argv) {
   cs.set(QStringLiteral("Data Source"), p.isSet(server) ? p.value(server) : QStringLiteral("(embedded)"));
   cs.set(QStringLiteral("Initial Catalog"), p.isSet(database) ? p.value(database) : QStringLiteral("master"));
   if (p.isSet(dataDir)) cs.set(QStringLiteral("Data Directory"), p.value(dataDir));
+  if (p.isSet(server)) {
+    // The driver the settings file names, as the client takes it.
+    const platform::OdbcSettings odbc = platform::readOdbcSettings();
+    db::odbc::setDriver(cs, odbc.driver, odbc.options);
+  }
   cs.set(QStringLiteral("Application Name"), QStringLiteral("quorixdb"));
   if (p.isSet(user)) {
     QString password;

@@ -339,7 +339,7 @@ void MainWindow::Button8Click() {
                                platform::MessageBox::Icon::Warning);
     return;
   }
-  platform::ShellOpen(text.trimmed());
+  platform::shellOpen(text.trimmed());
 }
 
 }  // namespace registry

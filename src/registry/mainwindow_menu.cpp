@@ -109,9 +109,9 @@ void MainWindow::BuildLanguageMenu() {
     group->setExclusive(true);
   }
   const QString current = lang::GetCurrentLanguage();
-  for (const lang::LanguageEntry& entry : lang::AvailableLanguages()) {
+  for (const lang::LanguageEntry& entry : lang::availableLanguages()) {
     auto* a = new QAction(entry.name, this);
-    a->setObjectName(lang::LanguageMenuItemName(entry.code));
+    a->setObjectName(lang::languageMenuItemName(entry.code));
     a->setToolTip(entry.code);
     a->setData(entry.code);
     a->setCheckable(true);
@@ -183,7 +183,7 @@ void MainWindow::miUserGuideClick() {
   for (const QString& name : {own, english, russian}) {
     const QString path = dir.filePath(name);
     if (QFileInfo::exists(path)) {
-      platform::ShellOpen(path);
+      platform::shellOpen(path);
       return;
     }
   }

@@ -150,7 +150,7 @@ TEST_F(LoginSettings, OlderFilesStillLoad) {
       // No Password key: the store's entry for the (empty) names.
       {"[login]\r\nwindowsauth=-1\r\n", "from store", true},
   };
-  store_.entries.insert(PasswordStoreKey("", "", ""), "from store");
+  store_.entries.insert(passwordStoreKey("", "", ""), "from store");
   for (const Case& c : cases) {
     writeFile(program_.file("quorix.ini"), c.file);
     const std::optional<LoginParams> p = LoadLoginParams(store_);

@@ -8,6 +8,7 @@
 #include "db/connectionstring.h"
 #include "lang/language.h"
 #include "platform/ini.h"
+#include "platform/settingspath.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "registry/mainwindow.h"
@@ -41,6 +42,7 @@ TEST(SignInConnectionString, QuotesWhatCouldSplitItAndLeavesOutCredentialsUnderW
   struct Case {
     LoginParams params;
     QString expected;
+    platform::OdbcSettings odbc = {};
   };
   const QString head = "Provider=SQLOLEDB;Data Source=(embedded);Initial Catalog=QuorixDemo;";
   const Case cases[] = {
@@ -54,13 +56,23 @@ TEST(SignInConnectionString, QuotesWhatCouldSplitItAndLeavesOutCredentialsUnderW
       {{" srv ", "Db;x", "u\"v", "p", false},
        "Provider=SQLOLEDB;Data Source=\" srv \";Initial Catalog=\"Db;x\";User ID=\"u\"\"v\";Password=p;"
        "Persist Security Info=False;"},
+      // The ODBC driver and its options that the settings name.
+      {{"srv", "Db", "u", "p", true},
+       "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=Db;Integrated Security=SSPI;Persist Security Info=False;"
+       "Driver=ODBC Driver 18 for SQL Server;Driver Options=\"Encrypt=yes;TrustServerCertificate=no\";",
+       {"ODBC Driver 18 for SQL Server", "Encrypt=yes;TrustServerCertificate=no"}},
+      {{"srv", "Db", "u", "p", true},
+       "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=Db;Integrated Security=SSPI;Persist Security Info=False;"
+       "Driver=FreeTDS;",
+       {"FreeTDS", ""}},
   };
   for (const Case& c : cases) {
-    const QString s = SignInConnectionString(c.params);
+    const QString s = signInConnectionString(c.params, c.odbc);
     EXPECT_EQ(s, c.expected);
     const db::ConnectionString parsed = db::ConnectionString::parse(s);
     EXPECT_EQ(parsed.value("Data Source"), c.params.server);
     EXPECT_EQ(parsed.integratedSecurity(), c.params.windowsAuth) << s.toStdString();
+    EXPECT_EQ(parsed.value("Driver Options"), c.odbc.options) << s.toStdString();
   }
 }
 
@@ -78,11 +90,11 @@ class SignIn : public ::testing::Test {
     oldAppData_ = qgetenv("APPDATA");
     qputenv("APPDATA", QFile::encodeName(appData_.path()));
     platform::setProgramDir(program_.path());
-    lang::ResetLanguage();
+    lang::resetLanguage();
     MessageBox::clearShown();
   }
   void TearDown() override {
-    lang::ResetLanguage();
+    lang::resetLanguage();
     qputenv("APPDATA", oldAppData_);
     platform::setProgramDir({});
   }
@@ -223,7 +235,7 @@ TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
       EXPECT_EQ(saved("Password"), "");
       EXPECT_EQ(saved("WindowsAuth"), "0");
       EXPECT_FALSE(testsupport::readFile(settingsPath()).contains(kDemoPassword.toUtf8()));
-      EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", login)), kDemoPassword);
+      EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", login)), kDemoPassword);
     }
     // The next start offers the saved sign-in, password included.
     const auto next = dialog();
@@ -264,6 +276,33 @@ TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
   signIn(d.get(), "QuorixDemo", "demo_head", kDemoPassword);
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - demo_head");
+}
+
+// A server other than "(embedded)" is reached through the ODBC driver that
+// the settings file names, with the further keys it gives for the driver:
+// here a driver that is not installed, then the SQLite driver told not to
+// create a database file that is missing.
+TEST_F(SignIn, TheSettingsNameTheOdbcDriverAndItsOptions) {
+  TempDir server;
+  const QString missing = server.file("missing.db");
+  ASSERT_EQ(platform::GetSettingsPath(true), settingsPath());
+  platform::writeIniString(settingsPath(), "ODBC", "Driver", "No Such Driver");
+  const auto d = dialog();
+  control<QLineEdit>(d.get(), "Edit1")->setText(missing);
+  signIn(d.get(), "Db", "u", "p");
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith(kFailurePrefix)) << MessageBox::shown()[0].toStdString();
+  EXPECT_TRUE(MessageBox::shown()[0].contains("No Such Driver")) << MessageBox::shown()[0].toStdString();
+  expectStillSigningIn(*d);
+
+  platform::writeIniString(settingsPath(), "ODBC", "Driver", " SQLite3 ");
+  platform::writeIniString(settingsPath(), "ODBC", "Options", "NoCreat=1");
+  MessageBox::clearShown();
+  signIn(d.get(), "Db", "u", "p");
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith(kFailurePrefix)) << MessageBox::shown()[0].toStdString();
+  expectStillSigningIn(*d);
+  EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST_F(SignIn, WithoutAPasswordStoreTheSignInSaysOnceThatThePasswordIsNotSaved) {
@@ -360,7 +399,7 @@ TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
   EXPECT_EQ(d->mainWindow()->role().role, registry::Role::Observer);  // a login the register does not know
-  EXPECT_EQ(store_.entries.value(PasswordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
+  EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
 }
 
 TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {

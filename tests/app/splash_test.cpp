@@ -25,10 +25,10 @@ class Splash : public ::testing::Test {
     oldAppData_ = qgetenv("APPDATA");
     qputenv("APPDATA", QFile::encodeName(appData_.path()));
     platform::setProgramDir(program_.path());
-    lang::ResetLanguage();
+    lang::resetLanguage();
   }
   void TearDown() override {
-    lang::ResetLanguage();
+    lang::resetLanguage();
     qputenv("APPDATA", oldAppData_);
     platform::setProgramDir({});
   }
@@ -88,10 +88,10 @@ TEST_F(Splash, ShowingWaitsAndLeavesNoWindowBehind) {
   owner.show();
   QElapsedTimer t;
   t.start();
-  ShowSplash(&owner, 150);
+  showSplash(&owner, 150);
   EXPECT_GE(t.elapsed(), 150);
   EXPECT_TRUE(owner.findChildren<SplashWindow*>().isEmpty());
-  ShowSplash(nullptr, 0);
+  showSplash(nullptr, 0);
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<SplashWindow*>(w), nullptr);
 }
 

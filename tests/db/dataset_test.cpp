@@ -16,8 +16,6 @@ using dbtest::errorOf;
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-const QString kChangedMeanwhile = q("изменена или удалена другим пользователем");
-
 // A table on a scratch database, a dataset over it, and a second
 // connection standing for another user.
 class DatasetTest : public ::testing::Test {
@@ -202,8 +200,7 @@ TEST_F(DatasetTest, RowChangedOrDeletedMeanwhileIsNotOverwritten) {
     ds.setValue("name", q("Моя правка"));
     ASSERT_EQ(other.execute(q(k.meanwhile)), 1);
     const QVariant before = stored(2, "name");
-    const QString msg = errorOf([&] { ds.post(); });
-    EXPECT_TRUE(msg.contains(kChangedMeanwhile)) << msg.toStdString();
+    EXPECT_THROW(ds.post(), db::ConflictError);
     EXPECT_EQ(stored(2, "name"), before);
     EXPECT_EQ(ds.state(), Dataset::State::Edit);
     EXPECT_EQ(ds.value("name").toString(), q("Моя правка"));

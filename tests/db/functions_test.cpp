@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "db/connection.h"
+#include "db/datetext.h"
 #include "db/embedded/functions.h"
 #include "db/error.h"
 #include "dbtest.h"
@@ -100,7 +101,7 @@ TEST(LikeMatch, TableOfCases) {
 TEST(DateFunctions, DiffAndAdd) {
   using db::embedded::dateAdd;
   using db::embedded::dateDiff;
-  auto dt = [](const char* s) { return *db::embedded::parseDateTime(q(s)); };
+  auto dt = [](const char* s) { return *db::parseDateTime(q(s)); };
   struct Diff {
     const char* part;
     const char* a;

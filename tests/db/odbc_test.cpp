@@ -12,8 +12,6 @@
 #include "db/error.h"
 #include "db/odbc/odbcbackend.h"
 #include "dbtest.h"
-#include "platform/ini.h"
-#include "platform/settingspath.h"
 
 namespace {
 
@@ -33,11 +31,11 @@ class OdbcTest : public ::testing::Test {
         "create table items (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, cost DECIMAL(18,2),"
         " active BIT, due DATE, at TIMESTAMP)");
   }
-  QString connectionString(bool withDriver = true) const {
+  QString connectionString(const QString& file = QStringLiteral("register.db"), const QString& options = {}) const {
     db::ConnectionString cs;
     cs.set("Provider", "SQLOLEDB");
-    cs.set("Data Source", dir.file("register.db"));
-    if (withDriver) cs.set("Driver", kDriver);
+    cs.set("Data Source", dir.file(file));
+    db::odbc::setDriver(cs, kDriver, options);
     return cs.toString();
   }
 
@@ -50,12 +48,14 @@ TEST_F(OdbcTest, ConnectsAndTakesTheDialectFromTheServer) {
   EXPECT_EQ(c.dialect(), db::Dialect::Embedded);  // the driver reports SQLite
   EXPECT_EQ(c.login(), dbtest::osAccount());
 
-  // Without a Driver key the settings file names the driver.
-  platform::writeIniString(platform::GetSettingsPath(true), "ODBC", "Driver", kDriver);
-  db::Connection viaSettings;
-  viaSettings.open(connectionString(false));
-  EXPECT_EQ(viaSettings.query("select count(*) from items").rows[0][0].toLongLong(), 0);
-  QFile::remove(platform::GetSettingsPath(false));
+
+  // Driver Options reach the driver: with NoCreat the SQLite driver refuses
+  // a database file that does not exist.
+  db::Connection withOptions;
+  EXPECT_THROW(withOptions.open(connectionString("missing.db", "NoCreat=1")), db::Error);
+  EXPECT_FALSE(QFile::exists(dir.file("missing.db")));
+  withOptions.open(connectionString("missing.db"));
+  EXPECT_TRUE(QFile::exists(dir.file("missing.db")));
 }
 
 TEST_F(OdbcTest, EveryParameterTypeRoundTrips) {
@@ -220,7 +220,7 @@ TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {
   other.execute("update items set name = :n", {{"n", q("Гамма")}});
   ds.edit();
   ds.setValue("name", q("Дельта"));
-  EXPECT_TRUE(errorOf([&] { ds.post(); }).contains(q("другим пользователем")));
+  EXPECT_THROW(ds.post(), db::ConflictError);
   EXPECT_EQ(other.query("select name from items").rows[0][0].toString(), q("Гамма"));
   ds.cancel();
 

@@ -127,16 +127,16 @@ class FormTranslation : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setProgramDir(program_.path());
-    ResetLanguage();
+    resetLanguage();
   }
   void TearDown() override {
-    ResetLanguage();
+    resetLanguage();
     platform::setProgramDir({});
   }
   void load(const QByteArray& text) {
     writeFile(GetLanguageFilePath("xx"), text);
     LoadLanguage("xx");
-    ASSERT_NE(CurrentLanguageFile(), nullptr);
+    ASSERT_NE(currentLanguageFile(), nullptr);
   }
 
   TempDir program_;
@@ -296,15 +296,15 @@ TEST_F(FormTranslation, AvailableLanguagesListsTheFilesBesideTheProgram) {
 #endif
 
   QStringList skipped;
-  const QList<LanguageEntry> languages = AvailableLanguages(&skipped);
+  const QList<LanguageEntry> languages = availableLanguages(&skipped);
   QStringList listed;
   for (const LanguageEntry& l : languages) listed << l.code + "=" + l.name;
   EXPECT_EQ(listed, QStringList({"de=de", "en=English", "uk=Українська", "ZH=ZH"}));
   ASSERT_EQ(languages.size(), 4);
   EXPECT_EQ(languages[1].path, GetLanguageFilePath("en"));
   EXPECT_EQ(skipped, QStringList({"lang_.ini", "lang_pt-BR.ini"}));
-  EXPECT_EQ(AvailableLanguages().size(), 4) << "without a list for the skipped files";
-  EXPECT_EQ(LanguageMenuItemName("en"), "miLang_en");
+  EXPECT_EQ(availableLanguages().size(), 4) << "without a list for the skipped files";
+  EXPECT_EQ(languageMenuItemName("en"), "miLang_en");
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ class Language : public ::testing::Test {
     oldAppData_ = qgetenv("APPDATA");
     qputenv("APPDATA", QFile::encodeName(appData_.path()));
     platform::setProgramDir(program_.path());
-    ResetLanguage();
+    resetLanguage();
   }
   void TearDown() override {
-    ResetLanguage();
+    resetLanguage();
     qputenv("APPDATA", oldAppData_);
     platform::setProgramDir({});
   }
@@ -84,7 +84,7 @@ TEST_F(Language, WithoutFileTheBuiltInTextsStay) {
   EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
   InitLanguage();  // no settings file at all
   EXPECT_EQ(GetCurrentLanguage(), "ru");
-  EXPECT_EQ(CurrentLanguageFile(), nullptr);
+  EXPECT_EQ(currentLanguageFile(), nullptr);
   EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
 }
 
@@ -102,7 +102,7 @@ TEST_F(Language, LookupTakesTheLoadedFile) {
 
   LoadLanguage("fr");  // no file: the previous one is dropped
   EXPECT_EQ(GetCurrentLanguage(), "fr");
-  EXPECT_EQ(CurrentLanguageFile(), nullptr);
+  EXPECT_EQ(currentLanguageFile(), nullptr);
   EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Найти");
 }
 

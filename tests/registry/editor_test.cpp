@@ -362,7 +362,7 @@ TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
 
 TEST_F(EditorTest, ChangedMeanwhileIsSaidInTheUsersLanguage) {
   lang::LoadLanguage(q("en"));
-  ASSERT_NE(lang::CurrentLanguageFile(), nullptr) << "lang_en.ini beside the test program";
+  ASSERT_NE(lang::currentLanguageFile(), nullptr) << "lang_en.ini beside the test program";
   auto first = signIn(q("demo_admin"));
   auto second = signIn(q("demo_head"));
   for (MainWindow* w : {first.get(), second.get()}) {

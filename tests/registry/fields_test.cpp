@@ -43,7 +43,7 @@ TEST(FieldText, LinkButtonTest) {
 }
 
 TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
-  lang::ResetLanguage();
+  lang::resetLanguage();
   EXPECT_EQ(registry::valueFromText(q("1500,50"), QMetaType(QMetaType::Double), q("Стоимость")).toDouble(), 1500.5);
   EXPECT_EQ(registry::valueFromText(q("12"), QMetaType(QMetaType::LongLong), q("Количество")).toLongLong(), 12);
   EXPECT_EQ(registry::valueFromText(q("2024-03-05"), QMetaType(QMetaType::QDate), q("Дата начала")).toDate(),

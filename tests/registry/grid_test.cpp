@@ -81,7 +81,7 @@ TEST(Search, TheValueIsAParameterNeverStatementText) {
   EXPECT_EQ(registry::searchCondition(2, {}, QDate(2024, 3, 5), {}).value.toDate(), QDate(2024, 3, 5));
   EXPECT_EQ(registry::searchCondition(3, q(" 15 "), {}, {}).value.toLongLong(), 15);
   EXPECT_TRUE(registry::searchCondition(-1, q("x"), {}, {}).clause.isEmpty());
-  lang::ResetLanguage();
+  lang::resetLanguage();
   for (const char* bad : {"abc", "", "1.5", "15; drop table licenses"}) {
     try {
       registry::searchCondition(3, q(bad), {}, q("Осталось дней"));

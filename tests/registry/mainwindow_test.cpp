@@ -49,12 +49,12 @@ class MainWindowTest : public ::testing::Test {
   }
   void SetUp() override {
     platform::MessageBox::setTestMode(true);
-    lang::ResetLanguage();
+    lang::resetLanguage();
   }
   void TearDown() override {
     platform::setShellOpenHook({});
     platform::setProgramDir({});
-    lang::ResetLanguage();
+    lang::resetLanguage();
     QFile::remove(platform::GetSettingsPath(false));
   }
 
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelocalisesAndIsRemembered) {
   EXPECT_FALSE(action(*w, "miLang_ru")->isChecked());
 
   // The next start comes up in English.
-  lang::ResetLanguage();
+  lang::resetLanguage();
   lang::InitLanguage();
   EXPECT_EQ(lang::GetCurrentLanguage(), "en");
   action(*w, "miLang_ru")->trigger();

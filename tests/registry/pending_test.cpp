@@ -62,7 +62,7 @@ TEST_F(PendingWorkTest, NoListCommandDropsARecordBeingCreatedOrEdited) {
   for (const Start start : {Start::Create, Start::Clone, Start::Edit, Start::Bulk}) {
     for (const ListCommand& command : kListCommands) {
       SCOPED_TRACE(std::string(command.name) + " in mode " + std::to_string(int(start)));
-      lang::ResetLanguage();
+      lang::resetLanguage();
       auto w = signIn();
       click(*w, kOwnRow);
       const char* edit = "DBEdit2";

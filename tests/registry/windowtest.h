@@ -28,7 +28,7 @@ class RegisterWindowTest : public ::testing::Test {
   void SetUp() override {
     demo_ = std::make_unique<testsupport::DemoDatabase>();
     platform::MessageBox::setTestMode(true);
-    lang::ResetLanguage();
+    lang::resetLanguage();
   }
 
   // A shown main window signed in as `user` (empty: the operating-system

@@ -36,11 +36,14 @@ class Engine : public Backend {
   sqlite3_stmt* prepare(const QString& text, qsizetype& pos);
   void bind(sqlite3_stmt* st, const Params& params);
   void step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult);
-  bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
-  void requireAdministrator() const;
   void recomputeDaysLeft();
   int daysLeftMark();
 
+  // The server commands (servercommands.cpp). runServerCommand carries out
+  // the command at `pos` and moves past it when it is one of them, and
+  // answers whether it was.
+  bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
+  void requireAdministrator() const;
   void createDatabase(const QString& name);
   void dropDatabase(const QString& name, bool ifExists);
   void backupDatabase(const QString& name, const QString& path, bool overwrite);

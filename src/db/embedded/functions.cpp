@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <QVarLengthArray>
 
+#include "db/datepart.h"
+#include "db/datetext.h"
 #include "db/error.h"
 
 namespace db::embedded {
@@ -246,58 +248,10 @@ bool likeMatch(const QString& value, const QString& pattern, QChar escape) {
   return likeAt(codePoints(value), 0, codePoints(pattern), 0, escape.isNull() ? 0 : escape.unicode());
 }
 
-std::optional<QDateTime> parseDateTime(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.size() < 10) return std::nullopt;
-  const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) return std::nullopt;
-  if (t.size() == 10) return QDateTime(d, QTime(0, 0));
-  if (t[10] != u' ' && t[10] != u'T') return std::nullopt;
-  QString rest = t.mid(11);
-  QTime tm;
-  for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
-    tm = QTime::fromString(rest, QLatin1String(f));
-    if (tm.isValid()) break;
-  }
-  if (!tm.isValid()) {
-    // More or fewer fraction digits than three.
-    const qsizetype dot = rest.indexOf(u'.');
-    if (dot == 8) {
-      tm = QTime::fromString(rest.left(8), QStringLiteral("HH:mm:ss"));
-      if (tm.isValid()) {
-        QString frac = rest.mid(9).left(3);
-        while (frac.size() < 3) frac += u'0';
-        bool ok = false;
-        const int ms = frac.toInt(&ok);
-        if (!ok) return std::nullopt;
-        tm = tm.addMSecs(ms);
-      }
-    }
-  }
-  if (!tm.isValid()) return std::nullopt;
-  return QDateTime(d, tm);
-}
-
-QString formatDate(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-QString formatDateTime(const QDateTime& dt) {
-  if (dt.time() == QTime(0, 0)) return formatDate(dt.date());
-  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 namespace {
-enum class Part { Year, Month, Week, Day, Hour, Minute, Second, Millisecond };
 
-Part parsePart(const QString& p, const char* fn) {
-  const QString u = p.trimmed().toUpper();
-  if (u == u"YEAR" || u == u"YY" || u == u"YYYY") return Part::Year;
-  if (u == u"MONTH" || u == u"MM" || u == u"M") return Part::Month;
-  if (u == u"WEEK" || u == u"WK" || u == u"WW") return Part::Week;
-  if (u == u"DAY" || u == u"DD" || u == u"D" || u == u"DAYOFYEAR" || u == u"DY" || u == u"Y") return Part::Day;
-  if (u == u"HOUR" || u == u"HH") return Part::Hour;
-  if (u == u"MINUTE" || u == u"MI" || u == u"N") return Part::Minute;
-  if (u == u"SECOND" || u == u"SS" || u == u"S") return Part::Second;
-  if (u == u"MILLISECOND" || u == u"MS") return Part::Millisecond;
+DatePart parsePart(const QString& p, const char* fn) {
+  if (const std::optional<DatePart> part = datePartOf(p)) return *part;
   throw Error(QStringLiteral("Invalid parameter 1 specified for %1.").arg(QLatin1String(fn)));
 }
 
@@ -305,38 +259,38 @@ qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) !
 }  // namespace
 
 qint64 dateDiff(const QString& part, const QDateTime& a, const QDateTime& b) {
-  const Part p = parsePart(part, "datediff");
+  const DatePart p = parsePart(part, "datediff");
   const qint64 days = a.date().daysTo(b.date());
   auto msOfDay = [](const QDateTime& x) { return qint64(x.time().msecsSinceStartOfDay()); };
   const qint64 msA = msOfDay(a), msB = msOfDay(b);
   switch (p) {
-    case Part::Year: return b.date().year() - a.date().year();
-    case Part::Month:
+    case DatePart::Year: return b.date().year() - a.date().year();
+    case DatePart::Month:
       return (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
-    case Part::Week: {
+    case DatePart::Week: {
       // Sunday starts a week, as on the server by default.
       auto weekNo = [](QDate d) { return floorDiv(d.toJulianDay() + 1, 7); };
       return weekNo(b.date()) - weekNo(a.date());
     }
-    case Part::Day: return days;
-    case Part::Hour: return days * 24 + msB / 3600000 - msA / 3600000;
-    case Part::Minute: return days * 1440 + msB / 60000 - msA / 60000;
-    case Part::Second: return days * 86400 + msB / 1000 - msA / 1000;
-    case Part::Millisecond: return days * 86400000 + msB - msA;
+    case DatePart::Day: return days;
+    case DatePart::Hour: return days * 24 + msB / 3600000 - msA / 3600000;
+    case DatePart::Minute: return days * 1440 + msB / 60000 - msA / 60000;
+    case DatePart::Second: return days * 86400 + msB / 1000 - msA / 1000;
+    case DatePart::Millisecond: return days * 86400000 + msB - msA;
   }
   return 0;
 }
 
 QDateTime dateAdd(const QString& part, qint64 n, const QDateTime& d) {
   switch (parsePart(part, "dateadd")) {
-    case Part::Year: return d.addYears(int(n));
-    case Part::Month: return d.addMonths(int(n));
-    case Part::Week: return d.addDays(n * 7);
-    case Part::Day: return d.addDays(n);
-    case Part::Hour: return d.addSecs(n * 3600);
-    case Part::Minute: return d.addSecs(n * 60);
-    case Part::Second: return d.addSecs(n);
-    case Part::Millisecond: return d.addMSecs(n);
+    case DatePart::Year: return d.addYears(int(n));
+    case DatePart::Month: return d.addMonths(int(n));
+    case DatePart::Week: return d.addDays(n * 7);
+    case DatePart::Day: return d.addDays(n);
+    case DatePart::Hour: return d.addSecs(n * 3600);
+    case DatePart::Minute: return d.addSecs(n * 60);
+    case DatePart::Second: return d.addSecs(n);
+    case DatePart::Millisecond: return d.addMSecs(n);
   }
   return d;
 }

@@ -6,8 +6,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
-#include <optional>
 
 struct sqlite3;
 
@@ -31,15 +29,9 @@ int compareCi(const QString& a, const QString& b);
 // an optional escape character; letter case ignored.
 bool likeMatch(const QString& value, const QString& pattern, QChar escape = QChar());
 
-// Date and time values as the engine stores them: "YYYY-MM-DD" and
-// "YYYY-MM-DD HH:MM:SS.SSS" (a "T" in place of the blank and fewer second
-// digits are read too).
-std::optional<QDateTime> parseDateTime(const QString& text);
-QString formatDate(QDate d);
-QString formatDateTime(const QDateTime& dt);  // midnight gives the date alone
-
-// DATEDIFF and DATEADD by date part (DAY, MONTH, YEAR, HOUR, MINUTE, SECOND,
-// WEEK, and their short forms). Throws db::Error on an unknown part.
+// DATEDIFF and DATEADD by date part (db/datepart.h: DAY, MONTH, YEAR, HOUR,
+// MINUTE, SECOND, WEEK, and their short forms). Throws db::Error on an
+// unknown part.
 qint64 dateDiff(const QString& part, const QDateTime& a, const QDateTime& b);
 QDateTime dateAdd(const QString& part, qint64 n, const QDateTime& d);
 

@@ -82,6 +82,11 @@ QString odbcQuote(const QString& value) {
   return u'{' + v + u'}';
 }
 
+void setDriver(ConnectionString& cs, const QString& driver, const QString& options) {
+  if (!driver.isEmpty()) cs.set(kDriverKey, driver);
+  if (!options.isEmpty()) cs.set(kDriverOptionsKey, options);
+}
+
 QString driverConnectionString(const ConnectionString& cs, const DriverChoice& choice) {
   const QString source = cs.value(QStringLiteral("Data Source")).trimmed();
   const QString database = cs.value(QStringLiteral("Initial Catalog"));

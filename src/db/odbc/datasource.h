@@ -46,12 +46,23 @@ ServerAddress parseServerName(const QString& name);
 // it holds ";", braces, "=" or outer blanks.
 QString odbcQuote(const QString& value);
 
+// The keys of the client's connection string that choose the driver:
+// Driver names it (without it the backend takes chooseDriver() of the
+// installed ones), and Driver Options holds further keys for the driver,
+// appended to the driver's connection string as written.
+inline const QString kDriverKey = QStringLiteral("Driver");
+inline const QString kDriverOptionsKey = QStringLiteral("Driver Options");
+
+// Puts the driver and its options into a connection string; an empty one
+// leaves its key as it is.
+void setDriver(ConnectionString& cs, const QString& driver, const QString& options);
+
 // What the connection needs besides the client's connection string.
 struct DriverChoice {
   QString driver;      // the driver's name as installed
   DriverKind kind = DriverKind::SqlServer;
   QString appName;     // reported to the server (APP_NAME())
-  QString options;     // further driver keys from the settings, appended as given
+  QString options;     // further driver keys, appended as given
 };
 
 // The ODBC connection string (DSN-less) for an OLE DB style one with Data

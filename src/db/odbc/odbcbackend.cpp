@@ -1,341 +1,17 @@
 #include "db/odbc/odbcbackend.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
-
 #include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-#include <cstring>
-#include <vector>
 
 #include "db/error.h"
+#include "db/odbc/odbccall.h"
+#include "db/odbc/values.h"
 #include "db/sqltext.h"
-#include "platform/ini.h"
-#include "platform/settingspath.h"
 #include "platform/system.h"
 
 namespace db::odbc {
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16");
-
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
-
-const SQLWCHAR* wide(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
-
-QString fromWide(const SQLWCHAR* p, qsizetype chars) {
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), chars);
-}
-
-// "[unixODBC][FreeTDS][SQL Server]Login failed..." -> "Login failed...": the
-// bracketed names say which layer spoke, the rest is its message.
-QString withoutLayerNames(QString m) {
-  while (m.startsWith(u'[')) {
-    const qsizetype close = m.indexOf(u']');
-    if (close < 0) break;
-    m = m.mid(close + 1);
-  }
-  return m.trimmed();
-}
-
-QList<DiagnosticRecord> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
-  QList<DiagnosticRecord> records;
-  for (SQLSMALLINT i = 1;; ++i) {
-    SQLWCHAR state[6] = {};
-    SQLINTEGER native = 0;
-    std::vector<SQLWCHAR> text(1024);
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()), &length);
-    if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
-      text.resize(size_t(length) + 1);
-      rc = SQLGetDiagRecW(type, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()), &length);
-    }
-    if (!SQL_SUCCEEDED(rc)) break;
-    records.append({fromWide(state, 5), int(native),
-                    withoutLayerNames(fromWide(text.data(), qMin<qsizetype>(length, text.size() - 1)))});
-  }
-  return records;
-}
-
-// The messages of the records, each once, one a line.
-QString messageOf(const QList<DiagnosticRecord>& records) {
-  QStringList messages;
-  for (const DiagnosticRecord& r : records)
-    if (!r.message.isEmpty() && !messages.contains(r.message)) messages.append(r.message);
-  return messages.join(u'\n');
-}
-
-[[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const QString& fallback) {
-  const QList<DiagnosticRecord> records = handle ? diagnostics(type, handle) : QList<DiagnosticRecord>();
-  const QString m = messageOf(records);
-  throw Error(m.isEmpty() ? fallback : m, errorKind(records));
-}
-
-void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
-  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-    fail(type, handle, QStringLiteral("The ODBC call %1 failed.").arg(QLatin1String(what)));
-}
-
-// A statement handle that is freed however the statement ends.
-class Statement {
- public:
-  explicit Statement(SQLHDBC dbc) {
-    odbc::check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
-  }
-  ~Statement() {
-    if (h_) SQLFreeHandle(SQL_HANDLE_STMT, h_);
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  SQLHSTMT get() const { return h_; }
-  void check(SQLRETURN rc, const char* what) const { odbc::check(rc, SQL_HANDLE_STMT, h_, what); }
-
- private:
-  SQLHSTMT h_ = nullptr;
-};
-
-// One bound parameter: its value in the C layout the driver reads, kept
-// alive until the statement has run.
-struct Parameter {
-  SQLSMALLINT cType = SQL_C_WCHAR;
-  SQLSMALLINT sqlType = SQL_WVARCHAR;
-  SQLULEN columnSize = 1;
-  SQLSMALLINT digits = 0;
-  QByteArray data;
-  SQLLEN indicator = 0;
-};
-
-template <typename T>
-QByteArray bytesOf(const T& value) {
-  return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-SQLSMALLINT sqlTypeOfNull(const QVariant& v) {
-  switch (valueKind(v.metaType())) {
-    case ValueKind::Bool: return SQL_BIT;
-    case ValueKind::Integer: return SQL_BIGINT;
-    case ValueKind::Real: return SQL_DOUBLE;
-    case ValueKind::Date: return SQL_TYPE_DATE;
-    case ValueKind::DateTime: return SQL_TYPE_TIMESTAMP;
-    case ValueKind::Time: return SQL_TYPE_TIME;
-    case ValueKind::Bytes: return SQL_VARBINARY;
-    case ValueKind::Text: return SQL_WVARCHAR;
-  }
-  return SQL_WVARCHAR;
-}
-
-Parameter parameterOf(const QVariant& v) {
-  Parameter p;
-  if (v.isNull()) {
-    p.sqlType = sqlTypeOfNull(v);
-    if (p.sqlType == SQL_TYPE_TIMESTAMP) {
-      p.columnSize = 23;
-      p.digits = 3;
-    } else if (p.sqlType == SQL_TYPE_DATE) {
-      p.columnSize = 10;
-    } else if (p.sqlType == SQL_TYPE_TIME) {
-      p.columnSize = 8;
-    }
-    p.indicator = SQL_NULL_DATA;
-    return p;
-  }
-  switch (valueKind(v.metaType())) {
-    case ValueKind::Bool: {
-      const unsigned char b = v.toBool() ? 1 : 0;
-      p.cType = SQL_C_BIT;
-      p.sqlType = SQL_BIT;
-      p.data = bytesOf(b);
-      break;
-    }
-    case ValueKind::Integer: {
-      const qlonglong n = v.toLongLong();
-      if (n >= std::numeric_limits<SQLINTEGER>::min() && n <= std::numeric_limits<SQLINTEGER>::max()) {
-        p.cType = SQL_C_SLONG;
-        p.sqlType = SQL_INTEGER;
-        p.data = bytesOf(SQLINTEGER(n));
-      } else {
-        p.cType = SQL_C_SBIGINT;
-        p.sqlType = SQL_BIGINT;
-        p.data = bytesOf(SQLBIGINT(n));
-      }
-      break;
-    }
-    case ValueKind::Real:
-      p.cType = SQL_C_DOUBLE;
-      p.sqlType = SQL_DOUBLE;
-      p.columnSize = 15;
-      p.data = bytesOf(v.toDouble());
-      break;
-    case ValueKind::Date: {
-      const QDate d = v.toDate();
-      SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-      p.cType = SQL_C_TYPE_DATE;
-      p.sqlType = SQL_TYPE_DATE;
-      p.columnSize = 10;
-      p.data = bytesOf(s);
-      break;
-    }
-    case ValueKind::DateTime: {
-      const QDateTime dt = v.toDateTime().toLocalTime();
-      const QDate d = dt.date();
-      const QTime t = dt.time();
-      SQL_TIMESTAMP_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
-                             SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                             SQLUINTEGER(t.msec()) * 1000000u};
-      p.cType = SQL_C_TYPE_TIMESTAMP;
-      p.sqlType = SQL_TYPE_TIMESTAMP;
-      p.columnSize = 23;
-      p.digits = 3;
-      p.data = bytesOf(s);
-      break;
-    }
-    case ValueKind::Time: {
-      const QTime t = v.toTime();
-      SQL_TIME_STRUCT s{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-      p.cType = SQL_C_TYPE_TIME;
-      p.sqlType = SQL_TYPE_TIME;
-      p.columnSize = 8;
-      p.data = bytesOf(s);
-      break;
-    }
-    case ValueKind::Bytes:
-      p.cType = SQL_C_BINARY;
-      p.data = v.toByteArray();
-      p.sqlType = p.data.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
-      p.columnSize = SQLULEN(qMax<qsizetype>(p.data.size(), 1));
-      break;
-    case ValueKind::Text: {
-      const QString s = v.toString();
-      p.cType = SQL_C_WCHAR;
-      p.sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-      p.columnSize = SQLULEN(qMax<qsizetype>(s.size(), 1));
-      p.data = QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * qsizetype(sizeof(SQLWCHAR)));
-      break;
-    }
-  }
-  p.indicator = SQLLEN(p.data.size());
-  return p;
-}
-
-QMetaType typeOfColumn(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
-  switch (sqlType) {
-    case SQL_BIT: return QMetaType(QMetaType::Bool);
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT: return QMetaType(QMetaType::LongLong);
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-      return digits == 0 && size <= 18 ? QMetaType(QMetaType::LongLong) : QMetaType(QMetaType::Double);
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE: return QMetaType(QMetaType::Double);
-    case SQL_TYPE_DATE:
-    case SQL_DATE: return QMetaType(QMetaType::QDate);
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
-    case SQL_TYPE_TIME:
-    case SQL_TIME: return QMetaType(QMetaType::QTime);
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: return QMetaType(QMetaType::QByteArray);
-    default: return QMetaType(QMetaType::QString);  // text, and whatever else reads as text
-  }
-}
-
-template <typename T>
-bool getFixed(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, T& value) {
-  SQLLEN indicator = 0;
-  st.check(SQLGetData(st.get(), column, cType, &value, sizeof value, &indicator), "SQLGetData");
-  return indicator != SQL_NULL_DATA;
-}
-
-// Long values arrive in pieces; each call fills the buffer and says whether
-// more is left.
-QVariant getLong(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, QMetaType type) {
-  const bool text = cType == SQL_C_WCHAR;
-  const qsizetype terminator = text ? qsizetype(sizeof(SQLWCHAR)) : 0;
-  QByteArray whole;
-  char buffer[8192];
-  for (;;) {
-    SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(st.get(), column, cType, buffer, sizeof buffer, &indicator);
-    if (rc == SQL_NO_DATA) break;
-    st.check(rc, "SQLGetData");
-    if (indicator == SQL_NULL_DATA) return QVariant(type);
-    const qsizetype room = qsizetype(sizeof buffer) - terminator;
-    const qsizetype got = indicator == SQL_NO_TOTAL || indicator > room ? room : qsizetype(indicator);
-    whole.append(buffer, got - (text ? got % qsizetype(sizeof(SQLWCHAR)) : 0));
-    if (rc == SQL_SUCCESS) break;
-  }
-  if (!text) return whole;
-  return fromWide(reinterpret_cast<const SQLWCHAR*>(whole.constData()), whole.size() / qsizetype(sizeof(SQLWCHAR)));
-}
-
-QVariant getValue(const Statement& st, SQLUSMALLINT column, QMetaType type) {
-  switch (type.id()) {
-    case QMetaType::Bool: {
-      unsigned char b = 0;
-      return getFixed(st, column, SQL_C_BIT, b) ? QVariant(b != 0) : QVariant(type);
-    }
-    case QMetaType::LongLong: {
-      SQLBIGINT n = 0;
-      return getFixed(st, column, SQL_C_SBIGINT, n) ? QVariant(qlonglong(n)) : QVariant(type);
-    }
-    case QMetaType::Double: {
-      double d = 0;
-      return getFixed(st, column, SQL_C_DOUBLE, d) ? QVariant(d) : QVariant(type);
-    }
-    case QMetaType::QDate: {
-      SQL_DATE_STRUCT s{};
-      return getFixed(st, column, SQL_C_TYPE_DATE, s) ? QVariant(QDate(s.year, s.month, s.day)) : QVariant(type);
-    }
-    case QMetaType::QDateTime: {
-      SQL_TIMESTAMP_STRUCT s{};
-      if (!getFixed(st, column, SQL_C_TYPE_TIMESTAMP, s)) return QVariant(type);
-      return QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
-    }
-    case QMetaType::QTime: {
-      SQL_TIME_STRUCT s{};
-      return getFixed(st, column, SQL_C_TYPE_TIME, s) ? QVariant(QTime(s.hour, s.minute, s.second)) : QVariant(type);
-    }
-    case QMetaType::QByteArray: return getLong(st, column, SQL_C_BINARY, type);
-    default: return getLong(st, column, SQL_C_WCHAR, type);
-  }
-}
-
-Result fetchAll(const Statement& st, SQLSMALLINT columns) {
-  Result r;
-  for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
-    SQLWCHAR name[512] = {};
-    SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
-    SQLULEN size = 0;
-    st.check(SQLDescribeColW(st.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &sqlType, &size,
-                             &digits, &nullable),
-             "SQLDescribeCol");
-    r.columns.append(fromWide(name, qMin<qsizetype>(nameLength, qsizetype(std::size(name)) - 1)));
-    r.types.append(typeOfColumn(sqlType, size, digits));
-  }
-  for (;;) {
-    const SQLRETURN rc = SQLFetch(st.get());
-    if (rc == SQL_NO_DATA) break;
-    st.check(rc, "SQLFetch");
-    QVariantList row;
-    row.reserve(columns);
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) row.append(getValue(st, c, r.types[c - 1]));
-    r.rows.append(std::move(row));
-  }
-  return r;
-}
-
-QString settingsValue(const QString& key) {
-  return platform::readIniString(platform::GetSettingsPath(false), QStringLiteral("ODBC"), key).trimmed();
-}
 
 QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
   SQLWCHAR buffer[256] = {};
@@ -345,17 +21,6 @@ QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
 }
 
 }  // namespace
-
-Error::Kind errorKind(const QList<DiagnosticRecord>& records) {
-  // SQL Server's numbers: 4060 "Cannot open database ... requested by the
-  // login", 911 "Database ... does not exist", 18456 "Login failed". A
-  // missing database is told first: the server follows its 4060 with 18456.
-  for (const DiagnosticRecord& r : records)
-    if (r.native == 4060 || r.native == 911) return Error::Kind::DatabaseMissing;
-  for (const DiagnosticRecord& r : records)
-    if (r.native == 18456 || r.state == u"28000") return Error::Kind::LoginFailed;
-  return Error::Kind::Other;
-}
 
 QList<InstalledDriver> installedDrivers() {
   QList<InstalledDriver> drivers;
@@ -385,8 +50,7 @@ QList<InstalledDriver> installedDrivers() {
 
 OdbcBackend::OdbcBackend(const ConnectionString& cs) {
   DriverChoice choice;
-  choice.driver = cs.value(QStringLiteral("Driver")).trimmed();
-  if (choice.driver.isEmpty()) choice.driver = settingsValue(QStringLiteral("Driver"));
+  choice.driver = cs.value(kDriverKey).trimmed();
   const QList<InstalledDriver> installed = installedDrivers();
   if (choice.driver.isEmpty()) choice.driver = chooseDriver(installed);
   if (choice.driver.isEmpty())
@@ -399,7 +63,7 @@ OdbcBackend::OdbcBackend(const ConnectionString& cs) {
   choice.kind = driverKind(choice.driver, library);
   choice.appName = cs.value(QStringLiteral("Application Name"));
   if (choice.appName.isEmpty()) choice.appName = QCoreApplication::applicationName();
-  choice.options = settingsValue(QStringLiteral("Options"));
+  choice.options = cs.value(kDriverOptionsKey);
   const QString text = driverConnectionString(cs, choice);
   driver_ = choice.driver;
   initialCatalog_ = cs.value(QStringLiteral("Initial Catalog"));
@@ -475,23 +139,9 @@ Outcome OdbcBackend::run(const QString& sqlText, const Params& params, const Res
   QStringList names;
   const QString text =
       sql::positionalMarkers(dialect_ == Dialect::Embedded ? sql::adaptForEmbedded(sqlText) : sqlText, names);
-  std::vector<Parameter> bound;
-  bound.reserve(size_t(names.size()));
-  for (const QString& name : names) {
-    auto it = params.constBegin();
-    while (it != params.constEnd() && it.key().compare(name, Qt::CaseInsensitive) != 0) ++it;
-    if (it == params.constEnd()) throw Error(QStringLiteral("No value given for parameter :%1.").arg(name));
-    bound.push_back(parameterOf(it.value()));
-  }
-
+  std::vector<Parameter> bound = parametersOf(names, params);
   Statement st(static_cast<SQLHDBC>(dbc_));
-  for (size_t i = 0; i < bound.size(); ++i) {
-    Parameter& p = bound[i];
-    st.check(SQLBindParameter(st.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.columnSize,
-                              p.digits, p.data.isEmpty() ? nullptr : p.data.data(), SQLLEN(p.data.size()),
-                              &p.indicator),
-             "SQLBindParameter");
-  }
+  bindParameters(st, bound);
   Outcome out;
   SQLRETURN rc = SQLExecDirectW(st.get(), const_cast<SQLWCHAR*>(wide(text)), SQL_NTS);
   st.check(rc, "SQLExecDirect");

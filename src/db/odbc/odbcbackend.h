@@ -26,10 +26,10 @@ Error::Kind errorKind(const QList<DiagnosticRecord>& records);
 
 class OdbcBackend : public Backend {
  public:
-  // Connects as the connection string says. The driver is the "Driver" key
-  // of the connection string, else the one the settings file names (section
-  // ODBC, key Driver; further driver keys in key Options), else the first
-  // SQL Server driver installed. Throws db::Error with the driver's message.
+  // Connects as the connection string says. The driver is its Driver key,
+  // else the newest SQL Server driver installed; further driver keys come
+  // from its Driver Options key (datasource.h). Throws db::Error with the
+  // driver's message.
   explicit OdbcBackend(const ConnectionString& cs);
   ~OdbcBackend() override;
 

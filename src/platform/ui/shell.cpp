@@ -14,7 +14,7 @@ std::function<void(const QString&)>& hook() {
 
 }  // namespace
 
-void ShellOpen(const QString& target) {
+void shellOpen(const QString& target) {
   if (hook()) {
     hook()(target);
     return;

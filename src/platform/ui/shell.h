@@ -9,9 +9,9 @@
 namespace platform {
 
 // A file path or a URL ("https://...").
-void ShellOpen(const QString& target);
+void shellOpen(const QString& target);
 
-// Test hook: while set, ShellOpen only calls it.
+// Test hook: while set, shellOpen only calls it.
 void setShellOpenHook(std::function<void(const QString&)> hook);
 
 }  // namespace platform
