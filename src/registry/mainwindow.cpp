@@ -89,7 +89,16 @@ MainWindow::MainWindow(QWidget* parent)
             if (!current.isValid() || current.row() == qLicList_.recNo()) return;
             // Moving on posts a pending change; when that is refused the
             // grid goes back to the row the list stands on.
-            if (!platform::guarded(this, [&] { qLicList_.setRecNo(current.row()); }) && qLicList_.recNo() >= 0)
+            bool moved = false;
+            platform::guarded(this, [&] {
+              try {
+                qLicList_.setRecNo(current.row());
+                moved = true;
+              } catch (const db::ConflictError&) {
+                showConflict();  // in the user's words, as every save says it
+              }
+            });
+            if (!moved && qLicList_.recNo() >= 0)
               ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(qLicList_.recNo(), qMax(current.column(), 0)),
                                                              QItemSelectionModel::NoUpdate);
           });
