@@ -33,6 +33,18 @@ using windowtest::q;
 class EditorTest : public windowtest::RegisterWindowTest {
  protected:
   void TearDown() override { platform::setShellOpenHook({}); }
+
+  // Two users edit the description of the same record; the first saves.
+  void editTogether(MainWindow& first, MainWindow& second, const char* row, const QString& firstText,
+                    const QString& secondText) {
+    for (MainWindow* w : {&first, &second}) {
+      click(*w, row);
+      button(*w, "Button4")->click();
+    }
+    type(first, "DBEdit2", firstText);
+    type(second, "DBEdit2", secondText);
+    button(first, "Button4")->click();
+  }
 };
 
 // Rows of the demo register used below: department 1 is the head's and
@@ -333,13 +345,7 @@ TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
 TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
   auto first = signIn(q("demo_admin"));
   auto second = signIn(q("demo_head"));
-  for (MainWindow* w : {first.get(), second.get()}) {
-    click(*w, kOwnRow);
-    button(*w, "Button4")->click();
-  }
-  type(*first, "DBEdit2", q("Правка первого"));
-  type(*second, "DBEdit2", q("Правка второго"));
-  button(*first, "Button4")->click();
+  editTogether(*first, *second, kOwnRow, q("Правка первого"), q("Правка второго"));
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
   const QVariantMap afterFirst = stored(kOwnRow);
   button(*second, "Button4")->click();
@@ -365,13 +371,7 @@ TEST_F(EditorTest, ChangedMeanwhileIsSaidInTheUsersLanguage) {
   ASSERT_NE(lang::currentLanguageFile(), nullptr) << "lang_en.ini beside the test program";
   auto first = signIn(q("demo_admin"));
   auto second = signIn(q("demo_head"));
-  for (MainWindow* w : {first.get(), second.get()}) {
-    click(*w, kOwnRow);
-    button(*w, "Button4")->click();
-  }
-  type(*first, "DBEdit2", q("First"));
-  type(*second, "DBEdit2", q("Second"));
-  button(*first, "Button4")->click();
+  editTogether(*first, *second, kOwnRow, q("First"), q("Second"));
   button(*second, "Button4")->click();
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_TRUE(MessageBox::shown()[0].startsWith(
