@@ -1,0 +1,144 @@
+// Bulk edit in the main window: the twins over the editors show what the
+// selected rows share, and a save writes what the user changed in them to
+// every selected row, or to none.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "platform/ui/messagebox.h"
+#include "registry/mainwindow.h"
+#include "windowtest.h"
+
+namespace {
+
+using platform::MessageBox;
+using registry::MainWindow;
+
+using windowtest::q;
+
+// Rows of the demo register: department 1 is the head's; "Ладогрид Офис
+// Стандарт" belongs to department 2.
+const char* const kOwnRow = "Крамвель Бэкап Сервер";
+const char* const kSameDeptRow = "Стратокод IDE Профессиональная";
+const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";
+
+// Two licences of one category, department and responsible person's
+// department, differing in name, notes, dates and responsible person.
+const char* const kBulkA = "Веримакс Щит Корпоративный";
+const char* const kBulkB = "Веримакс Почтовый фильтр";
+
+class BulkEditTest : public windowtest::RegisterWindowTest {
+ protected:
+  // The administrator's window with both rows selected.
+  std::unique_ptr<MainWindow> withBothSelected() {
+    auto w = signIn();
+    click(*w, kBulkA);
+    click(*w, kBulkB, Qt::ControlModifier);
+    return w;
+  }
+};
+
+TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
+  const char *a = kBulkA, *b = kBulkB;
+  auto w = withBothSelected();
+  // Shared: type, category, department, flags; not: names, notes, dates.
+  EXPECT_EQ(child<QComboBox>(*w, "gDBLookupCombobox1")->currentText(), q("Информационная безопасность"));
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->text().isEmpty());
+  EXPECT_EQ(child<QCheckBox>(*w, "gDBCheckBox1")->checkState(), Qt::Checked);
+  const QVariantMap before = stored(a);
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit2", q("Общее описание"));
+  child<QComboBox>(*w, "gDBLookUpComboBox2")->setEditText(q("Никитина Ольга Сергеевна"));
+  child<QCheckBox>(*w, "gDBCheckBox1")->setChecked(false);
+  child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2032, 12, 31));
+  EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit6")->text(), q("2032-12-31"));
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  for (const char* name : {a, b}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(column(name, "notes").toString(), q("Общее описание"));
+    EXPECT_EQ(column(name, "responsible").toInt(), 8);
+    EXPECT_FALSE(column(name, "exp15days").toBool());
+    EXPECT_TRUE(column(name, "exp30days").toBool());
+    EXPECT_EQ(column(name, "DTexpire").toDate(), QDate(2032, 12, 31));
+    EXPECT_EQ(column(name, "category").toInt(), 3);
+    EXPECT_TRUE(column(name, "lastChange").isNull());  // bulk edit leaves the audit columns
+  }
+  // daysleft follows the new expiry date.
+  EXPECT_EQ(changedColumns(before, stored(a)),
+            (QStringList{"DTexpire", "daysleft", "exp15days", "notes", "responsible"}));
+  // The names stayed their own.
+  EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name IN ('Веримакс Щит Корпоративный', "
+                  "'Веримакс Почтовый фильтр')"),
+            2);
+  // After the save: viewing, no selection, twins still shown but disabled.
+  EXPECT_TRUE(w->selectedRows().isEmpty());
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isVisible());
+  EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
+}
+
+TEST_F(BulkEditTest, RefusesWhatItCannotWriteAndWritesAllOrNothing) {
+  const char *a = kBulkA, *b = kBulkB;
+  auto w = withBothSelected();
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit2", q("Общее описание"));
+
+  // A name that is not in the list.
+  child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Нет такого отдела"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Отдел»: «Нет такого отдела» нет в списке. Выберите значение из списка.")});
+  EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());  // still bulk editing
+  child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Бухгалтерия"));
+
+  // Another user changes the second row meanwhile: the first row is not
+  // written either, and a second press tries again.
+  MessageBox::clearShown();
+  sql(q("UPDATE licenses SET notes = 'Правка коллеги' WHERE name = :n"), {{"n", q(b)}});
+  button(*w, "Button4")->click();
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].contains(q("другим пользователем")));
+  EXPECT_NE(column(a, "notes").toString(), q("Общее описание"));
+  EXPECT_EQ(column(a, "DeptID").toInt(), 1);
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  EXPECT_FALSE(grid(*w)->isEnabled());
+  sql(q("UPDATE licenses SET notes = 'Статический текст' WHERE name IN (:a, :b)"), {{"a", q(a)}, {"b", q(b)}});
+  MessageBox::clearShown();
+  button(*w, "Button4")->click();  // the list still holds the old notes
+  EXPECT_EQ(MessageBox::shown().size(), 1);
+  button(*w, "Button11")->click();
+  EXPECT_TRUE(grid(*w)->isEnabled());
+  EXPECT_EQ(column(a, "notes").toString(), q("Статический текст"));
+  EXPECT_EQ(column(b, "DeptID").toInt(), 1);
+}
+
+TEST_F(BulkEditTest, OffersTheDepartmentsOfTheRole) {
+  // The head of department may give only their own department.
+  auto w = signIn(q("demo_head"));
+  click(*w, kOwnRow);
+  click(*w, kSameDeptRow, Qt::ControlModifier);
+  auto* depts = child<QComboBox>(*w, "gDBLookupCombobox3");
+  EXPECT_EQ(depts->count(), 1);
+  button(*w, "Button4")->click();
+  depts->setEditText(q("Бухгалтерия"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_EQ(column(kOwnRow, "DeptID").toInt(), 1);
+  button(*w, "Button11")->click();
+
+  // Rows of another department cannot be taken into a bulk edit.
+  MessageBox::clearShown();
+  click(*w, kOwnRow);
+  click(*w, kOtherDeptRow, Qt::ControlModifier);
+  ASSERT_TRUE(button(*w, "Button4")->isEnabled());  // they share a type
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("У вас нет прав на изменение записи «%1».").arg(q(kOtherDeptRow))});
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+}
+
+}  // namespace
