@@ -123,23 +123,21 @@ struct FormX {
 };
 
 // Language files in a program folder of the test's own.
-class FormTranslation : public ::testing::Test {
+class FormTranslation : public testsupport::FreshFoldersTest {
  protected:
   void SetUp() override {
-    platform::setProgramDir(program_.path());
+    FreshFoldersTest::SetUp();
     ResetLanguage();
   }
   void TearDown() override {
     ResetLanguage();
-    platform::setProgramDir({});
+    FreshFoldersTest::TearDown();
   }
   void load(const QByteArray& text) {
     writeFile(GetLanguageFilePath("xx"), text);
     LoadLanguage("xx");
     ASSERT_NE(CurrentLanguageFile(), nullptr);
   }
-
-  TempDir program_;
 };
 
 TEST_F(FormTranslation, WithoutLanguageFileNothingChanges) {
