@@ -3,13 +3,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
 
+namespace {
+
+// Where the temporary home goes: TMPDIR when set, else a folder kept in
+// memory where the system has one. The embedded engine syncs every commit to
+// the disk, which throw-away test databases do not need and the tests would
+// only wait for.
+QString tempBase() {
+  if (qEnvironmentVariableIsEmpty("TMPDIR")) {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable()) return shm.filePath();
+  }
+  return QDir::tempPath();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QTemporaryDir home;
+  QTemporaryDir home(QDir(tempBase()).filePath(QStringLiteral("quorix-test-XXXXXX")));
   if (!home.isValid()) return 2;
   const QByteArray h = QFile::encodeName(home.path());
   qputenv("HOME", h);
