@@ -26,6 +26,12 @@ QString tempBase() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The system's time zone by the name that both the C library and Qt read as
+  // the system's own: the C library then reads it once, instead of looking at
+  // /etc/localtime again for every local time it works out.
+  if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+    qputenv("TZ", ":/etc/localtime");
+
   QTemporaryDir home(QDir(tempBase()).filePath(QStringLiteral("quorix-test-XXXXXX")));
   if (!home.isValid()) return 2;
   const QByteArray h = QFile::encodeName(home.path());
