@@ -61,22 +61,11 @@ TEST(UnscramblePassword, RestoresWhatWasScrambled) {
 }
 
 // A settings file per test in a fresh per-user folder and program folder.
-class LoginSettings : public ::testing::Test {
+class LoginSettings : public testsupport::FreshFoldersTest {
  protected:
-  void SetUp() override {
-    oldAppData_ = qgetenv("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(appData_.path()));
-    platform::setProgramDir(program_.path());
-  }
-  void TearDown() override {
-    qputenv("APPDATA", oldAppData_);
-    platform::setProgramDir({});
-  }
   QString perUser() const { return appData_.file("QuorixDesk/quorix.ini"); }
   QString read(const char* key) const { return platform::readIniString(perUser(), "LOGIN", key, "<none>"); }
 
-  QByteArray oldAppData_;
-  TempDir appData_, program_;
   MemoryPasswordStore store_;
 };
 

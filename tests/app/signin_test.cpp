@@ -79,7 +79,7 @@ TEST(SignInConnectionString, QuotesWhatCouldSplitItAndLeavesOutCredentialsUnderW
 // The demo database in the engine's default data folder (which the test main
 // points into a temporary home), so that the server field's "(embedded)"
 // finds it as typed; a settings folder and a program folder of each test.
-class SignIn : public ::testing::Test {
+class SignIn : public testsupport::FreshFoldersTest {
  protected:
   static void SetUpTestSuite() {
     MessageBox::setTestMode(true);
@@ -87,16 +87,13 @@ class SignIn : public ::testing::Test {
   }
 
   void SetUp() override {
-    oldAppData_ = qgetenv("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(appData_.path()));
-    platform::setProgramDir(program_.path());
+    FreshFoldersTest::SetUp();
     lang::resetLanguage();
     MessageBox::clearShown();
   }
   void TearDown() override {
     lang::resetLanguage();
-    qputenv("APPDATA", oldAppData_);
-    platform::setProgramDir({});
+    FreshFoldersTest::TearDown();
   }
 
   // A shown dialog whose last sign-in step only records the main window.
@@ -153,8 +150,6 @@ class SignIn : public ::testing::Test {
     EXPECT_TRUE(d.isVisible());
   }
 
-  QByteArray oldAppData_;
-  TempDir appData_, program_;
   MemoryPasswordStore store_;
   registry::MainWindow* ran_ = nullptr;
 };

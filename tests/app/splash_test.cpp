@@ -19,22 +19,16 @@ using testsupport::writeFile;
 
 namespace {
 
-class Splash : public ::testing::Test {
+class Splash : public testsupport::FreshFoldersTest {
  protected:
   void SetUp() override {
-    oldAppData_ = qgetenv("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(appData_.path()));
-    platform::setProgramDir(program_.path());
+    FreshFoldersTest::SetUp();
     lang::resetLanguage();
   }
   void TearDown() override {
     lang::resetLanguage();
-    qputenv("APPDATA", oldAppData_);
-    platform::setProgramDir({});
+    FreshFoldersTest::TearDown();
   }
-
-  QByteArray oldAppData_;
-  TempDir appData_, program_;
 };
 
 TEST_F(Splash, LabelsComeFromTheStringsKeysAndStayInsideTheWindow) {

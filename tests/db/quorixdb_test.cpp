@@ -44,17 +44,32 @@ std::string show(const Outcome& r) {
   return ("exit " + QString::number(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err).toStdString();
 }
 
-// One data folder with the demo database, made by quorixdb --script.
+// One data folder with the demo database, made by quorixdb --script. The
+// test of that run (script_) makes it itself whenever it is among the tests
+// to run; the others alone take a copy of the one that the test run made the
+// same way (testsupport::createDemoDatabase), which saves hashing the demo
+// passwords again.
 class Quorixdb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
+    const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    bool scriptTestRuns = false;
+    for (int i = 0; i < suite->total_test_count(); ++i)
+      if (const ::testing::TestInfo* t = suite->GetTestInfo(i); t->should_run())
+        scriptTestRuns = scriptTestRuns || std::string(t->name()) == "ScriptCreatesTheDemoDatabase";
+    if (!scriptTestRuns) {
+      testsupport::createDemoDatabase(dataDir());
+      return;
+    }
     script_ = new Outcome(quorixdb({"--data-dir", dataDir(), "--script",
                                 testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"}));
   }
   static void TearDownTestSuite() {
     delete script_;
+    script_ = nullptr;
     delete dir_;
+    dir_ = nullptr;
   }
   static QString dataDir() { return dir_->file("D"); }
   static Outcome query(const QString& user, const QByteArray& input, const QString& sql) {

@@ -123,23 +123,21 @@ struct FormX {
 };
 
 // Language files in a program folder of the test's own.
-class FormTranslation : public ::testing::Test {
+class FormTranslation : public testsupport::FreshFoldersTest {
  protected:
   void SetUp() override {
-    platform::setProgramDir(program_.path());
+    FreshFoldersTest::SetUp();
     resetLanguage();
   }
   void TearDown() override {
     resetLanguage();
-    platform::setProgramDir({});
+    FreshFoldersTest::TearDown();
   }
   void load(const QByteArray& text) {
     writeFile(GetLanguageFilePath("xx"), text);
     LoadLanguage("xx");
     ASSERT_NE(currentLanguageFile(), nullptr);
   }
-
-  TempDir program_;
 };
 
 TEST_F(FormTranslation, WithoutLanguageFileNothingChanges) {

@@ -55,9 +55,10 @@ TEST(LanguageFiles, EveryFileIsWellFormedAndComplete) {
       const auto value = f.file.value(QStringLiteral("Strings"), QString::fromUtf8(t->key));
       EXPECT_TRUE(value.has_value()) << where(f, QStringLiteral("Strings"), QString::fromUtf8(t->key)) << ": missing";
       // The Russian file says what the client says without a file.
-      if (f.name == u"lang_ru.ini")
+      if (f.name == u"lang_ru.ini") {
         EXPECT_EQ(value.value_or(QString()), QString::fromUtf8(t->builtIn))
             << where(f, QStringLiteral("Strings"), QString::fromUtf8(t->key)) << ": not the built-in text";
+      }
     }
 
     for (const QString& section : f.file.sections()) {

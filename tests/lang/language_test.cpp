@@ -52,26 +52,20 @@ TEST(LanguageFile, ParsesByTheFileRules) {
 }
 
 // A program folder for language files and a per-user settings folder.
-class Language : public ::testing::Test {
+class Language : public testsupport::FreshFoldersTest {
  protected:
   void SetUp() override {
-    oldAppData_ = qgetenv("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(appData_.path()));
-    platform::setProgramDir(program_.path());
+    FreshFoldersTest::SetUp();
     resetLanguage();
   }
   void TearDown() override {
     resetLanguage();
-    qputenv("APPDATA", oldAppData_);
-    platform::setProgramDir({});
+    FreshFoldersTest::TearDown();
   }
   void settings(const QByteArray& text) { writeFile(appData_.file("QuorixDesk/quorix.ini"), text); }
   void languageFile(const QString& code, const QByteArray& text) {
     writeFile(GetLanguageFilePath(code), text);
   }
-
-  QByteArray oldAppData_;
-  TempDir appData_, program_;
 };
 
 TEST_F(Language, FilePathIsBesideTheProgram) {

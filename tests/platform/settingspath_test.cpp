@@ -14,29 +14,15 @@ using testsupport::TempDir;
 
 namespace {
 
-class SettingsPath : public ::testing::Test {
+// The tests change HOME and XDG_CONFIG_HOME too; the fixture restores them.
+class SettingsPath : public testsupport::FreshFoldersTest {
  protected:
   void SetUp() override {
-    for (const char* name : {"APPDATA", "XDG_CONFIG_HOME", "HOME"})
-      saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    FreshFoldersTest::SetUp();
     qputenv("APPDATA", QFile::encodeName(appData_.path() + "/"));  // a trailing separator
-    platform::setProgramDir(program_.path());
-  }
-  void TearDown() override {
-    for (const Saved& s : saved_)
-      s.wasSet ? qputenv(s.name, s.value) : qunsetenv(s.name);
-    platform::setProgramDir({});
   }
   QString perUser() const { return QDir(appData_.path()).filePath("QuorixDesk/quorix.ini"); }
   QString beside() const { return program_.file("quorix.ini"); }
-
-  struct Saved {
-    const char* name;
-    QByteArray value;
-    bool wasSet;
-  };
-  std::vector<Saved> saved_;
-  TempDir appData_, program_;
 };
 
 TEST_F(SettingsPath, PerUserFileIsWrittenButReadOnlyWhenPresent) {

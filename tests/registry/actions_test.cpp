@@ -455,7 +455,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           action += u' ' + editor->text();
           QTest::keyClick(editor, Qt::Key_Return);
         }
-        QTest::qWait(1);  // the list is read again once the editor has closed
+        testsupport::handlePostedEvents();  // the list is read again once the editor has closed
         QCoreApplication::processEvents();
       }
     } else {

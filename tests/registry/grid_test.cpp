@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -414,8 +415,10 @@ TEST_F(GridTest, CellEditingIsTheAdministratorsAndWritesOneColumn) {
   const QVariant cost = stored("cost");
   const QVariant changed = stored("lastChange");
   // A committed edit writes that one column, and the record stays current.
+  // The list is read again once the cell editor has closed.
+  QSignalSpy reread(&w->qLicList(), &db::Dataset::opened);
   EXPECT_TRUE(g->model()->setData(cell("Описание"), q("Правка в таблице")));
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !reread.isEmpty(); }));
   EXPECT_EQ(stored("notes").toString(), q("Правка в таблице"));
   EXPECT_EQ(stored("cost"), cost);
   EXPECT_EQ(stored("lastChange"), changed);
@@ -426,8 +429,9 @@ TEST_F(GridTest, CellEditingIsTheAdministratorsAndWritesOneColumn) {
   auto* editor = g->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   editor->setText(q("7"));
+  reread.clear();
   QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !reread.isEmpty(); }));
   EXPECT_EQ(stored("Qty").toInt(), 7);
 
   // A bad value: the message of the editor, nothing written.

@@ -40,22 +40,25 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 
 testsupport::DemoDatabase* demo = nullptr;
 
-class MainWindowTest : public ::testing::Test {
+// The program's own folder with its language files (a test may point it
+// elsewhere) and a fresh settings folder per test.
+class MainWindowTest : public testsupport::FreshFoldersTest {
  protected:
+  MainWindowTest() : FreshFoldersTest(ProgramFolder::Real) {}
   static void SetUpTestSuite() { demo = new testsupport::DemoDatabase; }
   static void TearDownTestSuite() {
     delete demo;
     demo = nullptr;
   }
   void SetUp() override {
+    FreshFoldersTest::SetUp();
     platform::MessageBox::setTestMode(true);
     lang::resetLanguage();
   }
   void TearDown() override {
     platform::setShellOpenHook({});
-    platform::setProgramDir({});
     lang::resetLanguage();
-    QFile::remove(platform::GetSettingsPath(false));
+    FreshFoldersTest::TearDown();
   }
 
   // A main window signed in as `user` (empty: the operating-system account,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <map>
+#include <memory>
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -31,14 +33,23 @@ class Statements : public ::testing::Test {
     delete demo;
     demo = nullptr;
   }
+  void TearDown() override { signedIn_.clear(); }
 
+  // The statement as `user` runs it (empty: the account that built the
+  // database). Each login signs in once per test: a sign-in checks a slow
+  // password hash.
   static db::Result run(const Statement& s, const QString& user) {
-    db::Connection c;
-    c.open(user.isEmpty() ? demo->osLogin()
-                          : demo->sqlLogin(user, user == u"stranger" ? QStringLiteral("Stranger-1")
-                                                                     : QStringLiteral("Quorix-demo-1")));
-    return c.query(s.text(c.dialect()));
+    std::unique_ptr<db::Connection>& c = signedIn_[user];
+    if (!c) {
+      auto opened = std::make_unique<db::Connection>();
+      opened->open(user.isEmpty() ? demo->osLogin()
+                                  : demo->sqlLogin(user, user == u"stranger" ? QStringLiteral("Stranger-1")
+                                                                             : QStringLiteral("Quorix-demo-1")));
+      c = std::move(opened);
+    }
+    return c->query(s.text(c->dialect()));
   }
+  static inline std::map<QString, std::unique_ptr<db::Connection>> signedIn_;
 
   static QSet<qlonglong> column(const db::Result& r, int c) {
     QSet<qlonglong> out;

@@ -3,13 +3,36 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
 
+namespace {
+
+// Where the temporary home goes: TMPDIR when set, else a folder kept in
+// memory where the system has one. The embedded engine syncs every commit to
+// the disk, which throw-away test databases do not need and the tests would
+// only wait for.
+QString tempBase() {
+  if (qEnvironmentVariableIsEmpty("TMPDIR")) {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable()) return shm.filePath();
+  }
+  return QDir::tempPath();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QTemporaryDir home;
+  // The system's time zone by the name that both the C library and Qt read as
+  // the system's own: the C library then reads it once, instead of looking at
+  // /etc/localtime again for every local time it works out.
+  if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+    qputenv("TZ", ":/etc/localtime");
+
+  QTemporaryDir home(QDir(tempBase()).filePath(QStringLiteral("quorix-test-XXXXXX")));
   if (!home.isValid()) return 2;
   const QByteArray h = QFile::encodeName(home.path());
   qputenv("HOME", h);

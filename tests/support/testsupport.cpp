@@ -1,13 +1,16 @@
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 #include "db/connection.h"
 #include "db/connectionstring.h"
 #include "db/script.h"
+#include "platform/system.h"
 
 namespace testsupport {
 
@@ -32,15 +35,100 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+void handlePostedEvents() {
+  // Posted events are handled in the order they were posted: once this one
+  // is, so is every one before it. Its receiver goes with this call, and
+  // with it the event should it still be waiting.
+  QObject marker;
+  bool reached = false;
+  QTimer::singleShot(0, &marker, [&reached] { reached = true; });
+  const QDeadlineTimer deadline(5000);
+  while (!reached && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(reached) << "posted events still waiting after 5 s";
+}
+
 }  // namespace testsupport
 
 namespace testsupport {
 
-DemoDatabase::DemoDatabase() {
-  db::Connection c;
-  c.open(osLogin(QStringLiteral("master")));
-  db::runScript(c, db::decodeScript(readFile(sourceDir() + "/sql/embedded/CreateQuorixDemo.sql")));
+void FreshFoldersTest::SetUp() {
+  for (const char* name : {"APPDATA", "XDG_CONFIG_HOME", "HOME"})
+    saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+  qputenv("APPDATA", QFile::encodeName(appData_.path()));
+  if (programFolder_ == ProgramFolder::Fresh) platform::setProgramDir(program_.path());
 }
+
+void FreshFoldersTest::TearDown() {
+  for (const SavedVariable& v : saved_) v.wasSet ? qputenv(v.name, v.value) : qunsetenv(v.name);
+  saved_.clear();
+  platform::setProgramDir({});
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+namespace {
+
+const QString kDemoScript = QStringLiteral("/sql/embedded/CreateQuorixDemo.sql");
+const QString kDemoFile = QStringLiteral("QuorixDemo.sqlite");
+const QString kMasterFile = QStringLiteral("master.sqlite");
+
+// The folder of the demo database that this test run built once: named by
+// QUORIX_DEMO_DATA, which ctest sets for the tests that need it. Empty when
+// it is not set or holds no built database: the test then runs the script.
+QString prebuiltDemoDir() {
+  const QString dir = qEnvironmentVariable("QUORIX_DEMO_DATA");
+  if (dir.isEmpty() || !QFileInfo::exists(QDir(dir).filePath(kDemoFile)) ||
+      !QFileInfo::exists(QDir(dir).filePath(kMasterFile)))
+    return {};
+  return dir;
+}
+
+// Copies the database files of the prebuilt demo (the master catalog, the
+// database and a write-ahead log, should one be left) into dataDir, which
+// holds none of them. The shared-memory index is left behind: the engine
+// makes it anew.
+void copyDemo(const QString& from, const QString& dataDir) {
+  const QDir source(from), target(dataDir);
+  for (const QFileInfo& f : source.entryInfoList(QDir::Files | QDir::Hidden)) {
+    if (f.fileName().endsWith(QStringLiteral("-shm"))) continue;
+    ASSERT_TRUE(QFile::copy(f.filePath(), target.filePath(f.fileName())))
+        << f.filePath().toStdString() << " -> " << dataDir.toStdString();
+  }
+}
+
+// Runs the script in dataDir as the operating-system account, in the
+// context of master.
+void runDemoScript(const QString& dataDir) {
+  db::ConnectionString cs;
+  cs.set("Provider", "SQLOLEDB");
+  cs.set("Data Source", "(embedded)");
+  cs.set("Initial Catalog", "master");
+  cs.set("Integrated Security", "SSPI");
+  cs.set("Data Directory", dataDir);
+  db::Connection c;
+  c.open(cs.toString());
+  db::runScript(c, db::decodeScript(readFile(sourceDir() + kDemoScript)));
+}
+
+// Puts the demo database into dataDir, which holds no QuorixDemo: a copy of
+// the prebuilt one when there is one and dataDir has no master catalog of
+// its own to keep, else by the script.
+void makeDemo(const QString& dataDir) {
+  const QString prebuilt = prebuiltDemoDir();
+  if (!prebuilt.isEmpty() && !QFileInfo::exists(QDir(dataDir).filePath(kMasterFile))) {
+    copyDemo(prebuilt, dataDir);
+    return;
+  }
+  runDemoScript(dataDir);
+}
+
+}  // namespace
+
+DemoDatabase::DemoDatabase() { makeDemo(dataDir()); }
 
 QString DemoDatabase::sqlLogin(const QString& user, const QString& password, const QString& database) const {
   db::ConnectionString cs;
@@ -63,22 +151,10 @@ QString DemoDatabase::osLogin(const QString& database) const {
   return cs.toString();
 }
 
-}  // namespace testsupport
-
-namespace testsupport {
-
 void createDemoDatabase(const QString& dataDir) {
   QDir().mkpath(dataDir);
-  if (QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("QuorixDemo.sqlite")))) return;
-  db::ConnectionString cs;
-  cs.set("Provider", "SQLOLEDB");
-  cs.set("Data Source", "(embedded)");
-  cs.set("Initial Catalog", "master");
-  cs.set("Integrated Security", "SSPI");
-  cs.set("Data Directory", dataDir);
-  db::Connection c;
-  c.open(cs.toString());
-  db::runScript(c, db::decodeScript(readFile(sourceDir() + "/sql/embedded/CreateQuorixDemo.sql")));
+  if (QFileInfo::exists(QDir(dataDir).filePath(kDemoFile))) return;
+  makeDemo(dataDir);
 }
 
 }  // namespace testsupport

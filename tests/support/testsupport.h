@@ -3,8 +3,12 @@
 // APPDATA and the XDG folders pointing into a temporary folder of its own
 // (set up by the common main), so no test touches the real user folders.
 
+#include <gtest/gtest.h>
+
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace testsupport {
 
@@ -31,6 +35,42 @@ class TempDir {
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 
+// Handles every event posted so far (a zero-time single shot among them) and
+// the deletions they leave behind; fails the test when that does not end.
+void handlePostedEvents();
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// The fixture of the tests that read or write the settings file or files
+// beside the program: a fresh per-user settings folder appData_ (APPDATA
+// points at it) and a fresh program folder program_ (platform::programDir()),
+// both empty at the start of each test. The environment (APPDATA,
+// XDG_CONFIG_HOME, HOME) and the program folder come back after the test,
+// whatever the test set meanwhile.
+class FreshFoldersTest : public ::testing::Test {
+ protected:
+  // Real: the tests see the program's own folder (its language files), not
+  // program_, and a folder a test chooses is undone all the same.
+  enum class ProgramFolder { Fresh, Real };
+  explicit FreshFoldersTest(ProgramFolder program = ProgramFolder::Fresh) : programFolder_(program) {}
+
+  void SetUp() override;
+  void TearDown() override;
+
+  TempDir appData_, program_;
+
+ private:
+  struct SavedVariable {
+    const char* name;
+    QByteArray value;
+    bool wasSet;
+  };
+  const ProgramFolder programFolder_;
+  std::vector<SavedVariable> saved_;
+};
+
 }  // namespace testsupport
 
 namespace db {
@@ -41,7 +81,10 @@ namespace testsupport {
 
 // The demo database, built from sql/embedded/CreateQuorixDemo.sql in a data
 // folder of the test's own by the account running the test (an
-// administrator of the register and of the engine).
+// administrator of the register and of the engine). Under ctest the script
+// runs once per run (the fixture step in tests/support/CMakeLists.txt) and
+// each test gets a copy of its files; a test program run on its own runs
+// the script itself.
 class DemoDatabase {
  public:
   DemoDatabase();
@@ -59,10 +102,11 @@ class DemoDatabase {
 
 namespace testsupport {
 
-// Builds the demo database in `dataDir` (created when missing) as the
-// account running the test, unless a QuorixDemo is there already. With
-// platform::embeddedDataDir() it is the database that "(embedded)" finds
-// without a Data Directory key.
+// Puts the demo database into `dataDir` (created when missing) as the
+// account running the test, unless a QuorixDemo is there already: a copy of
+// the one the test run built when the folder holds no database yet, else
+// built by the script. With platform::embeddedDataDir() it is the database
+// that "(embedded)" finds without a Data Directory key.
 void createDemoDatabase(const QString& dataDir);
 
 }  // namespace testsupport
