@@ -123,7 +123,18 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
 
   // --- what is stored ---------------------------------------------------------
 
-  Table table() {
+  // The stored records, read again only when a change was committed since the
+  // last reading: by another connection (the window's: the engine's
+  // data_version of this connection moves) or by this one (`ownWrite`).
+  Table table(bool ownWrite = false) {
+    const qlonglong version = other_.query(q("PRAGMA data_version")).rows.at(0).at(0).toLongLong();
+    if (ownWrite || version != readVersion_) {
+      read_ = readTable();
+      readVersion_ = version;
+    }
+    return read_;
+  }
+  Table readTable() {
     Table t;
     const db::Result r = other_.query(q("SELECT * FROM licenses"));
     for (const QVariantList& row : r.rows) {
@@ -188,6 +199,8 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
 
   std::unique_ptr<MainWindow> w_;
   db::Connection other_;
+  Table read_;
+  qlonglong readVersion_ = -1;
 };
 
 // What the model of the user expects of the window.
@@ -566,7 +579,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     }
 
     // --- what the database holds --------------------------------------------------
-    const Table after = table();
+    const Table after = table(write == Write::Other);
     const bool saved = toSave && !refused && now == Mode::Viewing;
     QList<qlonglong> mayChange;
     if (write == Write::Other) {
@@ -655,7 +668,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           << "record " << cellId << " changed in " << changed.join(u',').toStdString();
       mayChange = {cellId};
     }
-    for (auto it = after.begin(); it != after.end(); ++it) {
+    for (auto it = after.begin(); !after.isSharedWith(stored) && it != after.end(); ++it) {
       if (mayChange.contains(it.key())) continue;
       EXPECT_TRUE(stored.contains(it.key())) << "record " << it.key() << " added by " << action.toStdString();
       const QStringList changed = changedColumns(stored.value(it.key()), it.value());
