@@ -31,11 +31,12 @@ class Register {
     const QStringList words = {"Лицензия", "договор", "Office", "антивирус", "СУБД", "cloud", "Ёлка", "сервер"};
     connection.execute("BEGIN");
     for (int i = 0; i < n; ++i)
-      connection.execute("insert into licenses (name, DTexpire, daysleft, notes) values (:n, :d, :l, :t)",
-                         {{"n", QStringLiteral("%1 %2 %3").arg(words[i % words.size()]).arg(i).arg(words[(i * 7) % words.size()])},
-                          {"d", QDate(2027, 1, 1).addDays(i % 700)},
-                          {"l", i % 700},
-                          {"t", QStringLiteral("примечание %1").arg(i)}});
+      connection.execute(
+          "insert into licenses (name, DTexpire, daysleft, notes) values (:n, :d, :l, :t)",
+          {{"n", QStringLiteral("%1 %2 %3").arg(words[i % words.size()]).arg(i).arg(words[(i * 7) % words.size()])},
+           {"d", QDate(2027, 1, 1).addDays(i % 700)},
+           {"l", i % 700},
+           {"t", QStringLiteral("примечание %1").arg(i)}});
     connection.execute("COMMIT");
   }
   db::Connection connection;

@@ -12,8 +12,7 @@ namespace {
 const QString kLogin = QStringLiteral("LOGIN");
 
 QString readPasswordKey(const QString& settingsPath) {
-  return platform::readIniString(settingsPath, kLogin, QStringLiteral("PasswordKey"),
-                                 kDefaultPasswordKey);
+  return platform::readIniString(settingsPath, kLogin, QStringLiteral("PasswordKey"), kDefaultPasswordKey);
 }
 
 // Base64 as the scrambled passwords were written: a CR LF after each full
@@ -37,12 +36,18 @@ QByteArray decodeBase64Lenient(const QString& text) {
   for (QChar c : text) {
     const char16_t u = c.unicode();
     int v;
-    if (u >= 'A' && u <= 'Z') v = u - 'A';
-    else if (u >= 'a' && u <= 'z') v = u - 'a' + 26;
-    else if (u >= '0' && u <= '9') v = u - '0' + 52;
-    else if (u == '+') v = 62;
-    else if (u == '/') v = 63;
-    else continue;
+    if (u >= 'A' && u <= 'Z')
+      v = u - 'A';
+    else if (u >= 'a' && u <= 'z')
+      v = u - 'a' + 26;
+    else if (u >= '0' && u <= '9')
+      v = u - '0' + 52;
+    else if (u == '+')
+      v = 62;
+    else if (u == '/')
+      v = 63;
+    else
+      continue;
     bits = (bits << 6) | quint32(v);
     count += 6;
     if (count >= 8) {
@@ -105,9 +110,7 @@ bool SaveLoginParams(const LoginParams& params, PasswordStore& store) {
 std::optional<LoginParams> LoadLoginParams(PasswordStore& store) {
   const QString path = platform::GetSettingsPath(false);
   if (!QFileInfo(path).isFile()) return std::nullopt;
-  auto read = [&](const char* key) {
-    return platform::readIniString(path, kLogin, QString::fromLatin1(key));
-  };
+  auto read = [&](const char* key) { return platform::readIniString(path, kLogin, QString::fromLatin1(key)); };
   LoginParams p;
   p.server = read("Server");
   p.database = read("Database");

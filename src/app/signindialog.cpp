@@ -40,10 +40,8 @@ void tellPasswordNotSaved(QWidget* parent) {
   static bool told = false;
   if (told) return;
   told = true;
-  platform::MessageBox::show(
-      parent,
-      lang::TranslateText(lang::kMsgPasswordNotSaved),
-      platform::MessageBox::Icon::Warning);
+  platform::MessageBox::show(parent, lang::TranslateText(lang::kMsgPasswordNotSaved),
+                             platform::MessageBox::Icon::Warning);
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ namespace db {
 
 std::unique_ptr<Backend> openBackend(const ConnectionString& cs) {
   const QString source = cs.value(QStringLiteral("Data Source")).trimmed();
-  if (source.compare(u"(embedded)", Qt::CaseInsensitive) == 0)
-    return std::make_unique<embedded::Engine>(cs);
+  if (source.compare(u"(embedded)", Qt::CaseInsensitive) == 0) return std::make_unique<embedded::Engine>(cs);
   return std::make_unique<odbc::OdbcBackend>(cs);
 }
 

@@ -31,9 +31,7 @@ QString Connection::login() const { return backend().login(); }
 QString Connection::database() const { return backend().database(); }
 Dialect Connection::dialect() const { return backend().dialect(); }
 
-qint64 Connection::execute(const QString& sql, const Params& params) {
-  return backend().run(sql, params).rowsAffected;
-}
+qint64 Connection::execute(const QString& sql, const Params& params) { return backend().run(sql, params).rowsAffected; }
 
 Result Connection::query(const QString& sql, const Params& params) {
   Outcome out = backend().run(sql, params);
@@ -45,9 +43,7 @@ Outcome Connection::run(const QString& sql, const Params& params, const ResultSi
   return backend().run(sql, params, onResult);
 }
 
-QVariant Connection::insert(const QString& sql, const Params& params) {
-  return backend().insert(sql, params);
-}
+QVariant Connection::insert(const QString& sql, const Params& params) { return backend().insert(sql, params); }
 
 void Connection::beginTransaction() {
   if (inTransaction_) throw Error(QStringLiteral("A transaction is already open on this connection."));

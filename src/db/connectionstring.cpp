@@ -101,8 +101,7 @@ QString ConnectionString::toString() const {
 
 bool ConnectionString::integratedSecurity() const {
   const QString v = value(QStringLiteral("Integrated Security")).trimmed();
-  return v.compare(u"SSPI", Qt::CaseInsensitive) == 0 ||
-         v.compare(u"true", Qt::CaseInsensitive) == 0 ||
+  return v.compare(u"SSPI", Qt::CaseInsensitive) == 0 || v.compare(u"true", Qt::CaseInsensitive) == 0 ||
          v.compare(u"yes", Qt::CaseInsensitive) == 0;
 }
 

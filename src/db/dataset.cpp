@@ -23,10 +23,8 @@ bool isNumeric(const QVariant& v) {
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
+    case QMetaType::Bool: return true;
+    default: return false;
   }
 }
 
@@ -40,9 +38,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   return a == b;
 }
 
-bool isTemporal(QMetaType t) {
-  return t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime;
-}
+bool isTemporal(QMetaType t) { return t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime; }
 
 }  // namespace
 
@@ -50,8 +46,7 @@ ConflictError::ConflictError()
     : Error(QStringLiteral("The row was changed or deleted by another user since it was read; nothing was written.")) {}
 
 QVariant convertForField(const QVariant& value, QMetaType type, const QString& fieldName) {
-  if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString)
-    return value;
+  if (value.typeId() != QMetaType::QString || !type.isValid() || type.id() == QMetaType::QString) return value;
   const QString text = value.toString().trimmed();
   if (text.isEmpty()) return QVariant(type);
   auto refuse = [&](const char* what) -> QVariant {
@@ -93,8 +88,7 @@ QVariant convertForField(const QVariant& value, QMetaType type, const QString& f
       }
       return refuse("date and time");
     }
-    default:
-      return value;
+    default: return value;
   }
 }
 

@@ -138,9 +138,9 @@ class Dataset : public QObject {
   Result result_;
   State state_ = State::Inactive;
   int current_ = -1;
-  QVariantList buffer_;     // pending values while editing or appending
+  QVariantList buffer_;  // pending values while editing or appending
   QList<bool> modified_;
-  int appendedRow_ = -1;    // the row Append added, until Post or Cancel
+  int appendedRow_ = -1;  // the row Append added, until Post or Cancel
   bool eof_ = true;
 };
 

@@ -40,7 +40,7 @@ using ResultSink = std::function<void(const Result&)>;
 
 // What running a command text gave.
 struct Outcome {
-  Result result;            // the first result set the text produced
+  Result result;  // the first result set the text produced
   bool hasResult = false;
   qint64 rowsAffected = 0;  // rows changed by the statements themselves
 };

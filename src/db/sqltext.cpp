@@ -54,9 +54,7 @@ Token Lexer::next() {
     while (true) {
       if (pos_ >= n) {
         if (strict_)
-          throw Error(QStringLiteral("Unclosed %1 starting at position %2.")
-                          .arg(QLatin1String(what))
-                          .arg(open + 1));
+          throw Error(QStringLiteral("Unclosed %1 starting at position %2.").arg(QLatin1String(what)).arg(open + 1));
         break;
       }
       if (text_[pos_] == close) {
@@ -84,8 +82,8 @@ Token Lexer::next() {
     quoted(u'"', Token::QuotedName, "quotation mark");
   } else if (c.isLetter() || c == u'_' || c == u'#' || c == u'@') {
     const qsizetype s = pos_++;
-    while (pos_ < n && (text_[pos_].isLetterOrNumber() || text_[pos_] == u'_' ||
-                        text_[pos_] == u'$' || text_[pos_] == u'#' || text_[pos_] == u'@'))
+    while (pos_ < n && (text_[pos_].isLetterOrNumber() || text_[pos_] == u'_' || text_[pos_] == u'$' ||
+                        text_[pos_] == u'#' || text_[pos_] == u'@'))
       ++pos_;
     t.kind = Token::Word;
     t.text = text_.mid(s, pos_ - s);
@@ -94,8 +92,7 @@ Token Lexer::next() {
     while (pos_ < n && (text_[pos_].isLetterOrNumber() || text_[pos_] == u'.')) ++pos_;
     t.kind = Token::Number;
     t.text = text_.mid(s, pos_ - s);
-  } else if (c == u':' && pos_ + 1 < n &&
-             (text_[pos_ + 1].isLetter() || text_[pos_ + 1] == u'_')) {
+  } else if (c == u':' && pos_ + 1 < n && (text_[pos_ + 1].isLetter() || text_[pos_ + 1] == u'_')) {
     const qsizetype s = ++pos_;
     while (pos_ < n && (text_[pos_].isLetterOrNumber() || text_[pos_] == u'_')) ++pos_;
     t.kind = Token::Parameter;
@@ -135,8 +132,8 @@ QString adaptForEmbedded(const QString& text) {
       copied = t.start + 1;
     }
     // DATEDIFF ( part ,   — the part is the token after the parenthesis
-    if (t.kind == Token::Word && prev1.isSymbol('(') &&
-        (prev2.isWord("DATEDIFF") || prev2.isWord("DATEADD")) && lex.peek().isSymbol(',') && datePartOf(t.text)) {
+    if (t.kind == Token::Word && prev1.isSymbol('(') && (prev2.isWord("DATEDIFF") || prev2.isWord("DATEADD")) &&
+        lex.peek().isSymbol(',') && datePartOf(t.text)) {
       out += text.mid(copied, t.start - copied);
       out += u'\'' + t.text.toUpper() + u'\'';
       copied = t.end;

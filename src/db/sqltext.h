@@ -12,7 +12,7 @@ namespace db::sql {
 struct Token {
   enum Kind { End, Word, QuotedName, String, Number, Parameter, Symbol };
   Kind kind = End;
-  QString text;    // the name, the literal's value, the parameter's name or the symbol
+  QString text;         // the name, the literal's value, the parameter's name or the symbol
   qsizetype start = 0;  // position in the text
   qsizetype end = 0;    // one past the last character
 

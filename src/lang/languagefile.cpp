@@ -45,8 +45,7 @@ LanguageFile LanguageFile::parse(const QByteArray& bytes) {
 std::optional<LanguageFile> LanguageFile::load(const QString& path) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    throw platform::FileError(QStringLiteral("Unable to read %1").arg(path), path);
+  if (!f.open(QIODevice::ReadOnly)) throw platform::FileError(QStringLiteral("Unable to read %1").arg(path), path);
   return parse(f.readAll());
 }
 
@@ -63,8 +62,7 @@ std::optional<QString> LanguageFile::value(const QString& section, const QString
   return *it;
 }
 
-QString LanguageFile::value(const QString& section, const QString& key,
-                            const QString& defaultText) const {
+QString LanguageFile::value(const QString& section, const QString& key, const QString& defaultText) const {
   return value(section, key).value_or(defaultText);
 }
 

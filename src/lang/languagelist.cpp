@@ -41,8 +41,7 @@ QList<LanguageEntry> availableLanguages(QStringList* skipped) {
   // Only the files that the language's own path (lang_<code>.ini) reaches.
   filters |= QDir::CaseSensitive;
 #endif
-  const QStringList files =
-      dir.entryList({QStringLiteral("lang_*.ini")}, filters, QDir::Name | QDir::IgnoreCase);
+  const QStringList files = dir.entryList({QStringLiteral("lang_*.ini")}, filters, QDir::Name | QDir::IgnoreCase);
 
   QList<LanguageEntry> languages;
   for (const QString& fileName : files) {

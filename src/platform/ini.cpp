@@ -87,15 +87,13 @@ QString unquote(const QString& value) {
 }
 
 QString quoteIfNeeded(const QString& value) {
-  if (value != value.trimmed() || unquote(value) != value)
-    return QLatin1Char('"') + value + QLatin1Char('"');
+  if (value != value.trimmed() || unquote(value) != value) return QLatin1Char('"') + value + QLatin1Char('"');
   return value;
 }
 
 }  // namespace
 
-QString readIniString(const QString& path, const QString& section, const QString& key,
-                      const QString& defaultValue) {
+QString readIniString(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
   const std::optional<IniText> text = load(path);
   if (!text) return defaultValue;
   const qsizetype header = findSection(text->lines, section);
@@ -103,14 +101,12 @@ QString readIniString(const QString& path, const QString& section, const QString
   for (qsizetype i = header + 1; i < text->lines.size(); ++i) {
     const IniLine l = classify(text->lines[i]);
     if (l.kind == IniLine::Section) break;
-    if (l.kind == IniLine::Entry && sameName(l.name, key))
-      return unquote(l.value).left(kIniMaxValueLength);
+    if (l.kind == IniLine::Entry && sameName(l.name, key)) return unquote(l.value).left(kIniMaxValueLength);
   }
   return defaultValue;
 }
 
-void writeIniString(const QString& path, const QString& section, const QString& key,
-                    const QString& value) {
+void writeIniString(const QString& path, const QString& section, const QString& key, const QString& value) {
   if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
     throw std::invalid_argument("an INI value cannot hold a line break");
   const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(path);

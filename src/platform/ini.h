@@ -50,7 +50,6 @@ QString readIniString(const QString& path, const QString& section, const QString
 // or trailing blanks, enclosing quotes) is written inside double quotes.
 // Throws FileError("Unable to write to <path>") when the file cannot be
 // written, and std::invalid_argument for a value with a line break.
-void writeIniString(const QString& path, const QString& section, const QString& key,
-                    const QString& value);
+void writeIniString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 }  // namespace platform

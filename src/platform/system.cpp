@@ -49,8 +49,7 @@ QString embeddedDataDir() {
   QString base = env("LOCALAPPDATA");
 #else
   QString base = env("XDG_DATA_HOME");
-  if (base.isEmpty() && !env("HOME").isEmpty())
-    base = QDir(env("HOME")).filePath(QStringLiteral(".local/share"));
+  if (base.isEmpty() && !env("HOME").isEmpty()) base = QDir(env("HOME")).filePath(QStringLiteral(".local/share"));
 #endif
   if (base.isEmpty()) base = QDir::homePath();
   return QDir(base).filePath(QStringLiteral("QuorixDesk"));
@@ -64,8 +63,7 @@ QString osUserName() {
   const QString domain = env("USERDOMAIN");
   return domain.isEmpty() ? user : domain + QLatin1Char('\\') + user;
 #else
-  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-    return QString::fromLocal8Bit(pw->pw_name);
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
   return env("USER");
 #endif
 }
@@ -76,7 +74,7 @@ bool isOwnedByCurrentUser(const QString& path) {
 #ifdef Q_OS_WIN
   return QFileInfo::exists(path);
 #else
-  struct stat st{};
+  struct stat st {};
   if (stat(QFile::encodeName(path).constData(), &st) != 0) return false;
   return st.st_uid == geteuid();
 #endif

@@ -88,15 +88,31 @@ int main(int argc, char** argv) {
   QCommandLineParser p;
   p.setApplicationDescription(QStringLiteral("Command-line client of the Quorix Desk embedded engine."));
   p.addHelpOption();
-  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."), QStringLiteral("DIR"));
-  const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("SQL Server to connect to through ODBC (\".\\SQLEXPRESS\", \"host,port\") instead of the embedded engine."), QStringLiteral("NAME"));
-  const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
-  const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("SQL login; its password is read from standard input."), QStringLiteral("NAME"));
-  const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
-  const QCommandLineOption query(QStringLiteral("query"), QStringLiteral("Run SQL and print each of its result sets as tab-separated text."), QStringLiteral("SQL"));
-  const QCommandLineOption createLogin(QStringLiteral("create-login"), QStringLiteral("Create a SQL login; the password is read from standard input."), QStringLiteral("NAME"));
-  const QCommandLineOption dropLogin(QStringLiteral("drop-login"), QStringLiteral("Drop a SQL login."), QStringLiteral("NAME"));
-  const QCommandLineOption setPassword(QStringLiteral("set-password"), QStringLiteral("Change a SQL login's password, read from standard input."), QStringLiteral("NAME"));
+  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."),
+                                   QStringLiteral("DIR"));
+  const QCommandLineOption server(
+      QStringLiteral("server"),
+      QStringLiteral(
+          "SQL Server to connect to through ODBC (\".\\SQLEXPRESS\", \"host,port\") instead of the embedded engine."),
+      QStringLiteral("NAME"));
+  const QCommandLineOption database(QStringLiteral("database"),
+                                    QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
+  const QCommandLineOption user(QStringLiteral("user"),
+                                QStringLiteral("SQL login; its password is read from standard input."),
+                                QStringLiteral("NAME"));
+  const QCommandLineOption script(
+      QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
+  const QCommandLineOption query(QStringLiteral("query"),
+                                 QStringLiteral("Run SQL and print each of its result sets as tab-separated text."),
+                                 QStringLiteral("SQL"));
+  const QCommandLineOption createLogin(QStringLiteral("create-login"),
+                                       QStringLiteral("Create a SQL login; the password is read from standard input."),
+                                       QStringLiteral("NAME"));
+  const QCommandLineOption dropLogin(QStringLiteral("drop-login"), QStringLiteral("Drop a SQL login."),
+                                     QStringLiteral("NAME"));
+  const QCommandLineOption setPassword(QStringLiteral("set-password"),
+                                       QStringLiteral("Change a SQL login's password, read from standard input."),
+                                       QStringLiteral("NAME"));
   p.addOptions({dataDir, server, database, user, script, query, createLogin, dropLogin, setPassword});
   if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
   if (p.isSet(QStringLiteral("help"))) {
@@ -106,13 +122,16 @@ int main(int argc, char** argv) {
   int actions = 0;
   for (const auto* o : {&script, &query, &createLogin, &dropLogin, &setPassword}) actions += p.isSet(*o) ? 1 : 0;
   if (actions != 1 || !p.positionalArguments().isEmpty())
-    return fail(QStringLiteral("give exactly one of --script, --query, --create-login, --drop-login, --set-password (see --help)"), 2);
+    return fail(QStringLiteral(
+                    "give exactly one of --script, --query, --create-login, --drop-login, --set-password (see --help)"),
+                2);
   const bool managesLogins = p.isSet(createLogin) || p.isSet(dropLogin) || p.isSet(setPassword);
   if (managesLogins && p.isSet(user))
     return fail(QStringLiteral("logins are managed under operating-system authentication only: leave out --user"), 2);
 
   if (p.isSet(server) && (managesLogins || p.isSet(dataDir)))
-    return fail(QStringLiteral("--data-dir and the login options belong to the embedded engine: leave out --server"), 2);
+    return fail(QStringLiteral("--data-dir and the login options belong to the embedded engine: leave out --server"),
+                2);
 
   db::ConnectionString cs;
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));

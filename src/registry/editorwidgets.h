@@ -34,5 +34,4 @@ inline bool isKeyField(const EditorField& f) { return f.shown != f.field; }
 // A button's own enabled state, whatever its group box says.
 inline bool ownEnabled(const QPushButton* b) { return !b->testAttribute(Qt::WA_ForceDisabled); }
 
-
 }  // namespace registry

@@ -11,8 +11,7 @@ QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-
 QDate dateFromText(const QString& text) {
   bool y = false, m = false, d = false;
   const QDate date(text.mid(0, 4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
-  if (!y || !m || !d || !date.isValid())
-    throw db::Error(QStringLiteral("'%1' is not a valid date.").arg(text));
+  if (!y || !m || !d || !date.isValid()) throw db::Error(QStringLiteral("'%1' is not a valid date.").arg(text));
   return date;
 }
 
@@ -20,15 +19,10 @@ void refuseText(QMetaType type, const QString& text, const QString& title) {
   QString message;
   switch (type.id()) {
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-      message = lang::TranslateText(lang::kMsgNotADate);
-      break;
+    case QMetaType::QDateTime: message = lang::TranslateText(lang::kMsgNotADate); break;
     case QMetaType::Int:
-    case QMetaType::LongLong:
-      message = lang::TranslateText(lang::kMsgNotAWholeNumber);
-      break;
-    default:
-      message = lang::TranslateText(lang::kMsgNotANumber);
+    case QMetaType::LongLong: message = lang::TranslateText(lang::kMsgNotAWholeNumber); break;
+    default: message = lang::TranslateText(lang::kMsgNotANumber);
   }
   throw db::Error(message.arg(title, text));
 }

@@ -12,7 +12,8 @@
 
 namespace registry {
 
-GridDelegate::GridDelegate(QTableView* grid, ListModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
+GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
+    : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
 
 void GridDelegate::DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool value, const QWidget* widget) {
   QStyle* style = widget ? widget->style() : QApplication::style();

@@ -13,9 +13,8 @@ ListModel::ListModel(db::Dataset* dataset, QList<GridColumn> columns, QObject* p
     : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
   connect(dataset_, &db::Dataset::opened, this, &ListModel::reset);
   connect(dataset_, &db::Dataset::closed, this, &ListModel::reset);
-  connect(dataset_, &db::Dataset::rowChanged, this, [this](int row) {
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-  });
+  connect(dataset_, &db::Dataset::rowChanged, this,
+          [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); });
   connect(dataset_, &db::Dataset::rowInserted, this, [this](int row) {
     beginInsertRows({}, row, row);
     endInsertRows();
@@ -76,8 +75,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   const bool flag = dataset_->fieldType(field).id() == QMetaType::Bool;
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      return flag ? QVariant() : QVariant(displayText(v));
+    case Qt::EditRole: return flag ? QVariant() : QVariant(displayText(v));
     case Qt::CheckStateRole:
       if (flag) return v.toBool() ? Qt::Checked : Qt::Unchecked;
       return {};
@@ -86,8 +84,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
       if (t == QMetaType::LongLong || t == QMetaType::Double) return int(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

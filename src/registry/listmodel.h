@@ -28,8 +28,7 @@ class ListModel : public QAbstractTableModel {
   // Horizontal: the title (DisplayRole, changeable) and the field name
   // (lang::kFieldNameRole). Vertical: the indicator of the current row.
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                     int role = Qt::EditRole) override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
   // Cells of the editable fields can be edited in place; a committed text
   // goes to the writer, which answers whether it was written.

@@ -6,14 +6,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QItemSelectionModel>
-#include <QPushButton>
-#include <QTableView>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 
 #include "db/error.h"
 #include "lang/formtranslation.h"
@@ -99,8 +99,8 @@ MainWindow::MainWindow(QWidget* parent)
               }
             });
             if (!moved && qLicList_.recNo() >= 0)
-              ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(qLicList_.recNo(), qMax(current.column(), 0)),
-                                                             QItemSelectionModel::NoUpdate);
+              ui->DBGrid1->selectionModel()->setCurrentIndex(
+                  model_->index(qLicList_.recNo(), qMax(current.column(), 0)), QItemSelectionModel::NoUpdate);
           });
   connect(&qLicList_, &db::Dataset::currentChanged, this, [this](int row) {
     const QModelIndex at = ui->DBGrid1->currentIndex();
@@ -169,8 +169,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // Closing ends the program: a record being created or edited goes only
   // when the user says so.
-  if (inWorkingMode() &&
-      !platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgCloseWithoutSaving))) {
+  if (inWorkingMode() && !platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgCloseWithoutSaving))) {
     e->ignore();
     return;
   }
@@ -187,9 +186,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
                            qMax(100, area.height() - grid.y() - 5));
 }
 
-QString MainWindow::versionText() const {
-  return platform::GetFileVersionText(platform::programFilePath());
-}
+QString MainWindow::versionText() const { return platform::GetFileVersionText(platform::programFilePath()); }
 
 void MainWindow::FormShow() {
   BuildMainMenu();
@@ -213,8 +210,7 @@ void MainWindow::FormShow() {
 
 void MainWindow::qLicListRefresh() {
   // Re-reading the list would drop a record being created or edited.
-  if (qLicList_.isPending())
-    throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
+  if (qLicList_.isPending()) throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
   const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;
   qLicList_.close();
   if (qLicList_.sql().isEmpty()) qLicList_.setSql(registry::qLicList().text(connection_.dialect()));
@@ -298,9 +294,9 @@ void MainWindow::lockForObserver() {
 void MainWindow::hideUnbuiltCommands() {
   // Categories, users, backup, the change log and the export are not in
   // this version yet: their commands are not shown rather than shown idle.
-  for (QWidget* w : {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
-                     static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Button13),
-                     static_cast<QWidget*>(ui->Button14)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button12),
+        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button14)})
     w->setVisible(false);
   Excel1->setVisible(false);
   for (QAction* a : {miBackupDB, miUsers, miViewLogs, miExportExcel})
@@ -360,9 +356,8 @@ void MainWindow::connectGrid() {
   for (const auto& [field, column] : listFieldColumns())
     if (!column.isEmpty() && !isFlagField(field)) editable.insert(field);
   model_->setEditableFields(editable);
-  model_->setCellWriter([this](int row, const QString& field, const QString& text) {
-    return writeCell(row, field, text);
-  });
+  model_->setCellWriter(
+      [this](int row, const QString& field, const QString& text) { return writeCell(row, field, text); });
 
   // The search.
   ui->DateTimePicker3->setDate(QDate(2021, 12, 23));

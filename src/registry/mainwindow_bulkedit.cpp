@@ -105,8 +105,7 @@ void MainWindow::saveBulk() {
       const EditorField& f = fieldOfTwin(twin->objectName());
       const int item = twin->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (item < 0 || twin->itemData(item).isNull())
-        throw db::Error(lang::TranslateText(lang::kMsgNameNotInList)
-                            .arg(fieldTitle(f.field), text));
+        throw db::Error(lang::TranslateText(lang::kMsgNameNotInList).arg(fieldTitle(f.field), text));
       values.append({qLicList_.field(f.field), twin->itemData(item)});
     }
     for (QCheckBox* twin : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})

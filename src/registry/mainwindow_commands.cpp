@@ -2,11 +2,11 @@
 // the cancels, a save refused because another user changed the record, and
 // the notice flags toggled from the grid.
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QCalendarWidget>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,10 +19,10 @@
 #include "lang/language.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
-#include "registry/listmodel.h"
 #include "registry/editorfields.h"
 #include "registry/editorwidgets.h"
 #include "registry/fieldtext.h"
+#include "registry/listmodel.h"
 #include "registry/mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -61,8 +61,9 @@ void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVari
 
 void MainWindow::Button6Click() {
   if (!creating_) {
-    startNewRow(ui->Button6,
-                {{QStringLiteral("За 15 дней"), true}, {QStringLiteral("За 30 дней"), true}, {QStringLiteral("За 90 дней"), true}});
+    startNewRow(ui->Button6, {{QStringLiteral("За 15 дней"), true},
+                              {QStringLiteral("За 30 дней"), true},
+                              {QStringLiteral("За 90 дней"), true}});
     return;
   }
   EnableControls(ui->Button6, false);
@@ -80,10 +81,11 @@ void MainWindow::Button7Click() {
     // and the category (none stays none), the flags (none reads as off),
     // the cost and the quantity. Not the department, "Активная", the audit
     // columns or dtdelete.
-    static const char* const copied[] = {"Наименование", "Номер договора", "Наименование контрагента", "Тип",
-                                         "Описание", "url", "Дата начала", "Дата окончания", "responsible",
-                                         "category", "За 15 дней", "За 30 дней", "За 90 дней", "Стоимость",
-                                         "Количество"};
+    static const char* const copied[] = {"Наименование", "Номер договора", "Наименование контрагента",
+                                         "Тип",          "Описание",       "url",
+                                         "Дата начала",  "Дата окончания", "responsible",
+                                         "category",     "За 15 дней",     "За 30 дней",
+                                         "За 90 дней",   "Стоимость",      "Количество"};
     if (qLicList_.recNo() < 0) return;
     QList<std::pair<QString, QVariant>> values;
     for (const char* name : copied) {
@@ -132,19 +134,14 @@ void MainWindow::saveFailed(QPushButton* button, const db::Error& error) {
   returnToMode(button);
   if (dynamic_cast<const db::ConflictError*>(&error)) {
     rereadOnCancel_ = true;
-    platform::MessageBox::show(
-        this,
-        conflictText() + u'\n' +
-            lang::TranslateText(lang::kMsgCancelToReread),
-        platform::MessageBox::Icon::Warning);
+    platform::MessageBox::show(this, conflictText() + u'\n' + lang::TranslateText(lang::kMsgCancelToReread),
+                               platform::MessageBox::Icon::Warning);
     return;
   }
   platform::MessageBox::show(this, error.message(), platform::MessageBox::Icon::Error);
 }
 
-QString MainWindow::conflictText() const {
-  return lang::TranslateText(lang::kMsgChangedMeanwhile);
-}
+QString MainWindow::conflictText() const { return lang::TranslateText(lang::kMsgChangedMeanwhile); }
 
 void MainWindow::showConflict() {
   platform::MessageBox::show(this, conflictText(), platform::MessageBox::Icon::Warning);
@@ -219,8 +216,7 @@ void MainWindow::Button5Click() {
 }
 
 void MainWindow::leaveMode(QPushButton* button) {
-  if (qLicList_.isPending())
-    qLicList_.cancel();
+  if (qLicList_.isPending()) qLicList_.cancel();
   if (button == ui->Button4) {
     setSaving(ui->Button4, false);
     EnableControls(ui->Button4, false);

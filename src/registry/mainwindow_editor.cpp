@@ -2,11 +2,11 @@
 // the list, the captions and modes of the command buttons, the grid's click
 // rules, typing values into grid cells, and the date and link handlers.
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QCalendarWidget>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,13 +21,13 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
-#include "registry/listmodel.h"
 #include "registry/editorfields.h"
 #include "registry/editorwidgets.h"
 #include "registry/fieldtext.h"
-#include "registry/weblink.h"
 #include "registry/gridrules.h"
+#include "registry/listmodel.h"
 #include "registry/mainwindow.h"
+#include "registry/weblink.h"
 #include "ui_mainwindow.h"
 
 namespace registry {
@@ -124,7 +124,8 @@ void MainWindow::fillDepartmentLookup(bool allowedOnly) {
   QComboBox* box = ui->DBLookupComboBox3;
   box->clear();
   for (int r = 0; r < ds.recordCount(); ++r)
-    box->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(), ds.value(r, ds.field(QStringLiteral("ID"))));
+    box->addItem(ds.value(r, ds.field(QStringLiteral("DeptName"))).toString(),
+                 ds.value(r, ds.field(QStringLiteral("ID"))));
   const bool hasRow = qLicList_.isOpen() && qLicList_.recNo() >= 0;
   showIndex(box, indexOfKey(box, hasRow ? qLicList_.value(QStringLiteral("DeptID")) : QVariant()));
 }
@@ -149,7 +150,7 @@ QList<int> MainWindow::selectedRows() const {
 
 bool MainWindow::mayChangeRow(int row) const {
   return registry::mayChangeRow(role_, qLicList_.value(row, qLicList_.field(QStringLiteral("DeptID"))),
-                    qLicList_.value(row, qLicList_.field(QStringLiteral("login"))));
+                                qLicList_.value(row, qLicList_.field(QStringLiteral("login"))));
 }
 
 bool MainWindow::requireRightsFor(const QList<int>& rows) {
@@ -158,11 +159,8 @@ bool MainWindow::requireRightsFor(const QList<int>& rows) {
   for (int row : rows) {
     if (mayChangeRow(row)) continue;
     const QString name = qLicList_.value(row, qLicList_.field(QStringLiteral("Наименование"))).toString();
-    platform::MessageBox::show(
-        this,
-        lang::TranslateText(lang::kMsgNoRightToChange)
-            .arg(name),
-        platform::MessageBox::Icon::Warning);
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgNoRightToChange).arg(name),
+                               platform::MessageBox::Icon::Warning);
     return false;
   }
   return true;
@@ -239,8 +237,9 @@ void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
       ShowCommonValue(f.shown, twin);
   }
   // A click on a notice flag toggles it.
-  const QString field =
-      column.isValid() ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString() : QString();
+  const QString field = column.isValid()
+                            ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString()
+                            : QString();
   if (ui->Button7->isEnabled() && field.contains(QStringLiteral("За"))) toggleNoticeFlag(field);
   // The grid's popup menu follows the buttons.
   syncPopupMenu();
@@ -333,9 +332,7 @@ void MainWindow::Button8Click() {
   // The text is someone's entry in the register: it is opened as a web
   // address or not at all, never as a program or a local file.
   if (!isWebAddress(text)) {
-    platform::MessageBox::show(this,
-                               lang::TranslateText(lang::kMsgNotAWebAddress)
-                                   .arg(text),
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgNotAWebAddress).arg(text),
                                platform::MessageBox::Icon::Warning);
     return;
   }

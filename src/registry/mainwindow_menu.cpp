@@ -136,8 +136,7 @@ void MainWindow::LocalizeMainWindow() {
   lang::TranslateForm(this);
   lang::TranslateGridColumns(ui->DBGrid1);
   fitGridColumns();
-  ui->Label14->setText(lang::TranslateText(lang::kLabelVersion) + u' ' +
-                       versionText());
+  ui->Label14->setText(lang::TranslateText(lang::kLabelVersion) + u' ' + versionText());
   setCaptions();
   LocalizeTypeFilter();
   LocalizeSearchFields();
@@ -187,8 +186,7 @@ void MainWindow::miUserGuideClick() {
       return;
     }
   }
-  platform::MessageBox::show(
-      this, lang::TranslateText(lang::kMsgUserGuideNotFound));
+  platform::MessageBox::show(this, lang::TranslateText(lang::kMsgUserGuideNotFound));
 }
 
 }  // namespace registry

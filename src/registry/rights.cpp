@@ -18,16 +18,13 @@ bool mayChangeRecords(Role role) { return role != Role::Observer; }
 
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin) {
   switch (user.role) {
-    case Role::Administrator:
-      return true;
-    case Role::DepartmentHead:
-      return !rowDeptId.isNull() && rowDeptId.toLongLong() == user.deptId;
+    case Role::Administrator: return true;
+    case Role::DepartmentHead: return !rowDeptId.isNull() && rowDeptId.toLongLong() == user.deptId;
     case Role::Responsible:
       // Logins compare as the server compares them, without letter case.
       return !rowLogin.isNull() && !user.login.isEmpty() &&
              rowLogin.toString().compare(user.login, Qt::CaseInsensitive) == 0;
-    case Role::Observer:
-      break;
+    case Role::Observer: break;
   }
   return false;
 }

@@ -33,8 +33,7 @@ SearchCondition searchCondition(int index, const QString& text, const QDate& dat
   const QString clause = QStringLiteral(" and %1 %2 :%3")
                              .arg(QLatin1String(f->column), f->partial ? u"like" : u"=", QLatin1String(kSearchParam));
   switch (f->input) {
-    case SearchInput::Date:
-      return {clause, date};
+    case SearchInput::Date: return {clause, date};
     case SearchInput::Number: {
       bool ok = false;
       const qlonglong number = text.trimmed().toLongLong(&ok);
@@ -42,8 +41,7 @@ SearchCondition searchCondition(int index, const QString& text, const QDate& dat
       return {clause, number};
     }
     case SearchInput::Text:
-    case SearchInput::Name:
-      break;
+    case SearchInput::Name: break;
   }
   return {clause, f->partial ? QString(u'%' + text + u'%') : text};
 }

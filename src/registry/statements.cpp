@@ -18,22 +18,14 @@ const Statement& qRole() {
   // name goes through a varchar(20) variable, so it is cut to 20 characters.
   static const Statement s{
       "qRole",
-      lines({"declare @r int = 4",
-             "declare @d int = 0",
-             "declare @n varchar(20) = 'Наблюдатель'",
-             "",
+      lines({"declare @r int = 4", "declare @d int = 0", "declare @n varchar(20) = 'Наблюдатель'", "",
              "Select @r = r.ID, @n = r.RoleName, @d = w.DeptID from licUserRoles r",
-             "inner join licworkersContacts w on w.RoleID = r.ID",
-             "where w.login=SUSER_NAME()",
-             "",
+             "inner join licworkersContacts w on w.RoleID = r.ID", "where w.login=SUSER_NAME()", "",
              "select isnull(@r,4) RoleID, isNull(@n, 'Наблюдатель') RoleName, isnull(@d,0) deptid "}),
       lines({"select ifnull(m.ID, 4) RoleID, ifnull(m.RoleName, 'Наблюдатель') RoleName,",
-             "       ifnull(m.DeptID, 0) deptid",
-             "from (select 1) one",
-             "left join (select r.ID, substr(r.RoleName, 1, 20) RoleName, w.DeptID",
-             "           from licUserRoles r",
-             "           inner join licworkersContacts w on w.RoleID = r.ID",
-             "           where w.login = SUSER_NAME()",
+             "       ifnull(m.DeptID, 0) deptid", "from (select 1) one",
+             "left join (select r.ID, substr(r.RoleName, 1, 20) RoleName, w.DeptID", "           from licUserRoles r",
+             "           inner join licworkersContacts w on w.RoleID = r.ID", "           where w.login = SUSER_NAME()",
              "           order by w.workerID desc limit 1) m on 1 = 1"})};
   return s;
 }
@@ -42,38 +34,27 @@ const Statement& qContacts() {
   static const Statement s{
       "qContacts",
       lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
-             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2",
-             "or login=SUSER_NAME()"}),
+             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2", "or login=SUSER_NAME()"}),
       lines({"select WorkerID, FIO from licworkersContacts",
-             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2",
-             "or login=SUSER_NAME()"})};
+             "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2", "or login=SUSER_NAME()"})};
   return s;
 }
 
 const Statement& qAlowedDepts() {
   static const Statement s{
       "qAlowedDepts",
-      lines({"select l.ID, DeptName from [dbo].[licDeparts] l",
-             "where ",
-             "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ",
-             "         where login=SUSER_NAME())=1",
-             "or",
-             "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ",
-             "         where login=SUSER_NAME())",
-             "", "", ""}),
-      lines({"select l.ID, DeptName from licDeparts l",
-             "where",
-             "(select max(RoleID) from licWorkersContacts",
-             "         where login=SUSER_NAME())=1",
-             "or",
-             "ID = (select max(DeptID) from licWorkersContacts",
+      lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "where ",
+             "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ", "         where login=SUSER_NAME())=1", "or",
+             "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ", "         where login=SUSER_NAME())", "",
+             "", ""}),
+      lines({"select l.ID, DeptName from licDeparts l", "where", "(select max(RoleID) from licWorkersContacts",
+             "         where login=SUSER_NAME())=1", "or", "ID = (select max(DeptID) from licWorkersContacts",
              "         where login=SUSER_NAME())"})};
   return s;
 }
 
 const Statement& qDepts() {
-  static const Statement s{"qDepts",
-                           lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
+  static const Statement s{"qDepts", lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
                            lines({"select l.ID, DeptName from licDeparts l"})};
   return s;
 }

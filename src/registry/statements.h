@@ -10,13 +10,11 @@
 namespace registry {
 
 struct Statement {
-  const char* name;   // the query object's name
-  QString tsql;       // lines joined with CR LF
+  const char* name;  // the query object's name
+  QString tsql;      // lines joined with CR LF
   QString embedded;
 
-  const QString& text(db::Dialect dialect) const {
-    return dialect == db::Dialect::TSql ? tsql : embedded;
-  }
+  const QString& text(db::Dialect dialect) const { return dialect == db::Dialect::TSql ? tsql : embedded; }
 };
 
 // The user role record: one row of RoleID, RoleName, deptid.

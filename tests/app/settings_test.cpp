@@ -48,9 +48,8 @@ TEST(ScramblePassword, BreaksLinesAfterEveryFull57Bytes) {
 
 TEST(UnscramblePassword, RestoresWhatWasScrambled) {
   const QString key = "Tovrek5830";
-  for (const QString& password :
-       {QString("secret"), QString(" blanks "), QString::fromUtf8("Пароль№1"), QString("Tx"),
-        QString(57, 'z'), QString(130, 'q'), QString::fromUtf8("😀 emoji")})
+  for (const QString& password : {QString("secret"), QString(" blanks "), QString::fromUtf8("Пароль№1"), QString("Tx"),
+                                  QString(57, 'z'), QString(130, 'q'), QString::fromUtf8("😀 emoji")})
     EXPECT_EQ(UnscramblePassword(ScramblePassword(password, key), key), password) << password.toStdString();
 
   EXPECT_EQ(UnscramblePassword("", key), "");
@@ -69,9 +68,7 @@ class LoginSettings : public testsupport::FreshFoldersTest {
   MemoryPasswordStore store_;
 };
 
-TEST_F(LoginSettings, NoFileLeavesTheDefaults) {
-  EXPECT_FALSE(LoadLoginParams(store_).has_value());
-}
+TEST_F(LoginSettings, NoFileLeavesTheDefaults) { EXPECT_FALSE(LoadLoginParams(store_).has_value()); }
 
 TEST_F(LoginSettings, SaveKeepsThePasswordOutOfTheFile) {
   writeFile(perUser(), "; mine\r\n[LOGIN]\r\nPassword=NQ0V\r\nExtra=1\r\n[LANGUAGE]\r\nCode=en\r\n");

@@ -259,8 +259,8 @@ TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
     SCOPED_TRACE(c.password.toStdString() + " @ " + c.database.toStdString());
     MessageBox::clearShown();
     signIn(d.get(), c.database, c.user, c.password);
-    EXPECT_EQ(MessageBox::shown(), QStringList{kFailurePrefix + "\n" + c.engineMessage +
-                                               (c.advice ? "\n\n" + kFailureAdvice : QString())});
+    EXPECT_EQ(MessageBox::shown(),
+              QStringList{kFailurePrefix + "\n" + c.engineMessage + (c.advice ? "\n\n" + kFailureAdvice : QString())});
     expectStillSigningIn(*d);
     EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->text(), c.password);
   }
@@ -302,8 +302,8 @@ TEST_F(SignIn, TheSettingsNameTheOdbcDriverAndItsOptions) {
 
 TEST_F(SignIn, WithoutAPasswordStoreTheSignInSaysOnceThatThePasswordIsNotSaved) {
   store_.available = false;
-  const QString notSaved = QStringLiteral(
-      "Пароль не сохранён: на этом компьютере нет хранилища паролей. Остальные данные входа сохранены.");
+  const QString notSaved =
+      QStringLiteral("Пароль не сохранён: на этом компьютере нет хранилища паролей. Остальные данные входа сохранены.");
   // Windows authentication needs no password: a leftover one in the hidden
   // field is no loss worth a word.
   {

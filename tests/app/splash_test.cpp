@@ -35,7 +35,7 @@ TEST_F(Splash, LabelsComeFromTheStringsKeysAndStayInsideTheWindow) {
   struct Case {
     QByteArray strings;  // section Strings of lang_en.ini; none when empty
     QString name, author, version;
-    bool shrinks;        // the texts are too long for 40 points
+    bool shrinks;  // the texts are too long for 40 points
   };
   const Case cases[] = {
       {"", "Quorix Desk", "© Quorix Desk", "Версия 2.2.0.0", false},

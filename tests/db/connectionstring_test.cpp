@@ -38,12 +38,12 @@ TEST_P(TypedValue, StaysOneValueAndAddsNoKey) {
   EXPECT_EQ(back.toString(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TypedValue,
-    ::testing::Values("plain", "", "x;Initial Catalog=master", "a=b", ";", "=", "\"", "'", "''",
-                      "\"x\";User ID=sa", "x\"; Data Source=elsewhere; Password=\"y",
-                      "'x;Initial Catalog=master'", "  padded  ", " lead", "trail ", "\ttab",
-                      "new\nline", "пароль;Ключ=значение", "\"\"", "a\"\"b", "x;", ";x", "Password=x"));
+INSTANTIATE_TEST_SUITE_P(Values, TypedValue,
+                         ::testing::Values("plain", "", "x;Initial Catalog=master", "a=b", ";", "=", "\"", "'", "''",
+                                           "\"x\";User ID=sa", "x\"; Data Source=elsewhere; Password=\"y",
+                                           "'x;Initial Catalog=master'", "  padded  ", " lead", "trail ", "\ttab",
+                                           "new\nline", "пароль;Ключ=значение", "\"\"", "a\"\"b", "x;", ";x",
+                                           "Password=x"));
 
 TEST(ConnectionStringParse, ReadsKeysWithoutRegardToCaseAndBlanks) {
   const ConnectionString cs =
@@ -75,14 +75,10 @@ TEST(ConnectionStringParse, QuotedValues) {
     const char* text;
     const char* password;
   } const cases[] = {
-      {"Password=\"a;b=c\";User ID=u", "a;b=c"},
-      {"Password='a;b';User ID=u", "a;b"},
-      {"Password=\"a\"\"b\";User ID=u", "a\"b"},
-      {"Password='it''s';User ID=u", "it's"},
-      {"Password=\"it's\";User ID=u", "it's"},
-      {"Password= \" x \" ;User ID=u", " x "},
-      {"Password=a\"b;User ID=u", "a\"b"},
-      {"Password=;User ID=u", ""},
+      {"Password=\"a;b=c\";User ID=u", "a;b=c"}, {"Password='a;b';User ID=u", "a;b"},
+      {"Password=\"a\"\"b\";User ID=u", "a\"b"}, {"Password='it''s';User ID=u", "it's"},
+      {"Password=\"it's\";User ID=u", "it's"},   {"Password= \" x \" ;User ID=u", " x "},
+      {"Password=a\"b;User ID=u", "a\"b"},       {"Password=;User ID=u", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -94,9 +90,8 @@ TEST(ConnectionStringParse, QuotedValues) {
 }
 
 TEST(ConnectionStringParse, MalformedTextIsAnError) {
-  for (const char* text : {"Provider", "Provider=SQLOLEDB;Data Source", "=x", " =x;",
-                           "Password=\"abc", "Password='abc", "Password=\"a\"b;User ID=u",
-                           "Password=\"a\"\";User ID=u"}) {
+  for (const char* text : {"Provider", "Provider=SQLOLEDB;Data Source", "=x", " =x;", "Password=\"abc", "Password='abc",
+                           "Password=\"a\"b;User ID=u", "Password=\"a\"\";User ID=u"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ConnectionString::parse(q(text)), db::Error);
   }

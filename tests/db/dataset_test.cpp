@@ -24,7 +24,8 @@ class DatasetTest : public ::testing::Test {
     c.open(scratch.osLogin());
     other.open(scratch.osLogin());
     c.execute(
-        "create table items (id INTEGER PRIMARY KEY, name NVARCHAR(100) COLLATE CI_AS, notes NVARCHAR(100) COLLATE CI_AS,"
+        "create table items (id INTEGER PRIMARY KEY, name NVARCHAR(100) COLLATE CI_AS, notes NVARCHAR(100) COLLATE "
+        "CI_AS,"
         " qty INT, cost DECIMAL(18,2), due DATE, at DATETIME, active BIT DEFAULT 1);"
         "insert into items (name, notes, qty, cost, due, at, active) values"
         " ('Альфа', NULL, 1, 10.5, '2024-01-31', '2024-01-31 10:00:00.250', 1),"
@@ -35,7 +36,8 @@ class DatasetTest : public ::testing::Test {
     ds.open();
   }
   QVariant stored(qlonglong id, const char* column) {
-    const db::Result r = other.query(QStringLiteral("select %1 from items where id = :id").arg(q(column)), {{"id", id}});
+    const db::Result r =
+        other.query(QStringLiteral("select %1 from items where id = :id").arg(q(column)), {{"id", id}});
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
   }
 
@@ -237,9 +239,9 @@ TEST_F(DatasetTest, TextForTypedFieldsIsConvertedOrRefused) {
   EXPECT_TRUE(ds.value("qty").isNull());
   ds.cancel();
 
-  const char* const bad[][2] = {{"qty", "abc"}, {"qty", "12x"}, {"qty", "1.5"},       {"cost", "12,3,4"},
-                                {"cost", "inf"}, {"cost", "nan"}, {"due", "2024-02-30"}, {"due", "завтра"},
-                                {"at", "31.12.2024 25:00"},        {"active", "может быть"}};
+  const char* const bad[][2] = {
+      {"qty", "abc"},  {"qty", "12x"},        {"qty", "1.5"},    {"cost", "12,3,4"},         {"cost", "inf"},
+      {"cost", "nan"}, {"due", "2024-02-30"}, {"due", "завтра"}, {"at", "31.12.2024 25:00"}, {"active", "может быть"}};
   ds.edit();
   for (const auto& b : bad) {
     SCOPED_TRACE(std::string(b[0]) + " = '" + b[1] + "'");
@@ -305,7 +307,7 @@ TEST_F(DatasetTest, RolledBackPostsAreUndoneInTheTableAndInTheRows) {
     ds.setRecNo(2);
     ds.edit();
     ds.setValue("qty", 30);  // pending when the transaction ends
-  }  // not committed
+  }                          // not committed
   ds.restore(before);
   EXPECT_EQ(ds.state(), Dataset::State::Browse);
   EXPECT_EQ(ds.recNo(), 0);
@@ -357,8 +359,8 @@ class RecordingTSql : public db::Backend {
       out.result.columns = {"id", "name", "lastChange", "DTexpire"};
       out.result.types = {QMetaType(QMetaType::LongLong), QMetaType(QMetaType::QString),
                           QMetaType(QMetaType::QDateTime), QMetaType(QMetaType::QDate)};
-      out.result.rows = {{qlonglong(7), q("Альфа"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 7)),
-                          QDate(2027, 1, 31)}};
+      out.result.rows = {
+          {qlonglong(7), q("Альфа"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 7)), QDate(2027, 1, 31)}};
     } else {
       out.rowsAffected = 1;
     }

@@ -50,10 +50,9 @@ TEST(DataSourceTest, ServerNamesMapToWhatEachDriverNeeds) {
   };
   for (const Case& k : cases) {
     const QString tds = mapped(k.source, DriverKind::FreeTds);
-    EXPECT_EQ(tds,
-              QStringLiteral("Driver=FreeTDS;%1;TDS_Version=7.4;ClientCharset=UTF-8;Database=QuorixDemo;"
-                             "Trusted_Connection=Yes;APP=Quorix Desk;")
-                  .arg(k.freeTds))
+    EXPECT_EQ(tds, QStringLiteral("Driver=FreeTDS;%1;TDS_Version=7.4;ClientCharset=UTF-8;Database=QuorixDemo;"
+                                  "Trusted_Connection=Yes;APP=Quorix Desk;")
+                       .arg(k.freeTds))
         << k.source;
     EXPECT_EQ(mapped(k.source, DriverKind::SqlServer),
               QStringLiteral("Driver={ODBC Driver 18 for SQL Server};%1;Database=QuorixDemo;"

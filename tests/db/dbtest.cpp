@@ -18,8 +18,7 @@ QString ScratchDatabase::osLogin(const QString& database) const {
   return embedded(dataDir(), database.isEmpty() ? name_ : database);
 }
 
-QString embedded(const QString& dataDir, const QString& database, const QString& user,
-                 const QString& password) {
+QString embedded(const QString& dataDir, const QString& database, const QString& user, const QString& password) {
   db::ConnectionString cs;
   cs.set("Provider", "SQLOLEDB");
   cs.set("Data Source", "(embedded)");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -62,11 +62,9 @@ TEST_F(DemoEngine, WrongPasswordOrUnknownLoginFailsTheSignIn) {
     const char* user;
     const char* password;
   } const cases[] = {
-      {"demo_head", "wrong"},
-      {"demo_head", ""},
+      {"demo_head", "wrong"},          {"demo_head", ""},
       {"demo_head", "quorix-demo-1"},  // passwords keep their letter case
-      {"demo_head", "Quorix-demo-1 "},
-      {"nobody", "Quorix-demo-1"},
+      {"demo_head", "Quorix-demo-1 "}, {"nobody", "Quorix-demo-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.user) + " / " + c.password);
@@ -161,8 +159,7 @@ TEST_F(DemoEngine, MasterIsReadOnlyAndShowsNoPasswordHashes) {
     ASSERT_GE(r.rows.size(), 4);
     for (const auto& row : r.rows) EXPECT_TRUE(row[1].isNull()) << row[0].toString().toStdString();
     for (const char* sql : {"create table t (x INT)", "insert into logins values ('x', 'x', 'x', 'x', 'x')",
-                            "update logins set password_hash = 'x'", "delete from logins",
-                            "drop table logins"}) {
+                            "update logins set password_hash = 'x'", "delete from logins", "drop table logins"}) {
       SCOPED_TRACE(sql);
       EXPECT_THROW(c.execute(q(sql)), db::Error);
     }
@@ -187,12 +184,12 @@ TEST_F(DemoEngine, MasterCatalogHoldsNoPasswordInClear) {
 TEST_F(DemoEngine, SqlLoginMayNotManageLoginsOrDatabases) {
   db::Connection c;
   c.open(demo().sqlLogin("demo_admin"));
-  for (const char* sql : {"CREATE DATABASE Other", "DROP DATABASE QuorixDemo", "DROP DATABASE IF EXISTS Other",
-                          "CREATE LOGIN intruder WITH PASSWORD = 'Secret-1'",
-                          "CREATE LOGIN IF NOT EXISTS demo_head WITH PASSWORD = 'Secret-1'",
-                          "ALTER LOGIN demo_head WITH PASSWORD = 'Secret-1'",
-                          "ALTER LOGIN demo_admin WITH PASSWORD = 'Secret-1'", "DROP LOGIN demo_observer",
-                          "DROP LOGIN IF EXISTS demo_observer"}) {
+  for (const char* sql :
+       {"CREATE DATABASE Other", "DROP DATABASE QuorixDemo", "DROP DATABASE IF EXISTS Other",
+        "CREATE LOGIN intruder WITH PASSWORD = 'Secret-1'",
+        "CREATE LOGIN IF NOT EXISTS demo_head WITH PASSWORD = 'Secret-1'",
+        "ALTER LOGIN demo_head WITH PASSWORD = 'Secret-1'", "ALTER LOGIN demo_admin WITH PASSWORD = 'Secret-1'",
+        "DROP LOGIN demo_observer", "DROP LOGIN IF EXISTS demo_observer"}) {
     SCOPED_TRACE(sql);
     EXPECT_EQ(errorOf([&] { c.execute(q(sql)); }), "User does not have permission to perform this action.");
   }
@@ -301,9 +298,9 @@ TEST_F(DemoEngine, LogTriggersRecordInsertUpdateAndSoftDelete) {
   db::Connection c;
   c.open(demo().sqlLogin("demo_head"));
   const QDate expire = QDate::currentDate().addDays(40);
-  const QVariant id = c.insert(
-      "insert into licenses (name, DTexpire, [type], DeptID) values (:name, :expire, N'Лицензия', 1)",
-      {{"name", q("Проверка журнала")}, {"expire", expire}});
+  const QVariant id =
+      c.insert("insert into licenses (name, DTexpire, [type], DeptID) values (:name, :expire, N'Лицензия', 1)",
+               {{"name", q("Проверка журнала")}, {"expire", expire}});
   ASSERT_TRUE(id.isValid());
   EXPECT_EQ(c.query("select daysleft from licenses where id = :id", {{"id", id}}).rows[0][0].toLongLong(), 40);
   EXPECT_EQ(c.execute("update licenses set name = :name where id = :id",
@@ -337,8 +334,7 @@ TEST_F(DemoEngine, TwoConnectionsSeeEachOthersCommittedChanges) {
   EXPECT_EQ(b.query("select name from licenses where id = :id", {{"id", id}}).rows.value(0).value(0).toString(),
             q("Общая запись"));
   EXPECT_EQ(b.execute("update licenses set notes = 'от второго' where id = :id", {{"id", id}}), 1);
-  EXPECT_EQ(a.query("select notes from licenses where id = :id", {{"id", id}}).rows[0][0].toString(),
-            q("от второго"));
+  EXPECT_EQ(a.query("select notes from licenses where id = :id", {{"id", id}}).rows[0][0].toString(), q("от второго"));
   const db::Result who =
       a.query("select UserName from LicLogs where RecordID = :id and TableName = 'licenses' order by ID", {{"id", id}});
   ASSERT_EQ(who.rows.size(), 2);
@@ -440,8 +436,10 @@ TEST_F(Parameters, EveryTypeRoundTrips) {
 }
 
 TEST_F(Parameters, NullAndFalseRoundTrip) {
-  const db::Params nulls{{"t", QVariant()}, {"i", QVariant(QMetaType(QMetaType::Int))},
-                         {"b", false},      {"d", QVariant(QMetaType(QMetaType::QDate))},
+  const db::Params nulls{{"t", QVariant()},
+                         {"i", QVariant(QMetaType(QMetaType::Int))},
+                         {"b", false},
+                         {"d", QVariant(QMetaType(QMetaType::QDate))},
                          {"dt", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}};
   c.insert("insert into p (t, i, b, d, dt) values (:t, :i, :b, :d, :dt)", nulls);
   const db::Result r = c.query("select t, i, b, d, dt, f from p");

@@ -25,23 +25,15 @@ TEST(CompareCi, TableOfCases) {
     const char* b;
     int expected;
   } const cases[] = {
-      {"abc", "ABC", 0},
-      {"Лицензия", "ЛИЦЕНЗИЯ", 0},
-      {"ёлка", "ЁЛКА", 0},
-      {"Договор", "договор", 0},
-      {"", "", 0},
-      {"a", "b", -1},
-      {"B", "a", 1},
-      {"z", "а", -1},        // Latin before Cyrillic
-      {"Zeta", "альфа", -1},
-      {"е", "ё", -1},        // ё right after е ...
-      {"ё", "ж", -1},        // ... and before ж
-      {"Ё", "ж", -1},
-      {"Е", "ё", -1},
-      {"ёж", "еж", 1},
-      {"ежа", "ёж", -1},     // the letter decides before the length
-      {"abc", "ab", 1},
-      {"ab", "ABC", -1},
+      {"abc", "ABC", 0},     {"Лицензия", "ЛИЦЕНЗИЯ", 0},
+      {"ёлка", "ЁЛКА", 0},   {"Договор", "договор", 0},
+      {"", "", 0},           {"a", "b", -1},
+      {"B", "a", 1},         {"z", "а", -1},  // Latin before Cyrillic
+      {"Zeta", "альфа", -1}, {"е", "ё", -1},  // ё right after е ...
+      {"ё", "ж", -1},                         // ... and before ж
+      {"Ё", "ж", -1},        {"Е", "ё", -1},
+      {"ёж", "еж", 1},       {"ежа", "ёж", -1},  // the letter decides before the length
+      {"abc", "ab", 1},      {"ab", "ABC", -1},
       {"Я", "а", 1},
   };
   for (const Case& c : cases) {
@@ -166,7 +158,8 @@ TEST_F(SqlFunctions, OrderByEqualsAndLikeOnACiColumn) {
   EXPECT_EQ(column("select name from names where name = 'ЕЛЬ' order by id"), QStringList({"ель", "Ель"}));
   EXPECT_EQ(column("select name from names where name = 'ёж'"), QStringList({"Ёж"}));
   EXPECT_EQ(column("select name from names where name like 'ё%' order by id"), QStringList({"Ёж", "Ёлка"}));
-  EXPECT_EQ(column("select name from names where name like '%Н%' order by id"), QStringList({"ЕНОТ"}));  // Cyrillic Н, not Latin N
+  EXPECT_EQ(column("select name from names where name like '%Н%' order by id"),
+            QStringList({"ЕНОТ"}));  // Cyrillic Н, not Latin N
   EXPECT_EQ(column("select name from names where name like '%n%' order by id"), QStringList({"Banana"}));
   EXPECT_EQ(column("select name from names where name like '[а-е]%' order by id"),
             QStringList({"ель", "ЕНОТ", "Ель", "АИСТ"}));
@@ -213,10 +206,11 @@ TEST_F(SqlFunctions, DateDiffAndDateAdd) {
 }
 
 TEST_F(SqlFunctions, DateDiffWithBoundDates) {
-  const db::Result r = c_->query(
-      "select DATEDIFF(DAY, :a, :b), DATEDIFF(DAY, :c, :d)",
-      {{"a", QDate(2024, 12, 31)}, {"b", QDate(2025, 1, 1)},
-       {"c", QDateTime(QDate(2024, 2, 28), QTime(23, 0))}, {"d", QDateTime(QDate(2024, 3, 1), QTime(1, 0))}});
+  const db::Result r = c_->query("select DATEDIFF(DAY, :a, :b), DATEDIFF(DAY, :c, :d)",
+                                 {{"a", QDate(2024, 12, 31)},
+                                  {"b", QDate(2025, 1, 1)},
+                                  {"c", QDateTime(QDate(2024, 2, 28), QTime(23, 0))},
+                                  {"d", QDateTime(QDate(2024, 3, 1), QTime(1, 0))}});
   EXPECT_EQ(r.rows[0][0].toLongLong(), 1);
   EXPECT_EQ(r.rows[0][1].toLongLong(), 2);
 }

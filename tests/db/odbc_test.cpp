@@ -48,7 +48,6 @@ TEST_F(OdbcTest, ConnectsAndTakesTheDialectFromTheServer) {
   EXPECT_EQ(c.dialect(), db::Dialect::Embedded);  // the driver reports SQLite
   EXPECT_EQ(c.login(), dbtest::osAccount());
 
-
   // Driver Options reach the driver: with NoCreat the SQLite driver refuses
   // a database file that does not exist.
   db::Connection withOptions;
@@ -62,25 +61,24 @@ TEST_F(OdbcTest, EveryParameterTypeRoundTrips) {
   const QString cyrillic = q("Лицензия «Ёлка» — ключ №1; 'кавычки'");
   const QDateTime at(QDate(2026, 12, 14), QTime(9, 30, 15, 250));
   const qlonglong id = c.insert(
-                           "insert into items (name, qty, cost, active, due, at)"
-                           " values (:name, :qty, :cost, :active, :due, :at)",
-                           {{"name", cyrillic},
-                            {"qty", 5000000000LL},
-                            {"cost", 1234.5},
-                            {"active", true},
-                            {"due", QDate(2027, 2, 28)},
-                            {"at", at}})
+                            "insert into items (name, qty, cost, active, due, at)"
+                            " values (:name, :qty, :cost, :active, :due, :at)",
+                            {{"name", cyrillic},
+                             {"qty", 5000000000LL},
+                             {"cost", 1234.5},
+                             {"active", true},
+                             {"due", QDate(2027, 2, 28)},
+                             {"at", at}})
                            .toLongLong();
   EXPECT_EQ(id, 1);
   // NULL of every type, and an untyped NULL.
-  c.insert(
-      "insert into items (name, qty, cost, active, due, at) values (:name, :qty, :cost, :active, :due, :at)",
-      {{"name", QVariant()},
-       {"qty", QVariant(QMetaType(QMetaType::Int))},
-       {"cost", QVariant(QMetaType(QMetaType::Double))},
-       {"active", QVariant(QMetaType(QMetaType::Bool))},
-       {"due", QVariant(QMetaType(QMetaType::QDate))},
-       {"at", QVariant(QMetaType(QMetaType::QDateTime))}});
+  c.insert("insert into items (name, qty, cost, active, due, at) values (:name, :qty, :cost, :active, :due, :at)",
+           {{"name", QVariant()},
+            {"qty", QVariant(QMetaType(QMetaType::Int))},
+            {"cost", QVariant(QMetaType(QMetaType::Double))},
+            {"active", QVariant(QMetaType(QMetaType::Bool))},
+            {"due", QVariant(QMetaType(QMetaType::QDate))},
+            {"at", QVariant(QMetaType(QMetaType::QDateTime))}});
 
   const db::Result r = c.query("select id, name, qty, cost, active, due, at from items order by id");
   ASSERT_EQ(r.rows.size(), 2);
@@ -97,9 +95,9 @@ TEST_F(OdbcTest, EveryParameterTypeRoundTrips) {
 
   // Text in a WHERE clause, Cyrillic letters both ways, the same parameter
   // twice, and a colon inside a literal that is no parameter.
-  const db::Result found = c.query(
-      "select name || ' :not_a_parameter' as n from items where name = :n or (qty = :q and :q > 0)",
-      {{"n", cyrillic}, {"q", 7}});
+  const db::Result found =
+      c.query("select name || ' :not_a_parameter' as n from items where name = :n or (qty = :q and :q > 0)",
+              {{"n", cyrillic}, {"q", 7}});
   ASSERT_EQ(found.rows.size(), 1);
   EXPECT_EQ(found.rows[0][0].toString(), cyrillic + " :not_a_parameter");
 }
@@ -119,7 +117,8 @@ TEST_F(OdbcTest, CountsChangedRows) {
   EXPECT_EQ(c.execute("update items set qty = 0 where qty > 100"), 0);
   // The result set goes to a sink as well as into the outcome.
   QList<db::Result> sets;
-  const db::Outcome out = c.run("select name from items where qty = 1", {}, [&](const db::Result& r) { sets.append(r); });
+  const db::Outcome out =
+      c.run("select name from items where qty = 1", {}, [&](const db::Result& r) { sets.append(r); });
   EXPECT_TRUE(out.hasResult);
   EXPECT_EQ(out.result.rows.size(), 1);
   ASSERT_EQ(sets.size(), 1);
@@ -195,7 +194,8 @@ TEST(OdbcErrorKind, SqlServersNumbersSayWhatFailed) {
       {{}, Kind::Other},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(db::odbc::errorKind(c.records), c.kind) << (c.records.isEmpty() ? "" : c.records[0].message.toStdString());
+    EXPECT_EQ(db::odbc::errorKind(c.records), c.kind)
+        << (c.records.isEmpty() ? "" : c.records[0].message.toStdString());
 }
 
 TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {

@@ -62,8 +62,8 @@ class Quorixdb : public ::testing::Test {
       testsupport::createDemoDatabase(dataDir());
       return;
     }
-    script_ = new Outcome(quorixdb({"--data-dir", dataDir(), "--script",
-                                testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"}));
+    script_ = new Outcome(quorixdb(
+        {"--data-dir", dataDir(), "--script", testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"}));
   }
   static void TearDownTestSuite() {
     delete script_;
@@ -84,8 +84,8 @@ TEST_F(Quorixdb, ScriptCreatesTheDemoDatabase) {
   EXPECT_TRUE(QFileInfo::exists(dataDir() + "/QuorixDemo.sqlite"));
   EXPECT_TRUE(QFileInfo::exists(dataDir() + "/master.sqlite"));
   // Running it again fails at its first batch and touches nothing.
-  const Outcome again = quorixdb({"--data-dir", dataDir(), "--script",
-                              testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"});
+  const Outcome again =
+      quorixdb({"--data-dir", dataDir(), "--script", testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"});
   EXPECT_NE(again.exitCode, 0) << show(again);
   EXPECT_TRUE(again.err.contains("batch 1")) << show(again);
   EXPECT_TRUE(again.err.contains("already exists")) << show(again);
@@ -105,10 +105,11 @@ TEST_F(Quorixdb, QueryAsASqlLoginWithThePasswordOnStandardInput) {
 
 TEST_F(Quorixdb, QueryPrintsTabSeparatedCells) {
   const Outcome r = query("demo_observer", kDemoPassword.toUtf8() + "\n",
-                      "select 1 as a, NULL as b, 'x' || char(9) || 'y' as c, N'ёж' as d; ");
+                          "select 1 as a, NULL as b, 'x' || char(9) || 'y' as c, N'ёж' as d; ");
   EXPECT_EQ(r.exitCode, 0) << show(r);
   EXPECT_EQ(r.out, QString::fromUtf8("a\tb\tc\td\n1\tNULL\tx\\ty\tёж\n"));
-  const Outcome n = query("demo_observer", kDemoPassword.toUtf8() + "\n", "update licenses set notes = notes where id < 3");
+  const Outcome n =
+      query("demo_observer", kDemoPassword.toUtf8() + "\n", "update licenses set notes = notes where id < 3");
   EXPECT_EQ(n.exitCode, 0) << show(n);
   EXPECT_EQ(n.out, "(2 rows affected)\n");
 }
@@ -183,12 +184,12 @@ TEST_F(Quorixdb, CreateLoginAndSetPasswordReadThePasswordFromStandardInput) {
 }
 
 TEST_F(Quorixdb, LoginsAreManagedWithoutUserOnly) {
-  const QStringList actions[] = {{"--create-login", "sneaky"}, {"--set-password", "demo_admin"},
-                                 {"--drop-login", "demo_observer"}};
+  const QStringList actions[] = {
+      {"--create-login", "sneaky"}, {"--set-password", "demo_admin"}, {"--drop-login", "demo_observer"}};
   for (const QStringList& action : actions) {
     SCOPED_TRACE(action.join(' ').toStdString());
     const Outcome r = quorixdb(QStringList{"--data-dir", dataDir(), "--user", "demo_admin"} + action,
-                           kDemoPassword.toUtf8() + "\nNew-pass-1\n");
+                               kDemoPassword.toUtf8() + "\nNew-pass-1\n");
     EXPECT_NE(r.exitCode, 0) << show(r);
     EXPECT_TRUE(r.err.contains("--user")) << show(r);
   }
@@ -206,15 +207,15 @@ TEST(QuorixdbScript, AnErrorNamesTheBatchAndStopsTheScript) {
   const QString script = dir.file("broken.sql");
   testsupport::writeFile(script,
                          "\xEF\xBB\xBF"
-                         "CREATE DATABASE S;\r\n"             // 1
-                         "GO\r\n"                             // 2
-                         "USE S;\r\n"                         // 3
-                         "create table t (x INT);\r\n"        // 4
-                         "GO\r\n"                             // 5
-                         "\r\n"                               // 6
-                         "insert into nosuch values (1);\r\n" // 7
-                         "GO\r\n"                             // 8
-                         "create table later (x INT);\r\n");  // 9
+                         "CREATE DATABASE S;\r\n"              // 1
+                         "GO\r\n"                              // 2
+                         "USE S;\r\n"                          // 3
+                         "create table t (x INT);\r\n"         // 4
+                         "GO\r\n"                              // 5
+                         "\r\n"                                // 6
+                         "insert into nosuch values (1);\r\n"  // 7
+                         "GO\r\n"                              // 8
+                         "create table later (x INT);\r\n");   // 9
   const QString data = dir.file("data");
   const Outcome r = quorixdb({"--data-dir", data, "--script", script});
   EXPECT_NE(r.exitCode, 0) << show(r);

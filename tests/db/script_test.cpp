@@ -62,17 +62,17 @@ TEST(RunScript, StopsAtTheFailingBatchAndNamesIt) {
   db::Connection c;
   c.open(scratch.osLogin());
   const QString script = QStringLiteral(
-      "create table t (x INT);\n"                 // 1
-      "GO\n"                                      // 2
-      "-- a batch of comments only\n"             // 3
-      "GO\n"                                      // 4
-      "insert into t values (1);\n"               // 5
-      "GO\n"                                      // 6
-      "\n"                                        // 7
-      "insert into t values (2);\n"               // 8
-      "select * from no_such_table;\n"            // 9
-      "GO\n"                                      // 10
-      "insert into t values (3);\n");             // 11
+      "create table t (x INT);\n"       // 1
+      "GO\n"                            // 2
+      "-- a batch of comments only\n"   // 3
+      "GO\n"                            // 4
+      "insert into t values (1);\n"     // 5
+      "GO\n"                            // 6
+      "\n"                              // 7
+      "insert into t values (2);\n"     // 8
+      "select * from no_such_table;\n"  // 9
+      "GO\n"                            // 10
+      "insert into t values (3);\n");   // 11
   try {
     db::runScript(c, script);
     FAIL() << "the script ran to its end";

@@ -67,7 +67,8 @@ TEST(EngineCommands, CreateAlterAndDropLogin) {
   admin.open(scratch.osLogin());
   admin.execute("CREATE LOGIN [Пётр] WITH PASSWORD = 'First-1', CHECK_POLICY = OFF");
   EXPECT_EQ(signIn("пётр", "First-1"), q("Пётр"));
-  EXPECT_TRUE(errorOf([&] { admin.execute("CREATE LOGIN ПЁТР WITH PASSWORD = 'Other-1'"); }).contains("already exists"));
+  EXPECT_TRUE(
+      errorOf([&] { admin.execute("CREATE LOGIN ПЁТР WITH PASSWORD = 'Other-1'"); }).contains("already exists"));
   admin.execute("CREATE LOGIN IF NOT EXISTS [Пётр] WITH PASSWORD = 'Other-1'");
   EXPECT_EQ(signIn("Пётр", "First-1"), q("Пётр"));
   EXPECT_THROW(signIn("Пётр", "Other-1"), db::Error);
@@ -105,7 +106,8 @@ TEST(EngineCommands, BackupNeverOverwritesADatabaseFile) {
     SCOPED_TRACE(target.toStdString());
     EXPECT_THROW(c.execute("BACKUP DATABASE Scratch TO DISK = :p WITH INIT", {{"p", target}}), db::Error);
   }
-  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(readFile(dir.filePath(files[i])), before[i]) << files[i].toStdString();
+  for (int i = 0; i < files.size(); ++i)
+    EXPECT_EQ(readFile(dir.filePath(files[i])), before[i]) << files[i].toStdString();
   db::Connection keeper;
   EXPECT_NO_THROW(keeper.open(dbtest::embedded(scratch.dataDir(), "Scratch", "keeper", "Keeper-1")));
 }
@@ -145,8 +147,7 @@ TEST(EngineCommands, SqlLoginCannotReachPasswordHashesThroughAttachOrBackup) {
 
 TEST(EngineCommands, NoDataSourceButTheEmbeddedEngine) {
   db::Connection c;
-  EXPECT_THROW(c.open("Provider=SQLOLEDB;Data Source=server;Initial Catalog=x;Integrated Security=SSPI"),
-               db::Error);
+  EXPECT_THROW(c.open("Provider=SQLOLEDB;Data Source=server;Initial Catalog=x;Integrated Security=SSPI"), db::Error);
   EXPECT_THROW(c.open("Provider=SQLOLEDB;Data Source=\"(embedded)"), db::Error);
   EXPECT_THROW(c.execute("select 1"), db::Error);
 }

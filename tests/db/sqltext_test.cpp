@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "db/error.h"
-#include "dbtest.h"
 #include "db/sqltext.h"
+#include "dbtest.h"
 
 namespace {
 
@@ -41,11 +41,13 @@ TEST(SqlText, Tokens) {
   // The lexer reads the text in place: keep it alive.
   const QString text = q("select [a]]b], 'x''y', N'ё', :p_1, 12.5, \"q\" -- c\n/* d */ from");
   Lexer lex(text);
-  const std::vector<std::pair<Token::Kind, QString>> expected{
-      {Token::Word, "select"},   {Token::QuotedName, "a]b"}, {Token::Symbol, ","},     {Token::String, "x'y"},
-      {Token::Symbol, ","},      {Token::String, q("ё")},    {Token::Symbol, ","},     {Token::Parameter, "p_1"},
-      {Token::Symbol, ","},      {Token::Number, "12.5"},    {Token::Symbol, ","},     {Token::QuotedName, "q"},
-      {Token::Word, "from"},     {Token::End, ""}};
+  const std::vector<std::pair<Token::Kind, QString>> expected{{Token::Word, "select"}, {Token::QuotedName, "a]b"},
+                                                              {Token::Symbol, ","},    {Token::String, "x'y"},
+                                                              {Token::Symbol, ","},    {Token::String, q("ё")},
+                                                              {Token::Symbol, ","},    {Token::Parameter, "p_1"},
+                                                              {Token::Symbol, ","},    {Token::Number, "12.5"},
+                                                              {Token::Symbol, ","},    {Token::QuotedName, "q"},
+                                                              {Token::Word, "from"},   {Token::End, ""}};
   for (const auto& [kind, word] : expected) {
     const Token t = lex.next();
     EXPECT_EQ(t.kind, kind) << word.toStdString();
@@ -54,7 +56,8 @@ TEST(SqlText, Tokens) {
   // A time inside a literal or a name is no parameter.
   const QString timeText = q("'12:30' [a:b] \"c:d\" -- :e\n/* :f */");
   Lexer time(timeText);
-  for (Token t = time.next(); t.kind != Token::End; t = time.next()) EXPECT_NE(t.kind, Token::Parameter) << t.text.toStdString();
+  for (Token t = time.next(); t.kind != Token::End; t = time.next())
+    EXPECT_NE(t.kind, Token::Parameter) << t.text.toStdString();
 }
 
 TEST(SqlText, UnterminatedTextIsAnErrorOnlyWhenStrict) {
@@ -103,7 +106,8 @@ TEST(SqlText, PositionalMarkers) {
       {"x >= :de_start and x <= :de_fin", "x >= ? and x <= ?", {"de_start", "de_fin"}},
       // Literals, quoted names and comments keep their colons.
       {"select ':x', N':y', [a:b], \"c:d\" -- :z\n/* :w */ from t where t = :v",
-       "select ':x', N':y', [a:b], \"c:d\" -- :z\n/* :w */ from t where t = ?", {"v"}},
+       "select ':x', N':y', [a:b], \"c:d\" -- :z\n/* :w */ from t where t = ?",
+       {"v"}},
       {"select '10:30', :", "select '10:30', :", {}},
       {"select * from ::fn_helpcollations() where x = :x", "select * from ::fn_helpcollations() where x = ?", {"x"}},
   };

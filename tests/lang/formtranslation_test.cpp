@@ -93,11 +93,10 @@ struct FormX {
 
   // Every text the window shows, in a fixed order.
   QStringList texts() const {
-    QStringList t{form->windowTitle(), label->text(), group->title(), button->text(),
-                  check->text(),       edit->text(),  search->currentText(),
-                  menuBar->actions().value(0)->text(), fileMenu->title(), open->text(),
-                  open->toolTip(),     check->toolTip(), scrolled->text(), scrolled->toolTip(),
-                  dialog->windowTitle(), dialogButton->text()};
+    QStringList t{form->windowTitle(), label->text(),       group->title(),        button->text(),
+                  check->text(),       edit->text(),        search->currentText(), menuBar->actions().value(0)->text(),
+                  fileMenu->title(),   open->text(),        open->toolTip(),       check->toolTip(),
+                  scrolled->text(),    scrolled->toolTip(), dialog->windowTitle(), dialogButton->text()};
     for (int i = 0; i < filter->count(); ++i) t << filter->itemText(i);
     for (int c = 0; c < model.columnCount(); ++c) t << model.headerData(c, Qt::Horizontal).toString();
     return t;
@@ -141,8 +140,9 @@ class FormTranslation : public testsupport::FreshFoldersTest {
 };
 
 TEST_F(FormTranslation, WithoutLanguageFileNothingChanges) {
-  writeFile(GetLanguageFilePath("en"), "[FormX]\nCaption=Window\n[FormX.Label1]\nCaption=Label\n"
-                                       "[FormX.ComboBox1]\nItem0=All\n[Fields]\nname=Name\n");
+  writeFile(GetLanguageFilePath("en"),
+            "[FormX]\nCaption=Window\n[FormX.Label1]\nCaption=Label\n"
+            "[FormX.ComboBox1]\nItem0=All\n[Fields]\nname=Name\n");
   FormX f;
   const QStringList before = f.texts();
   for (const QString& code : {QString(), QStringLiteral("fr")}) {  // nothing loaded; no file for fr
@@ -155,35 +155,36 @@ TEST_F(FormTranslation, WithoutLanguageFileNothingChanges) {
 }
 
 TEST_F(FormTranslation, EveryKindOfTextComesFromItsKey) {
-  load("[formx]\ncaption=Window\n"
-       "[FORMX.LABEL1]\nCaption=Label\nHint=A label\n"
-       "[FormX.GroupBox1]\nCaption=Group\n"
-       "[FormX.Button1]\nCaption=OK\n"
-       "[FormX.CheckBox1]\nCaption=Flag\nHint=Tick it\n"
-       "[FormX.Edit1]\nText=text\n"
-       "[FormX.ComboBox2]\nText=find\n"
-       "[FormX.miFile]\nCaption=&File\n"
-       "[FormX.miOpen]\nCaption=&Open\nHint=Open a file\n"
-       "[FormX.Label2]\nCaption=Scrolled\nHint=Inside\n"
-       "[FormX.DlgAbout]\nCaption=About\n"
-       "[DlgAbout.Button1]\nCaption=must not reach the dialog's own button\n"
-       "[FormY.Label1]\nCaption=another window's label\n"
-       "[Fields]\nname=Name\n");
+  load(
+      "[formx]\ncaption=Window\n"
+      "[FORMX.LABEL1]\nCaption=Label\nHint=A label\n"
+      "[FormX.GroupBox1]\nCaption=Group\n"
+      "[FormX.Button1]\nCaption=OK\n"
+      "[FormX.CheckBox1]\nCaption=Flag\nHint=Tick it\n"
+      "[FormX.Edit1]\nText=text\n"
+      "[FormX.ComboBox2]\nText=find\n"
+      "[FormX.miFile]\nCaption=&File\n"
+      "[FormX.miOpen]\nCaption=&Open\nHint=Open a file\n"
+      "[FormX.Label2]\nCaption=Scrolled\nHint=Inside\n"
+      "[FormX.DlgAbout]\nCaption=About\n"
+      "[DlgAbout.Button1]\nCaption=must not reach the dialog's own button\n"
+      "[FormY.Label1]\nCaption=another window's label\n"
+      "[Fields]\nname=Name\n");
   FormX f;
   TranslateForm(f.form.get());
-  EXPECT_EQ(f.texts(), QStringList({"Window", "Label", "Group", "OK", "Flag", "text", "find",
-                                    "&File", "&File", "&Open", "Open a file", "Tick it",
-                                    "Scrolled", "Inside", "About", "Закрыть",
-                                    "Все", "Договоры", "Лицензии",
-                                    "Name", "Дата начала", "Отдел", "Код"}));
+  EXPECT_EQ(f.texts(),
+            QStringList({"Window", "Label",    "Group",       "OK",      "Flag",        "text",   "find",  "&File",
+                         "&File",  "&Open",    "Open a file", "Tick it", "Scrolled",    "Inside", "About", "Закрыть",
+                         "Все",    "Договоры", "Лицензии",    "Name",    "Дата начала", "Отдел",  "Код"}));
   EXPECT_EQ(f.label->toolTip(), "A label");
   EXPECT_EQ(f.filterChanges, 0);
 }
 
 TEST_F(FormTranslation, EmptyValuesChangeNothing) {
-  load("[FormX]\nCaption=\n[FormX.Label1]\nCaption=\nHint=\n[FormX.Edit1]\nText=\n"
-       "[FormX.miFile]\nCaption=\n[FormX.miOpen]\nCaption=\n"
-       "[FormX.ComboBox1]\nItem0=\nItem1=\n[Fields]\nname=\nНаименование=\nОтдел=\n");
+  load(
+      "[FormX]\nCaption=\n[FormX.Label1]\nCaption=\nHint=\n[FormX.Edit1]\nText=\n"
+      "[FormX.miFile]\nCaption=\n[FormX.miOpen]\nCaption=\n"
+      "[FormX.ComboBox1]\nItem0=\nItem1=\n[Fields]\nname=\nНаименование=\nОтдел=\n");
   FormX f;
   const QStringList before = f.texts();
   TranslateForm(f.form.get());
@@ -205,12 +206,13 @@ TEST_F(FormTranslation, ComboItemsAreReplacedInPlaceWithoutChangeSignals) {
 }
 
 TEST_F(FormTranslation, GridTitlesByFieldNameElseByCurrentTitle) {
-  load("[fields]\n"
-       "NAME=Name\n"                     // by field name, letter case ignored
-       "DTstart=\n"                      // empty: falls back to the title
-       "дата начала=Start date\n"
-       "ОТДЕЛ=Department\n"              // a column without a field name
-       "Наименование=not used when the field name has a value\n");
+  load(
+      "[fields]\n"
+      "NAME=Name\n"  // by field name, letter case ignored
+      "DTstart=\n"   // empty: falls back to the title
+      "дата начала=Start date\n"
+      "ОТДЕЛ=Department\n"  // a column without a field name
+      "Наименование=not used when the field name has a value\n");
   FormX f;
   TranslateGridColumns(f.grid);
   QStringList titles;
@@ -248,21 +250,45 @@ TEST(SetPublishedText, SetsTheTextThePropertyStandsFor) {
       {"caption ignores case", [](QWidget* p) { return new QLabel("old", p); }, "cAPTION", text, true},
       {"push button", [](QWidget* p) { return new QPushButton("old", p); }, "Caption", text, true},
       {"radio button", [](QWidget* p) { return new QRadioButton("old", p); }, "Caption", text, true},
-      {"tool button", [](QWidget* p) { auto* b = new QToolButton(p); b->setText("old"); return b; },
+      {"tool button",
+       [](QWidget* p) {
+         auto* b = new QToolButton(p);
+         b->setText("old");
+         return b;
+       },
        "Caption", text, true},
       {"group box", [](QWidget* p) { return new QGroupBox("old", p); }, "Caption", title, true},
       {"menu", [](QWidget* p) { return new QMenu("old", p); }, "Caption", title, true},
       {"action", [](QWidget* p) { return new QAction("old", p); }, "Caption", text, true},
-      {"window", [](QWidget*) { auto* w = new QWidget; w->setWindowTitle("old"); return w; },
+      {"window",
+       [](QWidget*) {
+         auto* w = new QWidget;
+         w->setWindowTitle("old");
+         return w;
+       },
        "Caption", windowTitle, true},
       {"plain child widget has no caption",
-       [](QWidget* p) { auto* w = new QWidget(p); w->setWindowTitle("old"); return w; }, "Caption",
-       windowTitle, false},
+       [](QWidget* p) {
+         auto* w = new QWidget(p);
+         w->setWindowTitle("old");
+         return w;
+       },
+       "Caption", windowTitle, false},
       {"edit has no caption", [](QWidget* p) { return new QLineEdit("old", p); }, "Caption", text, false},
-      {"widget hint", [](QWidget* p) { auto* l = new QLabel(p); l->setToolTip("old"); return l; }, "hint",
-       toolTip, true},
-      {"action hint", [](QWidget* p) { auto* a = new QAction(p); a->setToolTip("old"); return a; }, "Hint",
-       toolTip, true},
+      {"widget hint",
+       [](QWidget* p) {
+         auto* l = new QLabel(p);
+         l->setToolTip("old");
+         return l;
+       },
+       "hint", toolTip, true},
+      {"action hint",
+       [](QWidget* p) {
+         auto* a = new QAction(p);
+         a->setToolTip("old");
+         return a;
+       },
+       "Hint", toolTip, true},
       {"edit text", [](QWidget* p) { return new QLineEdit("old", p); }, "Text", text, true},
       {"editable drop-down", combo(true), "TEXT", currentText, true},
       {"fixed drop-down has no text", combo(false), "Text", currentText, false},

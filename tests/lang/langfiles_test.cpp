@@ -92,8 +92,7 @@ TEST(LanguageFiles, AllFilesHaveTheSameKeys) {
   for (const Shipped& f : files)
     for (auto it = all.cbegin(); it != all.cend(); ++it)
       EXPECT_TRUE(f.file.value(it->first, it->second).has_value())
-          << where(f, it->first, it->second) << ": missing, " << firstFile[it.key()].toStdString()
-          << " has it";
+          << where(f, it->first, it->second) << ": missing, " << firstFile[it.key()].toStdString() << " has it";
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-
 using namespace lang;
 using testsupport::TempDir;
 using testsupport::writeFile;
@@ -46,8 +45,7 @@ TEST(LanguageFile, ParsesByTheFileRules) {
   EXPECT_EQ(f.value("Strings", "Extra"), std::nullopt);
   EXPECT_EQ(f.value("form1.button6", "CAPTION"), "Создать");
   EXPECT_EQ(f.value("Form1.Button6", "Name"), "not a section header, still Form1.Button6");
-  EXPECT_EQ(f.keys("strings"),
-            QStringList({"Msg.UserGuideNotFound", "Label.Version", "Type.All", "Quoted"}));
+  EXPECT_EQ(f.keys("strings"), QStringList({"Msg.UserGuideNotFound", "Label.Version", "Type.All", "Quoted"}));
   EXPECT_EQ(f.value("Language", "Name", "en"), "en");
 }
 
@@ -63,9 +61,7 @@ class Language : public testsupport::FreshFoldersTest {
     FreshFoldersTest::TearDown();
   }
   void settings(const QByteArray& text) { writeFile(appData_.file("QuorixDesk/quorix.ini"), text); }
-  void languageFile(const QString& code, const QByteArray& text) {
-    writeFile(GetLanguageFilePath(code), text);
-  }
+  void languageFile(const QString& code, const QByteArray& text) { writeFile(GetLanguageFilePath(code), text); }
 };
 
 TEST_F(Language, FilePathIsBesideTheProgram) {

@@ -56,9 +56,7 @@ TEST(IniRead, FollowsProfileRules) {
   const QString path = dir.file("t.ini");
   for (const ReadCase& c : cases) {
     writeFile(path, c.file);
-    EXPECT_EQ(readIniString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key), "DEF"),
-              c.expected)
-        << c.what;
+    EXPECT_EQ(readIniString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key), "DEF"), c.expected) << c.what;
   }
 }
 
@@ -81,22 +79,17 @@ TEST(IniWrite, ChangesOneKeyAndKeepsTheRest) {
   const WriteCase cases[] = {
       {"creates the file", "", "LOGIN", "Server", "srv", "[LOGIN]\r\nServer=srv\r\n"},
       {"replaces first occurrence in place, keeps comments and others",
-       "; settings\r\n[LOGIN]\r\nserver=old\r\nUser=u\r\nServer=dup\r\n\r\n[LANGUAGE]\r\nCode=en\r\n",
-       "login", "SERVER", "new",
-       "; settings\r\n[LOGIN]\r\nserver=new\r\nUser=u\r\nServer=dup\r\n\r\n[LANGUAGE]\r\nCode=en\r\n"},
-      {"adds key after the last key of its section",
-       "[LOGIN]\r\nServer=s\r\n\r\n[LANGUAGE]\r\nCode=en\r\n", "LOGIN", "User", "u",
-       "[LOGIN]\r\nServer=s\r\nUser=u\r\n\r\n[LANGUAGE]\r\nCode=en\r\n"},
-      {"adds key to an empty section", "[LOGIN]\r\n[X]\r\n", "LOGIN", "User", "u",
-       "[LOGIN]\r\nUser=u\r\n[X]\r\n"},
+       "; settings\r\n[LOGIN]\r\nserver=old\r\nUser=u\r\nServer=dup\r\n\r\n[LANGUAGE]\r\nCode=en\r\n", "login",
+       "SERVER", "new", "; settings\r\n[LOGIN]\r\nserver=new\r\nUser=u\r\nServer=dup\r\n\r\n[LANGUAGE]\r\nCode=en\r\n"},
+      {"adds key after the last key of its section", "[LOGIN]\r\nServer=s\r\n\r\n[LANGUAGE]\r\nCode=en\r\n", "LOGIN",
+       "User", "u", "[LOGIN]\r\nServer=s\r\nUser=u\r\n\r\n[LANGUAGE]\r\nCode=en\r\n"},
+      {"adds key to an empty section", "[LOGIN]\r\n[X]\r\n", "LOGIN", "User", "u", "[LOGIN]\r\nUser=u\r\n[X]\r\n"},
       {"only the first of twin sections", "[S]\r\na=1\r\n[S]\r\nk=2\r\n", "S", "k", "3",
        "[S]\r\na=1\r\nk=3\r\n[S]\r\nk=2\r\n"},
       {"adds section at the end, LF turns CR LF", "[LOGIN]\nServer=s", "LANGUAGE", "Code", "de",
        "[LOGIN]\r\nServer=s\r\n[LANGUAGE]\r\nCode=de\r\n"},
-      {"keeps a BOM, writes UTF-8", "\xEF\xBB\xBF[S]\r\n", "S", "k", "Пароль",
-       "\xEF\xBB\xBF[S]\r\nk=Пароль\r\n"},
-      {"quotes a value that would not read back", "", "S", "k", " a ",
-       "[S]\r\nk=\" a \"\r\n"},
+      {"keeps a BOM, writes UTF-8", "\xEF\xBB\xBF[S]\r\n", "S", "k", "Пароль", "\xEF\xBB\xBF[S]\r\nk=Пароль\r\n"},
+      {"quotes a value that would not read back", "", "S", "k", " a ", "[S]\r\nk=\" a \"\r\n"},
       {"empty value", "[S]\r\nk=x\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
   };
   for (const WriteCase& c : cases) {

@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -224,8 +224,10 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
   Table stored = table();
   QTableView* grid = get<QTableView>("DBGrid1");
   const bool observer = QString::fromUtf8(user) == u"demo_observer";
-  const int ownWorker =
-      other_.query(q("SELECT WorkerID FROM licworkersContacts WHERE login = :l"), {{q("l"), q(user)}}).rows.value(0).value(0).toInt();
+  const int ownWorker = other_.query(q("SELECT WorkerID FROM licworkersContacts WHERE login = :l"), {{q("l"), q(user)}})
+                            .rows.value(0)
+                            .value(0)
+                            .toInt();
   // The key of a name in a list twin or editor; null when the list has no
   // such name with a key.
   auto keyOf = [&](const QString& box, const QString& name) {
@@ -266,7 +268,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     forced = -1;
     // In a mode the user comes to an end more often than not: the expiry
     // date, then a save, or a cancel.
-    if (!wasForced && model.mode != Mode::Viewing && chance(25)) kind = model.mode == Mode::Creating && chance(40) ? 72 : 40;
+    if (!wasForced && model.mode != Mode::Viewing && chance(25))
+      kind = model.mode == Mode::Creating && chance(40) ? 72 : 40;
     if (kind < 22) {
       // A click on a row, perhaps with Ctrl, perhaps on a notice flag.
       const int rows = grid->model()->rowCount();
@@ -283,13 +286,14 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         const bool toggles = usable(grid) && field.contains(q("За")) && !observer;
         if (toggles) {
           write = Write::Flag;
-          flagColumn = field == q("За 15 дней") ? q("exp15days") : field == q("За 30 дней") ? q("exp30days") : q("exp90days");
+          flagColumn = field == q("За 15 дней")   ? q("exp15days")
+                       : field == q("За 30 дней") ? q("exp30days")
+                                                  : q("exp90days");
         }
         // A click that leaves one row selected toggles its flag (a Ctrl-click
         // too, when it leaves just that row).
         if (toggles) flagId = w_->qLicList().value(row, w_->qLicList().field(q("id"))).toLongLong();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
-                          cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier, cell.center());
         // Several rows chosen: often edited together next.
         if (ctrl && w_->selectedRows().size() > 1 && chance(50)) forced = 41;
       }
@@ -310,7 +314,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       if (kind == 40) {
         // The save or the cancel of the mode.
         const bool cancel = chance(35);
-        b = model.mode == Mode::Creating ? (cancel ? 4 : 0) : model.mode == Mode::Cloning ? (cancel ? 4 : 1) : (cancel ? 5 : 2);
+        b = model.mode == Mode::Creating  ? (cancel ? 4 : 0)
+            : model.mode == Mode::Cloning ? (cancel ? 4 : 1)
+                                          : (cancel ? 5 : 2);
       }
       const bool viaItem = chance(25);
       action = QString::fromUtf8(viaItem ? items[b] : buttons[b]);
@@ -352,14 +358,15 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     } else if (kind < 68) {
       // A name typed or chosen in a list twin, or a choice in a list editor.
       static const char* const lists[] = {"gDBLookUpComboBox2", "gDBLookupCombobox3", "gDBLookupCombobox1",
-                                          "gDBCombobox1",       "DBLookupComboBox1", "DBLookupComboBox2",
+                                          "gDBCombobox1",       "DBLookupComboBox1",  "DBLookupComboBox2",
                                           "DBLookupComboBox3",  "DBCombobox1"};
       auto* box = get<QComboBox>(lists[pick(8)]);
       action = QStringLiteral("choose in %1").arg(box->objectName());
       const bool covered = !box->objectName().startsWith(u'g') && get<QLineEdit>("gDBEdit1")->isVisible();
       if (usable(box) && !covered) {
         if (box->isEditable() && chance(50)) {
-          const QString name = chance(50) && box->count() > 0 ? box->itemText(pick(box->count())) : oneOf({"Никто Никтович", "Отдел кадров?"});
+          const QString name = chance(50) && box->count() > 0 ? box->itemText(pick(box->count()))
+                                                              : oneOf({"Никто Никтович", "Отдел кадров?"});
           action += u' ' + name;
           box->lineEdit()->selectAll();
           typeKeys(box->lineEdit(), name);
@@ -376,7 +383,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       }
     } else if (kind < 71) {
       // A flag of the editor or its twin.
-      static const char* const boxes[] = {"DBCheckBox1", "DBCheckBox2", "DBCheckBox3", "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3"};
+      static const char* const boxes[] = {"DBCheckBox1",  "DBCheckBox2",  "DBCheckBox3",
+                                          "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3"};
       auto* c = get<QCheckBox>(boxes[pick(6)]);
       action = QStringLiteral("click %1").arg(c->objectName());
       if (usable(c)) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
@@ -393,7 +401,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           picker->setDate(date);
         const bool expiry = picker->objectName() == u"DateTimePicker2";
         const bool twins = get<QLineEdit>("gDBEdit5")->isVisibleTo(w_.get());
-        const QString target = twins ? (expiry ? q("gDBEdit6") : q("gDBEdit5")) : (expiry ? q("DBEdit6") : q("DBEdit5"));
+        const QString target =
+            twins ? (expiry ? q("gDBEdit6") : q("gDBEdit5")) : (expiry ? q("DBEdit6") : q("DBEdit5"));
         model.typed[target] = date.toString(QStringLiteral("yyyy-MM-dd"));
       }
     } else if (kind < 80) {
@@ -497,14 +506,21 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         other_.execute(q("UPDATE licenses SET cost = 1234.567 WHERE id = :id"), {{q("id"), id}});
       } else {
         action = q("other user adds a record");
-        other_.execute(q("INSERT INTO licenses (name, DTexpire, type, active) VALUES ('Чужая', '2030-05-05', 'Договор', 1)"));
+        other_.execute(
+            q("INSERT INTO licenses (name, DTexpire, type, active) VALUES ('Чужая', '2030-05-05', 'Договор', 1)"));
       }
     }
 
     // --- what the window shows ---------------------------------------------------
     if (qEnvironmentVariableIsSet("QUORIX_RANDOM_TRACE"))
-      qInfo("%d %s -> %s [%s]", step, qPrintable(action), modeName(windowMode()), qPrintable(MessageBox::shown().join(u'|')));
-    SCOPED_TRACE(QStringLiteral("run %1 (%2), step %3: %4").arg(run).arg(QString::fromUtf8(user)).arg(step).arg(action).toStdString());
+      qInfo("%d %s -> %s [%s]", step, qPrintable(action), modeName(windowMode()),
+            qPrintable(MessageBox::shown().join(u'|')));
+    SCOPED_TRACE(QStringLiteral("run %1 (%2), step %3: %4")
+                     .arg(run)
+                     .arg(QString::fromUtf8(user))
+                     .arg(step)
+                     .arg(action)
+                     .toStdString());
     const QStringList shown = MessageBox::shown();
     const QStringList allowed = allowedMessages();
     bool refused = false;  // a message other than the delete question
@@ -525,7 +541,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                   action.contains(u"N1") || action.contains(u"N3") || action.contains(u"N4") ||
                   action.contains(u"double click"))
           << "entered " << modeName(now);
-      model = Expectation{now, {}, {}, now == Mode::Editing ? currentId() : 0, now == Mode::Bulk ? selectedIds() : QList<qlonglong>{}};
+      model = Expectation{
+          now, {}, {}, now == Mode::Editing ? currentId() : 0, now == Mode::Bulk ? selectedIds() : QList<qlonglong>{}};
       if (now == Mode::Editing && action.contains(u"double click")) model.editedId = currentId();
     } else if (before != Mode::Viewing && now == Mode::Viewing) {
       // Left only by a save that went through or by a cancel.
@@ -544,7 +561,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       EXPECT_TRUE(get<QGroupBox>("GroupBox3")->isEnabled());
       EXPECT_FALSE(get<QLineEdit>("DBEdit1")->isEnabled());
       if (observer) {
-        for (const char* b : {"Button4", "Button5", "Button6", "Button7", "Button10", "Button11"}) EXPECT_FALSE(enabled(b)) << b;
+        for (const char* b : {"Button4", "Button5", "Button6", "Button7", "Button10", "Button11"})
+          EXPECT_FALSE(enabled(b)) << b;
       }
     } else {
       EXPECT_FALSE(grid->isEnabled());
@@ -560,9 +578,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       EXPECT_TRUE(get<QLineEdit>("DBEdit1")->isEnabled());
       EXPECT_FALSE(get<QLineEdit>("DBEdit6")->isEnabled());
       // The pending record, and everything the user typed, are still there.
-      EXPECT_EQ(w_->qLicList().state(), now == Mode::Bulk     ? w_->qLicList().state()
-                                        : creating            ? db::Dataset::State::Insert
-                                                              : db::Dataset::State::Edit);
+      EXPECT_EQ(w_->qLicList().state(), now == Mode::Bulk ? w_->qLicList().state()
+                                        : creating        ? db::Dataset::State::Insert
+                                                          : db::Dataset::State::Edit);
       if (now == Mode::Editing) {
         EXPECT_EQ(currentId(), model.editedId);
       }
@@ -632,20 +650,22 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
             if (twinBox != (before == Mode::Bulk)) continue;
             const QVariant was = stored.value(id).value(q(column)), now = rec.value(q(column));
             if (was == now) continue;
-            const QString name = model.typed.contains(q(box))    ? model.typed.value(q(box))
-                                 : model.chosen.contains(q(box)) ? w_->findChild<QComboBox*>(q(box))->itemText(model.chosen.value(q(box)))
-                                                                  : QString();
+            const QString name = model.typed.contains(q(box)) ? model.typed.value(q(box))
+                                 : model.chosen.contains(q(box))
+                                     ? w_->findChild<QComboBox*>(q(box))->itemText(model.chosen.value(q(box)))
+                                     : QString();
             EXPECT_FALSE(name.isEmpty()) << "record " << id << ": " << column << " written, nothing chosen";
             EXPECT_FALSE(now.isNull()) << "record " << id << ": " << column << " cleared";
             EXPECT_EQ(now.toLongLong(), keyOf(q(box), name).toLongLong()) << "record " << id << ": " << column;
           }
           // Nothing but what a twin or an editor of the user writes.
           QStringList allowedColumns = written;
-          for (const char* c : {"lastChangeUser", "category", "responsible", "DeptID", "type", "exp15days",
-                                "exp30days", "exp90days", "DTstart", "DTexpire"})
+          for (const char* c : {"lastChangeUser", "category", "responsible", "DeptID", "type", "exp15days", "exp30days",
+                                "exp90days", "DTstart", "DTexpire"})
             allowedColumns.append(q(c));
           for (const QString& c : changedColumns(stored.value(id), rec))
-            EXPECT_TRUE(allowedColumns.contains(c)) << "record " << id << ": " << c.toStdString() << " written untouched";
+            EXPECT_TRUE(allowedColumns.contains(c))
+                << "record " << id << ": " << c.toStdString() << " written untouched";
           mayChange.append(id);
         }
       }
@@ -655,10 +675,11 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     } else if (write == Write::Flag && flagId && !refused && before == Mode::Viewing) {
       const QVariant was = stored.value(flagId).value(flagColumn);
       const QStringList changed = changedColumns(stored.value(flagId), after.value(flagId));
-      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{flagColumn}) << "record " << flagId << " changed in "
-                                                                          << changed.join(u',').toStdString();
+      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{flagColumn})
+          << "record " << flagId << " changed in " << changed.join(u',').toStdString();
       if (!changed.isEmpty()) {
-        EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool()) << "flag of " << flagId;
+        EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool())
+            << "flag of " << flagId;
       }
       mayChange = {flagId};
     }

@@ -92,7 +92,8 @@ TEST_F(BulkEditTest, RefusesWhatItCannotWriteAndWritesAllOrNothing) {
   // A name that is not in the list.
   child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Нет такого отдела"));
   button(*w, "Button4")->click();
-  EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Отдел»: «Нет такого отдела» нет в списке. Выберите значение из списка.")});
+  EXPECT_EQ(MessageBox::shown(),
+            QStringList{q("Поле «Отдел»: «Нет такого отдела» нет в списке. Выберите значение из списка.")});
   EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());  // still bulk editing
   child<QComboBox>(*w, "gDBLookupCombobox3")->setEditText(q("Бухгалтерия"));
 

@@ -68,7 +68,8 @@ TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
     auto w = signIn(q(c.user));
-    const std::pair<const char*, bool> rows[] = {{kOwnRow, c.own}, {kSameDeptRow, c.sameDept}, {kOtherDeptRow, c.otherDept}};
+    const std::pair<const char*, bool> rows[] = {
+        {kOwnRow, c.own}, {kSameDeptRow, c.sameDept}, {kOtherDeptRow, c.otherDept}};
     for (const auto& [row, allowed] : rows) {
       SCOPED_TRACE(row);
       click(*w, row);
@@ -209,9 +210,10 @@ TEST_F(EditorTest, CreateRequiresTheExpiryDateAndWritesOnlyWhatWasGiven) {
   type(*w, "DBEdit1", q("Новая лицензия"));
   button(*w, "Button6")->click();
   EXPECT_EQ(count("SELECT count(*) FROM licenses"), before + 1);
-  const db::Result r = sql(q("SELECT DTexpire, exp15days, exp30days, exp90days, active, notes, url, cost, Qty, "
-                             "category, responsible, DeptID, DTstart, lastChange, lastChangeUser, dtdelete "
-                             "FROM licenses WHERE name = 'Новая лицензия'"));
+  const db::Result r =
+      sql(q("SELECT DTexpire, exp15days, exp30days, exp90days, active, notes, url, cost, Qty, "
+            "category, responsible, DeptID, DTstart, lastChange, lastChangeUser, dtdelete "
+            "FROM licenses WHERE name = 'Новая лицензия'"));
   ASSERT_EQ(r.rows.size(), 1);
   EXPECT_EQ(r.rows[0][0].toDate(), QDate(2031, 3, 5));
   for (int c = 1; c <= 4; ++c) EXPECT_TRUE(r.rows[0][c].toBool()) << c;  // flags, and active by default
@@ -244,9 +246,10 @@ TEST_F(EditorTest, CloneCopiesTheRecordWithoutDepartment) {
   button(*w, "Button7")->click();
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q("Резервный интернет-канал 100 Мбит/с"));
   button(*w, "Button7")->click();
-  const db::Result r = sql(q("SELECT id, category, responsible, DeptID, cost, Qty, docName, DTstart, DTexpire, "
-                             "exp90days, lastChange FROM licenses WHERE name = 'Резервный интернет-канал 100 Мбит/с' "
-                             "ORDER BY id"));
+  const db::Result r =
+      sql(q("SELECT id, category, responsible, DeptID, cost, Qty, docName, DTstart, DTexpire, "
+            "exp90days, lastChange FROM licenses WHERE name = 'Резервный интернет-канал 100 Мбит/с' "
+            "ORDER BY id"));
   ASSERT_EQ(r.rows.size(), 2);
   const QVariantList& source = r.rows[0];
   const QVariantList& copy = r.rows[1];
@@ -276,8 +279,9 @@ TEST_F(EditorTest, EditOfOneRowWritesTheChangedFieldsAndTheAuthor) {
   button(*w, "Button4")->click();
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
 
-  const db::Result r = sql(q("SELECT cost, category, exp90days, notes, lastChangeUser, lastChange, exp15days "
-                             "FROM licenses WHERE name = 'Крамвель Бэкап Сервер 2'"));
+  const db::Result r =
+      sql(q("SELECT cost, category, exp90days, notes, lastChangeUser, lastChange, exp15days "
+            "FROM licenses WHERE name = 'Крамвель Бэкап Сервер 2'"));
   ASSERT_EQ(r.rows.size(), 1);
   EXPECT_DOUBLE_EQ(r.rows[0][0].toDouble(), 1500.5);
   EXPECT_EQ(r.rows[0][1].toInt(), 6);

@@ -27,9 +27,9 @@ TEST(FieldText, LinkButtonTest) {
   const Case cases[] = {
       {"https://example.com", true},
       {"see the site http://example.com", true},
-      {"HTTPS://EXAMPLE.COM", false},        // scheme in capitals
-      {"http example.com", false},            // no "://"
-      {"ftp://example.com", false},           // another scheme
+      {"HTTPS://EXAMPLE.COM", false},  // scheme in capitals
+      {"http example.com", false},     // no "://"
+      {"ftp://example.com", false},    // another scheme
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(registry::looksLikeLink(q(c.text)), c.link) << c.text;
@@ -60,7 +60,8 @@ TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
   const Bad cases[] = {
       {"дорого", QMetaType::Double, "Поле «Стоимость»: «дорого» не является числом."},
       {"12.5", QMetaType::LongLong, "Поле «Стоимость»: «12.5» не является целым числом."},
-      {"31.02.2024", QMetaType::QDate, "Поле «Стоимость»: «31.02.2024» не является датой. Укажите дату в виде ГГГГ-ММ-ДД."},
+      {"31.02.2024", QMetaType::QDate,
+       "Поле «Стоимость»: «31.02.2024» не является датой. Укажите дату в виде ГГГГ-ММ-ДД."},
   };
   for (const Bad& c : cases) {
     try {

@@ -136,7 +136,6 @@ class GridTest : public windowtest::RegisterWindowTest {
     const int c = columnOf(w, field);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
   }
-
 };
 
 TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {
@@ -148,17 +147,17 @@ TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {
     const char* condition;  // what the list must then hold
   };
   const Case cases[] = {
-      {0, "веримакс", "l.name LIKE '%Веримакс%'"},          // any case
-      {0, "O'Brien", "l.name = 'Отчёт O''Brien 100%'"},     // a quote is a quote
-      {0, "100%", "l.name LIKE '%100%'"},                    // "%" keeps its meaning
-      {0, "Zelmora В_ктор", "l.name = 'Zelmora Вектор'"},    // "_" is any one character
-      {0, "' or 1=1 --", "1 = 0"},                           // finds nothing, changes nothing
+      {0, "веримакс", "l.name LIKE '%Веримакс%'"},         // any case
+      {0, "O'Brien", "l.name = 'Отчёт O''Brien 100%'"},    // a quote is a quote
+      {0, "100%", "l.name LIKE '%100%'"},                  // "%" keeps its meaning
+      {0, "Zelmora В_ктор", "l.name = 'Zelmora Вектор'"},  // "_" is any one character
+      {0, "' or 1=1 --", "1 = 0"},                         // finds nothing, changes nothing
       {3, "15", "l.daysleft = 15"},
       {4, "продлен", "l.notes LIKE '%продлен%'"},
       {5, "Белов Сергей Игоревич", "wc.FIO = 'Белов Сергей Игоревич'"},
       {6, "Облачные сервисы", "c.catName = 'Облачные сервисы'"},
       {6, "Нет такой категории", "1 = 0"},
-      {7, "", "l.docName IS NOT NULL"},                      // empty text: every row that has one
+      {7, "", "l.docName IS NOT NULL"},  // empty text: every row that has one
       {8, "Тальвирон", "l.agentName LIKE '%Тальвирон%'"},
       {9, "Бухгалтерия", "d.DeptName = 'Бухгалтерия'"},
   };
@@ -304,8 +303,9 @@ TEST_F(GridTest, TitleClicksSortAndToggle) {
 
   // Days left sorts by the stored value: the longest expired first.
   clickTitle(*w, "Осталось дней");
-  const db::Result byDays = sql(q("SELECT name FROM licenses WHERE dtdelete IS NULL AND active = 1 "
-                                  "ORDER BY daysleft, id LIMIT 1"));
+  const db::Result byDays =
+      sql(q("SELECT name FROM licenses WHERE dtdelete IS NULL AND active = 1 "
+            "ORDER BY daysleft, id LIMIT 1"));
   EXPECT_EQ(names().first(), byDays.rows[0][0].toString());
 }
 

@@ -196,22 +196,22 @@ TEST_F(MainWindowTest, FiltersChangeTheListAndKeepTheRecord) {
   {
     db::Connection c;
     c.open(demo->osLogin());
-    c.execute(q("insert into licenses (name, [type], DTexpire, active) values "
-                "('Граница снизу', 'Лицензия', '2008-01-01', 1), ('Граница сверху', 'Договор', '2100-01-01', 1), "
-                "('Без признака', 'Лицензия', '2030-01-01', NULL)"));
+    c.execute(
+        q("insert into licenses (name, [type], DTexpire, active) values "
+          "('Граница снизу', 'Лицензия', '2008-01-01', 1), ('Граница сверху', 'Договор', '2100-01-01', 1), "
+          "('Без признака', 'Лицензия', '2030-01-01', NULL)"));
   }
   auto w = signIn();
   auto ids = [&] { return listed(*w); };
-  auto idOf = [&](const char* name) {
-    return count(q("select id from licenses where name = '%1'").arg(q(name)));
-  };
+  auto idOf = [&](const char* name) { return count(q("select id from licenses where name = '%1'").arg(q(name))); };
   // The default range leaves out 1 January 2008 and keeps 1 January 2100;
   // "only active" leaves out a record whose flag is NULL.
   EXPECT_FALSE(ids().contains(idOf("Граница снизу")));
   EXPECT_TRUE(ids().contains(idOf("Граница сверху")));
   EXPECT_FALSE(ids().contains(idOf("Без признака")));
-  const qlonglong active = count("select count(*) from licenses where dtdelete is null and active = 1 "
-                                 "and DTexpire > '2008-01-01'");
+  const qlonglong active = count(
+      "select count(*) from licenses where dtdelete is null and active = 1 "
+      "and DTexpire > '2008-01-01'");
   EXPECT_EQ(ids().size(), active);
 
   // A record chosen in the list stays chosen through the filters.
@@ -227,11 +227,11 @@ TEST_F(MainWindowTest, FiltersChangeTheListAndKeepTheRecord) {
   auto* type = child<QComboBox>(*w, "ComboBox3");
   type->setCurrentIndex(1);  // contracts
   EXPECT_EQ(ids().size(), count(q("select count(*) from licenses where dtdelete is null and [type] = 'Договор' "
-                                   "and DTexpire > '2008-01-01'")));
+                                  "and DTexpire > '2008-01-01'")));
   EXPECT_EQ(ds.value("id").toLongLong(), contract);
   type->setCurrentIndex(2);  // licences: the contract is gone, the first row is current
   EXPECT_EQ(ids().size(), count(q("select count(*) from licenses where dtdelete is null and [type] = 'Лицензия' "
-                                   "and DTexpire > '2008-01-01'")));
+                                  "and DTexpire > '2008-01-01'")));
   EXPECT_EQ(ds.recNo(), 0);
   type->setCurrentIndex(0);
 

@@ -30,9 +30,9 @@ using platform::MessageBox;
 using registry::MainWindow;
 using windowtest::q;
 
-const char* const kOwnRow = "Крамвель Бэкап Сервер";        // demo_resp's, department 1
+const char* const kOwnRow = "Крамвель Бэкап Сервер";                // demo_resp's, department 1
 const char* const kSameDeptRow = "Стратокод IDE Профессиональная";  // department 1
-const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";  // department 2
+const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";         // department 2
 
 class PendingWorkTest : public windowtest::RegisterWindowTest {};
 
@@ -43,8 +43,12 @@ struct ListCommand {
 };
 
 const ListCommand kListCommands[] = {
-    {"only active", [](MainWindow& w) { QTest::mouseClick(w.findChild<QCheckBox*>(q("CheckBox1")), Qt::LeftButton, {}, QPoint(6, 8)); }},
-    {"lower date", [](MainWindow& w) { QTest::keyClick(w.findChild<QDateTimeEdit*>(q("DateTimePicker4")), Qt::Key_Up); }},
+    {"only active",
+     [](MainWindow& w) {
+       QTest::mouseClick(w.findChild<QCheckBox*>(q("CheckBox1")), Qt::LeftButton, {}, QPoint(6, 8));
+     }},
+    {"lower date",
+     [](MainWindow& w) { QTest::keyClick(w.findChild<QDateTimeEdit*>(q("DateTimePicker4")), Qt::Key_Up); }},
     {"type filter", [](MainWindow& w) { QTest::keyClick(w.findChild<QComboBox*>(q("ComboBox3")), Qt::Key_Down); }},
     {"find", [](MainWindow& w) { QTest::mouseClick(w.findChild<QPushButton*>(q("Button3")), Qt::LeftButton); }},
     {"return all", [](MainWindow& w) { QTest::mouseClick(w.findChild<QPushButton*>(q("Button9")), Qt::LeftButton); }},
@@ -271,8 +275,8 @@ TEST_F(PendingWorkTest, ARecordChangedOrDeletedMeanwhileIsNotWrittenAndCancelRer
 TEST_F(PendingWorkTest, NewRecordsStartInsideTheRightsOfTheirAuthor) {
   struct Case {
     const char* user;
-    int departments;     // the departments offered
-    QVariant dept;       // preset department
+    int departments;  // the departments offered
+    QVariant dept;    // preset department
     bool selfResponsible;
   };
   const Case cases[] = {

@@ -92,12 +92,9 @@ TEST_F(Statements, RoleRecordPerLogin) {
     QString name;
     int dept;
   } cases[] = {
-      {"demo_admin", 1, "Администратор", 1},
-      {"demo_head", 2, "Руководитель отдела", 1},
-      {"demo_resp", 3, "Ответственный", 1},
-      {"demo_observer", 4, "Наблюдатель", 3},
-      {"", 1, "Администратор", 1},
-      {"stranger", 4, "Наблюдатель", 0},
+      {"demo_admin", 1, "Администратор", 1}, {"demo_head", 2, "Руководитель отдела", 1},
+      {"demo_resp", 3, "Ответственный", 1},  {"demo_observer", 4, "Наблюдатель", 3},
+      {"", 1, "Администратор", 1},           {"stranger", 4, "Наблюдатель", 0},
   };
   for (const auto& c : cases) {
     const db::Result r = run(registry::qRole(), c.user);
@@ -142,7 +139,8 @@ TEST_F(Statements, LiveCategoriesOnly) {
   c.open(demo->osLogin());
   const qsizetype before = c.query(registry::qCat().embedded).rows.size();
   ASSERT_GT(before, 1);
-  c.execute(QStringLiteral("update licCategories set dtdelete = GETDATE() where catID = (select max(catID) from licCategories)"));
+  c.execute(QStringLiteral(
+      "update licCategories set dtdelete = GETDATE() where catID = (select max(catID) from licCategories)"));
   EXPECT_EQ(c.query(registry::qCat().embedded).rows.size(), before - 1);
   c.execute(QStringLiteral("update licCategories set dtdelete = null"));
 }
@@ -184,15 +182,16 @@ TEST_F(Statements, EnsureRolesAddsOnlyMissingRoles) {
 // them by position); its template answers the same, and its text ends with
 // the type condition so that search can append " and ...".
 TEST_F(Statements, ListQueryAndTemplate) {
-  const QStringList columns = QString::fromUtf8(
-      "id|№|Наименование|Дата начала|Дата окончания|Осталось дней|url|Описание|Стоимость|Ответственный|"
-      "Категория|За 15 дней|За 30 дней|За 90 дней|Активная|Тип|Номер договора|Наименование контрагента|Отдел|"
-      "dtdelete|category|responsible|responsible|category|lastChangeUser|lastChange|login|DeptID|Количество")
-                                  .split(u'|');
+  const QStringList columns =
+      QString::fromUtf8(
+          "id|№|Наименование|Дата начала|Дата окончания|Осталось дней|url|Описание|Стоимость|Ответственный|"
+          "Категория|За 15 дней|За 30 дней|За 90 дней|Активная|Тип|Номер договора|Наименование контрагента|Отдел|"
+          "dtdelete|category|responsible|responsible|category|lastChangeUser|lastChange|login|DeptID|Количество")
+          .split(u'|');
   db::Connection c;
   c.open(demo->osLogin());
-  const db::Params all = registry::listParams({QDateTime(QDate(2000, 1, 1), QTime()),
-                                               QDateTime(QDate(2200, 1, 1), QTime()), 0, false});
+  const db::Params all =
+      registry::listParams({QDateTime(QDate(2000, 1, 1), QTime()), QDateTime(QDate(2200, 1, 1), QTime()), 0, false});
   const db::Result list = c.query(registry::qLicList().text(c.dialect()), all);
   const db::Result tmpl = c.query(registry::qLicList0().text(c.dialect()), all);
   EXPECT_EQ(list.columns, columns);

@@ -20,5 +20,4 @@ __attribute__((used, visibility("default"))) const char* __ubsan_default_options
 __attribute__((used, visibility("default"))) const char* __lsan_default_options() {
   return "suppressions=" QUORIX_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
-
 }

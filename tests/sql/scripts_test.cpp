@@ -104,8 +104,7 @@ QList<Tokens> elements(const Tokens& t, qsizetype open, qsizetype close) {
 // DATEADD(DAY, N, @today) or DATEADD(DAY, N, CAST(GETDATE() AS date));
 // anything else its tokens, words in capitals, separated by blanks.
 QString normalise(const Tokens& value) {
-  if (value.size() == 2 && value[0].isSymbol('-') && value[1].kind == Token::Number)
-    return u'-' + value[1].text;
+  if (value.size() == 2 && value[0].isSymbol('-') && value[1].kind == Token::Number) return u'-' + value[1].text;
   QStringList parts;
   for (const Token& t : value) {
     if (t.kind == Token::String)
@@ -120,8 +119,7 @@ QString normalise(const Tokens& value) {
   static const QRegularExpression days[] = {
       QRegularExpression(QStringLiteral(R"(^DATE \( GETDATE \( \) , '([+-]?)(\d+) days?' \)$)")),
       QRegularExpression(QStringLiteral(R"(^DATEADD \( DAY , (-?) ?(\d+) , @TODAY \)$)")),
-      QRegularExpression(
-          QStringLiteral(R"(^DATEADD \( DAY , (-?) ?(\d+) , CAST \( GETDATE \( \) AS DATE \) \)$)")),
+      QRegularExpression(QStringLiteral(R"(^DATEADD \( DAY , (-?) ?(\d+) , CAST \( GETDATE \( \) AS DATE \) \)$)")),
   };
   for (const QRegularExpression& re : days) {
     const QRegularExpressionMatch m = re.match(text);
@@ -244,8 +242,7 @@ QString dump(const Script& script) {
     lines << line;
   }
   for (const Update& u : script.updates)
-    lines << QStringLiteral("update %1 set %2 where %3")
-                 .arg(u.table, u.assignments.join(u','), u.names.join(u','));
+    lines << QStringLiteral("update %1 set %2 where %3").arg(u.table, u.assignments.join(u','), u.names.join(u','));
   return lines.join(u'\n');
 }
 

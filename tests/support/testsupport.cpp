@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include "db/connection.h"
@@ -18,9 +18,7 @@ QString sourceDir() { return QStringLiteral(QUORIX_SOURCE_DIR); }
 QString binDir() { return QStringLiteral(QUORIX_BIN_DIR); }
 QString homeDir() { return qEnvironmentVariable("HOME"); }
 
-TempDir::TempDir() : dir_(QDir(homeDir()).filePath(QStringLiteral("tmp-XXXXXX"))) {
-  EXPECT_TRUE(dir_.isValid());
-}
+TempDir::TempDir() : dir_(QDir(homeDir()).filePath(QStringLiteral("tmp-XXXXXX"))) { EXPECT_TRUE(dir_.isValid()); }
 
 QByteArray readFile(const QString& path) {
   QFile f(path);

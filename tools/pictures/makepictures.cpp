@@ -292,12 +292,14 @@ QPainterPath gearOutline(qreal radius, int teeth) {
   const qreal pitch = 2 * M_PI / teeth;
   for (int i = 0; i < teeth; ++i) {
     const qreal a = i * pitch;
-    const qreal pts[4][2] = {{a - pitch * 0.30, inner}, {a - pitch * 0.17, radius},
-                             {a + pitch * 0.17, radius}, {a + pitch * 0.30, inner}};
+    const qreal pts[4][2] = {
+        {a - pitch * 0.30, inner}, {a - pitch * 0.17, radius}, {a + pitch * 0.17, radius}, {a + pitch * 0.30, inner}};
     for (int k = 0; k < 4; ++k) {
       const QPointF pt(pts[k][1] * qCos(pts[k][0]), pts[k][1] * qSin(pts[k][0]));
-      if (i == 0 && k == 0) g.moveTo(pt);
-      else g.lineTo(pt);
+      if (i == 0 && k == 0)
+        g.moveTo(pt);
+      else
+        g.lineTo(pt);
     }
     const qreal b = a + pitch * 0.30, c = a + pitch * 0.70;
     QRectF circle(-inner, -inner, 2 * inner, 2 * inner);
@@ -361,8 +363,7 @@ void place(QPainter& p, const QRectF& box, const QPointF& centre, qreal scale) {
 QPainterPath wave(qreal width, qreal height, qreal base, qreal amp, qreal length, qreal phase) {
   QPainterPath w;
   w.moveTo(0, height);
-  for (qreal x = 0; x <= width + 4; x += 4)
-    w.lineTo(x, base + amp * qSin(2 * M_PI * x / length + phase));
+  for (qreal x = 0; x <= width + 4; x += 4) w.lineTo(x, base + amp * qSin(2 * M_PI * x / length + phase));
   w.lineTo(width, height);
   w.closeSubpath();
   return w;
@@ -372,8 +373,10 @@ QPainterPath waveLine(qreal width, qreal base, qreal amp, qreal length, qreal ph
   QPainterPath w;
   for (qreal x = 0; x <= width + 4; x += 4) {
     const QPointF pt(x, base + amp * qSin(2 * M_PI * x / length + phase));
-    if (x == 0) w.moveTo(pt);
-    else w.lineTo(pt);
+    if (x == 0)
+      w.moveTo(pt);
+    else
+      w.lineTo(pt);
   }
   return w;
 }

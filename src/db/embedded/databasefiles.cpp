@@ -25,13 +25,11 @@ int masterAuthorizer(void*, int action, const char* a, const char* b, const char
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
     case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
-      return SQLITE_OK;
+    case SQLITE_SAVEPOINT: return SQLITE_OK;
     case SQLITE_READ:
       if (a && b && qstricmp(a, "logins") == 0 && qstricmp(b, "password_hash") == 0) return SQLITE_IGNORE;
       return SQLITE_OK;
-    default:
-      return SQLITE_DENY;
+    default: return SQLITE_DENY;
   }
 }
 

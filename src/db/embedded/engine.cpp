@@ -27,8 +27,8 @@ QMetaType typeOfDecl(const char* decl) {
   if (d.startsWith("DATETIME") || d.startsWith("SMALLDATETIME") || d.startsWith("TIMESTAMP"))
     return QMetaType(QMetaType::QDateTime);
   if (d.startsWith("DATE")) return QMetaType(QMetaType::QDate);
-  if (d.startsWith("DECIMAL") || d.startsWith("NUMERIC") || d.contains("MONEY") ||
-      d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("DOUBLE"))
+  if (d.startsWith("DECIMAL") || d.startsWith("NUMERIC") || d.contains("MONEY") || d.startsWith("REAL") ||
+      d.startsWith("FLOAT") || d.startsWith("DOUBLE"))
     return QMetaType(QMetaType::Double);
   if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return QMetaType(QMetaType::QString);
   return {};
@@ -59,10 +59,8 @@ QVariant columnValue(sqlite3_stmt* st, int i, QMetaType type) {
       if (storage == SQLITE_TEXT)
         if (const auto dt = parseDateTime(text())) return *dt;
       break;
-    case QMetaType::QString:
-      return text();
-    default:
-      break;
+    case QMetaType::QString: return text();
+    default: break;
   }
   switch (storage) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
@@ -78,9 +76,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
     sqlite3_bind_null(st, i);
     return;
   }
-  auto bindText = [&](const QString& s) {
-    sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-  };
+  auto bindText = [&](const QString& s) { sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT); };
   switch (valueKind(v.metaType())) {
     case ValueKind::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
     case ValueKind::Integer: sqlite3_bind_int64(st, i, v.toLongLong()); break;
@@ -102,16 +98,14 @@ bool changesRows(sqlite3_stmt* st) {
   Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
   lex.setStrict(false);
   const Token t = lex.next();
-  return t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("REPLACE") ||
-         t.isWord("WITH");
+  return t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("REPLACE") || t.isWord("WITH");
 }
 
 }  // namespace
 
 Engine::Engine(const ConnectionString& cs)
-    : dataDir_(cs.value(QStringLiteral("Data Directory")).isEmpty()
-                   ? platform::embeddedDataDir()
-                   : cs.value(QStringLiteral("Data Directory"))),
+    : dataDir_(cs.value(QStringLiteral("Data Directory")).isEmpty() ? platform::embeddedDataDir()
+                                                                    : cs.value(QStringLiteral("Data Directory"))),
       logins_(dataDir_) {
   session_.appName = cs.value(QStringLiteral("Application Name"));
   if (session_.appName.isEmpty()) session_.appName = QCoreApplication::applicationName();
@@ -127,7 +121,8 @@ Engine::Engine(const ConnectionString& cs)
     QString password = cs.value(QStringLiteral("Password"));
     if (!cs.contains(QStringLiteral("Password"))) password = cs.value(QStringLiteral("PWD"));
     session_.login = logins_.verify(user, password);
-    if (session_.login.isEmpty()) throw Error(QStringLiteral("Login failed for user '%1'.").arg(user), Error::Kind::LoginFailed);
+    if (session_.login.isEmpty())
+      throw Error(QStringLiteral("Login failed for user '%1'.").arg(user), Error::Kind::LoginFailed);
   }
 
   QString name = cs.value(QStringLiteral("Initial Catalog"));
@@ -243,7 +238,8 @@ void Engine::recomputeDaysLeft() {
 
 void Engine::fail(int rc) const {
   if (rc == SQLITE_AUTH && isMaster(database_))
-    throw Error(QStringLiteral("The master database holds the engine's logins only: create a database and USE it first."));
+    throw Error(
+        QStringLiteral("The master database holds the engine's logins only: create a database and USE it first."));
   if (rc == SQLITE_AUTH)
     throw Error(QStringLiteral("ATTACH and DETACH are not available: a connection works on its own database only."));
   throw Error(QString::fromUtf8(sqlite3_errmsg(handle_)));

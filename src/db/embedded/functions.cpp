@@ -58,8 +58,7 @@ bool matchSet(const QList<char32_t>& p, qsizetype& i, char32_t c, bool& ok) {
   return found != negate;
 }
 
-bool likeAt(const QList<char32_t>& v, qsizetype vi, const QList<char32_t>& p, qsizetype pi,
-            char32_t esc) {
+bool likeAt(const QList<char32_t>& v, qsizetype vi, const QList<char32_t>& p, qsizetype pi, char32_t esc) {
   while (pi < p.size()) {
     const char32_t pc = p[pi];
     if (esc && pc == esc && pi + 1 < p.size()) {
@@ -114,9 +113,7 @@ void resultError(sqlite3_context* ctx, const QString& message) {
   sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
-const Session* session(sqlite3_context* ctx) {
-  return static_cast<const Session*>(sqlite3_user_data(ctx));
-}
+const Session* session(sqlite3_context* ctx) { return static_cast<const Session*>(sqlite3_user_data(ctx)); }
 
 std::optional<QDateTime> dateTimeArg(sqlite3_value* v) {
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
@@ -163,9 +160,9 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto a = dateTimeArg(argv[1]);
   const auto b = dateTimeArg(argv[2]);
   if (!a || !b) {
-    if ((sqlite3_value_type(argv[1]) != SQLITE_NULL && !a) ||
-        (sqlite3_value_type(argv[2]) != SQLITE_NULL && !b))
-      return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    if ((sqlite3_value_type(argv[1]) != SQLITE_NULL && !a) || (sqlite3_value_type(argv[2]) != SQLITE_NULL && !b))
+      return resultError(ctx,
+                         QStringLiteral("Conversion failed when converting date and/or time from character string."));
     return sqlite3_result_null(ctx);
   }
   try {
@@ -180,7 +177,9 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return sqlite3_result_null(ctx);
   const QString text = textArg(argv[2]);
   const auto d = parseDateTime(text);
-  if (!d) return resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+  if (!d)
+    return resultError(ctx,
+                       QStringLiteral("Conversion failed when converting date and/or time from character string."));
   try {
     const QDateTime r = dateAdd(textArg(argv[0]), sqlite3_value_int64(argv[1]), *d);
     const bool dateOnly = text.trimmed().size() == 10 && r.time() == QTime(0, 0);
@@ -200,10 +199,14 @@ void fnObjectId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   QString type;
   if (argc == 2 && sqlite3_value_type(argv[1]) != SQLITE_NULL) {
     const QString t = textArg(argv[1]).trimmed().toUpper();
-    if (t == u"U") type = QStringLiteral("table");
-    else if (t == u"V") type = QStringLiteral("view");
-    else if (t == u"TR") type = QStringLiteral("trigger");
-    else return sqlite3_result_null(ctx);
+    if (t == u"U")
+      type = QStringLiteral("table");
+    else if (t == u"V")
+      type = QStringLiteral("view");
+    else if (t == u"TR")
+      type = QStringLiteral("trigger");
+    else
+      return sqlite3_result_null(ctx);
   }
   sqlite3* handle = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* stmt = nullptr;
@@ -265,8 +268,7 @@ qint64 dateDiff(const QString& part, const QDateTime& a, const QDateTime& b) {
   const qint64 msA = msOfDay(a), msB = msOfDay(b);
   switch (p) {
     case DatePart::Year: return b.date().year() - a.date().year();
-    case DatePart::Month:
-      return (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+    case DatePart::Month: return (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
     case DatePart::Week: {
       // Sunday starts a week, as on the server by default.
       auto weekNo = [](QDate d) { return floorDiv(d.toJulianDay() + 1, 7); };

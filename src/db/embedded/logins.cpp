@@ -30,12 +30,13 @@ class Master {
     }
     sqlite3_busy_timeout(h_, 5000);
     exec("PRAGMA journal_mode=WAL");
-    exec("CREATE TABLE IF NOT EXISTS logins ("
-         " login_key TEXT PRIMARY KEY,"
-         " name TEXT NOT NULL,"
-         " password_hash TEXT NOT NULL,"
-         " created TEXT NOT NULL,"
-         " changed TEXT NOT NULL)");
+    exec(
+        "CREATE TABLE IF NOT EXISTS logins ("
+        " login_key TEXT PRIMARY KEY,"
+        " name TEXT NOT NULL,"
+        " password_hash TEXT NOT NULL,"
+        " created TEXT NOT NULL,"
+        " changed TEXT NOT NULL)");
   }
   ~Master() { sqlite3_close(h_); }
   Master(const Master&) = delete;
@@ -54,8 +55,7 @@ class Master {
   // first row (empty when none) and the number of changed rows.
   QString run(const char* sql, const QStringList& args, int* changes = nullptr) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK)
-      throw Error(QString::fromUtf8(sqlite3_errmsg(h_)));
+    if (sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errmsg(h_)));
     QList<QByteArray> keep;
     for (int i = 0; i < args.size(); ++i) {
       keep.append(args[i].toUtf8());
@@ -90,8 +90,7 @@ void checkName(const QString& name) {
 }
 
 void checkNewPassword(const QString& password) {
-  if (password.isEmpty())
-    throw Error(QStringLiteral("Password validation failed. The password is empty."));
+  if (password.isEmpty()) throw Error(QStringLiteral("Password validation failed. The password is empty."));
 }
 
 }  // namespace
@@ -118,8 +117,7 @@ Logins::Logins(const QString& dataDir) : dataDir_(dataDir) {}
 QString Logins::masterPath() const { return QDir(dataDir_).filePath(QStringLiteral("master.sqlite")); }
 
 void Logins::ensureMaster() const {
-  if (!QDir().mkpath(dataDir_))
-    throw Error(QStringLiteral("Cannot create the data folder %1.").arg(dataDir_));
+  if (!QDir().mkpath(dataDir_)) throw Error(QStringLiteral("Cannot create the data folder %1.").arg(dataDir_));
   Master m(masterPath(), true);
 }
 
@@ -153,7 +151,8 @@ void Logins::create(const QString& name, const QString& password, bool ifNotExis
 
 void Logins::setPassword(const QString& name, const QString& password) const {
   if (!exists(name))
-    throw Error(QStringLiteral("Cannot alter the login '%1', because it does not exist or you do not have permission.").arg(name));
+    throw Error(QStringLiteral("Cannot alter the login '%1', because it does not exist or you do not have permission.")
+                    .arg(name));
   checkNewPassword(password);
   const QString hash = hashPassword(password);
   Master m(masterPath(), false);
@@ -163,7 +162,8 @@ void Logins::setPassword(const QString& name, const QString& password) const {
 void Logins::drop(const QString& name, bool ifExists) const {
   if (!exists(name)) {
     if (ifExists) return;
-    throw Error(QStringLiteral("Cannot drop the login '%1', because it does not exist or you do not have permission.").arg(name));
+    throw Error(QStringLiteral("Cannot drop the login '%1', because it does not exist or you do not have permission.")
+                    .arg(name));
   }
   Master m(masterPath(), false);
   m.run("delete from logins where login_key = ?1", {key(name)});

@@ -86,11 +86,10 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
   Lexer lex(text, pos);
   const Token first = lex.next();
   const Token second = lex.next();
-  const bool known =
-      (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
-      (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
-      (first.isWord("ALTER") && second.isWord("LOGIN")) ||
-      (first.isWord("BACKUP") && second.isWord("DATABASE")) || first.isWord("USE");
+  const bool known = (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+                     (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+                     (first.isWord("ALTER") && second.isWord("LOGIN")) ||
+                     (first.isWord("BACKUP") && second.isWord("DATABASE")) || first.isWord("USE");
   if (!known) return false;
 
   Command cmd;
@@ -171,8 +170,8 @@ void Engine::createDatabase(const QString& name) {
   if (isMaster(name) || QFileInfo::exists(path))
     throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
   sqlite3* h = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc =
+      sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     char* err = nullptr;
     if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err) != SQLITE_OK) {

@@ -13,9 +13,7 @@ bool isLocalHost(const QString& host) {
   return host.isEmpty() || host == u"." || host.compare(u"(local)", Qt::CaseInsensitive) == 0;
 }
 
-void addKey(QStringList& keys, const QString& key, const QString& value) {
-  keys.append(key + u'=' + odbcQuote(value));
-}
+void addKey(QStringList& keys, const QString& key, const QString& value) { keys.append(key + u'=' + odbcQuote(value)); }
 
 }  // namespace
 
@@ -105,8 +103,7 @@ QString driverConnectionString(const ConnectionString& cs, const DriverChoice& c
       const ServerAddress a = parseServerName(source);
       // A named instance is found through the server's browser service
       // unless a port is given; the default instance listens on 1433.
-      addKey(keys, QStringLiteral("Server"),
-             a.instance.isEmpty() || a.port ? a.host : a.host + u'\\' + a.instance);
+      addKey(keys, QStringLiteral("Server"), a.instance.isEmpty() || a.port ? a.host : a.host + u'\\' + a.instance);
       if (a.port || a.instance.isEmpty()) keys.append(QStringLiteral("Port=%1").arg(a.port ? a.port : kDefaultPort));
       keys.append(QStringLiteral("TDS_Version=7.4"));
       keys.append(QStringLiteral("ClientCharset=UTF-8"));

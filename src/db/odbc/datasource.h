@@ -59,10 +59,10 @@ void setDriver(ConnectionString& cs, const QString& driver, const QString& optio
 
 // What the connection needs besides the client's connection string.
 struct DriverChoice {
-  QString driver;      // the driver's name as installed
+  QString driver;  // the driver's name as installed
   DriverKind kind = DriverKind::SqlServer;
-  QString appName;     // reported to the server (APP_NAME())
-  QString options;     // further driver keys, appended as given
+  QString appName;  // reported to the server (APP_NAME())
+  QString options;  // further driver keys, appended as given
 };
 
 // The ODBC connection string (DSN-less) for an OLE DB style one with Data

@@ -38,8 +38,9 @@ QList<InstalledDriver> installedDrivers() {
     InstalledDriver d;
     d.name = fromWide(name, qMin<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
     // Attributes come as "key=value\0key=value\0\0".
-    const QStringList pairs = fromWide(attributes, qMin<qsizetype>(attributesLength, qsizetype(std::size(attributes)) - 1))
-                                  .split(QChar(0), Qt::SkipEmptyParts);
+    const QStringList pairs =
+        fromWide(attributes, qMin<qsizetype>(attributesLength, qsizetype(std::size(attributes)) - 1))
+            .split(QChar(0), Qt::SkipEmptyParts);
     for (const QString& pair : pairs)
       if (pair.startsWith(u"Driver=", Qt::CaseInsensitive)) d.library = pair.mid(7);
     drivers.append(d);
@@ -54,9 +55,9 @@ OdbcBackend::OdbcBackend(const ConnectionString& cs) {
   const QList<InstalledDriver> installed = installedDrivers();
   if (choice.driver.isEmpty()) choice.driver = chooseDriver(installed);
   if (choice.driver.isEmpty())
-    throw Error(QStringLiteral(
-        "No ODBC driver for SQL Server is installed. Install FreeTDS (Debian package tdsodbc) or the "
-        "vendor's ODBC driver, or name the driver in quorix.ini, section [ODBC], key Driver."));
+    throw Error(
+        QStringLiteral("No ODBC driver for SQL Server is installed. Install FreeTDS (Debian package tdsodbc) or the "
+                       "vendor's ODBC driver, or name the driver in quorix.ini, section [ODBC], key Driver."));
   QString library;
   for (const InstalledDriver& d : installed)
     if (d.name.compare(choice.driver, Qt::CaseInsensitive) == 0) library = d.library;
@@ -81,8 +82,8 @@ void OdbcBackend::connect(const QString& text, const ConnectionString& cs) {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
     throw Error(QStringLiteral("The ODBC driver manager could not be started."));
   env_ = env;
-  check(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
-        env, "SQLSetEnvAttr");
+  check(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV, env,
+        "SQLSetEnvAttr");
   SQLHDBC dbc = nullptr;
   check(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_HANDLE_ENV, env, "SQLAllocHandle");
   dbc_ = dbc;
@@ -91,13 +92,13 @@ void OdbcBackend::connect(const QString& text, const ConnectionString& cs) {
   SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0);
   SQLSMALLINT outLength = 0;
   const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(wide(text)), SQL_NTS, nullptr, 0,
-                                        &outLength, SQL_DRIVER_NOPROMPT);
+                                         &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     const QList<DiagnosticRecord> records = diagnostics(SQL_HANDLE_DBC, dbc);
     const QString message = messageOf(records);
-    throw Error(message.isEmpty() ? QStringLiteral("The ODBC driver '%1' refused the connection.").arg(driver_)
-                                  : message,
-                errorKind(records));
+    throw Error(
+        message.isEmpty() ? QStringLiteral("The ODBC driver '%1' refused the connection.").arg(driver_) : message,
+        errorKind(records));
   }
   connected_ = true;
   dbmsName_ = getInfo(dbc, SQL_DBMS_NAME);
@@ -128,8 +129,8 @@ void OdbcBackend::release() {
 QString OdbcBackend::database() const {
   SQLWCHAR buffer[256] = {};
   SQLINTEGER length = 0;
-  if (SQL_SUCCEEDED(SQLGetConnectAttrW(static_cast<SQLHDBC>(dbc_), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer,
-                                       &length)) &&
+  if (SQL_SUCCEEDED(
+          SQLGetConnectAttrW(static_cast<SQLHDBC>(dbc_), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length)) &&
       length > 0)
     return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(buffer)) - 1));
   return initialCatalog_;

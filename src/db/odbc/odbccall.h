@@ -4,7 +4,7 @@
 // that is freed however the statement ends. For the ODBC backend's own files.
 
 #ifdef _WIN32
-#include <windows.h>
+#  include <windows.h>
 #endif
 #include <sql.h>
 #include <sqlext.h>

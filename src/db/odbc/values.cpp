@@ -89,8 +89,8 @@ Parameter parameterOf(const QVariant& v) {
       const QDateTime dt = v.toDateTime().toLocalTime();
       const QDate d = dt.date();
       const QTime t = dt.time();
-      SQL_TIMESTAMP_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
-                             SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+      SQL_TIMESTAMP_STRUCT s{SQLSMALLINT(d.year()),           SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
+                             SQLUSMALLINT(t.hour()),          SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
                              SQLUINTEGER(t.msec()) * 1000000u};
       p.cType = SQL_C_TYPE_TIMESTAMP;
       p.sqlType = SQL_TYPE_TIMESTAMP;
@@ -134,8 +134,7 @@ QMetaType typeOfColumn(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
     case SQL_INTEGER:
     case SQL_BIGINT: return QMetaType(QMetaType::LongLong);
     case SQL_DECIMAL:
-    case SQL_NUMERIC:
-      return digits == 0 && size <= 18 ? QMetaType(QMetaType::LongLong) : QMetaType(QMetaType::Double);
+    case SQL_NUMERIC: return digits == 0 && size <= 18 ? QMetaType(QMetaType::LongLong) : QMetaType(QMetaType::Double);
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE: return QMetaType(QMetaType::Double);
@@ -225,10 +224,10 @@ std::vector<Parameter> parametersOf(const QStringList& names, const Params& para
 void bindParameters(const Statement& st, std::vector<Parameter>& parameters) {
   for (size_t i = 0; i < parameters.size(); ++i) {
     Parameter& p = parameters[i];
-    st.check(SQLBindParameter(st.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.columnSize,
-                              p.digits, p.data.isEmpty() ? nullptr : p.data.data(), SQLLEN(p.data.size()),
-                              &p.indicator),
-             "SQLBindParameter");
+    st.check(
+        SQLBindParameter(st.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.columnSize, p.digits,
+                         p.data.isEmpty() ? nullptr : p.data.data(), SQLLEN(p.data.size()), &p.indicator),
+        "SQLBindParameter");
   }
 }
 
@@ -238,8 +237,8 @@ Result fetchAll(const Statement& st, SQLSMALLINT columns) {
     SQLWCHAR name[512] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    st.check(SQLDescribeColW(st.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &sqlType, &size,
-                             &digits, &nullable),
+    st.check(SQLDescribeColW(st.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &sqlType, &size, &digits,
+                             &nullable),
              "SQLDescribeCol");
     r.columns.append(fromWide(name, qMin<qsizetype>(nameLength, qsizetype(std::size(name)) - 1)));
     r.types.append(typeOfColumn(sqlType, size, digits));
