@@ -58,6 +58,9 @@ MainWindow::MainWindow(QWidget* parent)
   qLicList_.setUpdateCondition(QStringLiteral("dtdelete IS NULL"));
   for (const auto& [field, column] : listFieldColumns()) qLicList_.setFieldColumn(field, column);
 
+  // The items of the type filter and the search fields, from their tables.
+  LocalizeTypeFilter();
+  LocalizeSearchFields();
   // Filter defaults.
   ui->DateTimePicker4->setDateTime(QDateTime(QDate(2008, 1, 1), kFilterTime));
   ui->DateTimePicker5->setDateTime(QDateTime(QDate(2100, 1, 1), kFilterTime));
