@@ -20,13 +20,10 @@ namespace {
 using platform::MessageBox;
 using registry::MainWindow;
 
+using windowtest::kOtherDeptRow;
+using windowtest::kOwnRow;
+using windowtest::kSameDeptRow;
 using windowtest::q;
-
-// Rows of the demo register: department 1 is the head's; "Ладогрид Офис
-// Стандарт" belongs to department 2.
-const char* const kOwnRow = "Крамвель Бэкап Сервер";
-const char* const kSameDeptRow = "Стратокод IDE Профессиональная";
-const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";
 
 // Two licences of one category, department and responsible person's
 // department, differing in name, notes, dates and responsible person.

@@ -28,6 +28,9 @@ namespace {
 using platform::MessageBox;
 using registry::MainWindow;
 
+using windowtest::kOtherDeptRow;
+using windowtest::kOwnRow;
+using windowtest::kSameDeptRow;
 using windowtest::q;
 
 class EditorTest : public windowtest::RegisterWindowTest {
@@ -46,13 +49,6 @@ class EditorTest : public windowtest::RegisterWindowTest {
     button(first, "Button4")->click();
   }
 };
-
-// Rows of the demo register used below: department 1 is the head's and
-// the responsible person's; demo_resp is responsible for "Крамвель Бэкап
-// Сервер"; "Ладогрид Офис Стандарт" belongs to department 2.
-const char* const kOwnRow = "Крамвель Бэкап Сервер";
-const char* const kSameDeptRow = "Стратокод IDE Профессиональная";
-const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";
 
 TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
   struct Case {

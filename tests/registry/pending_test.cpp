@@ -28,11 +28,10 @@ namespace {
 
 using platform::MessageBox;
 using registry::MainWindow;
+using windowtest::kOtherDeptRow;
+using windowtest::kOwnRow;
+using windowtest::kSameDeptRow;
 using windowtest::q;
-
-const char* const kOwnRow = "Крамвель Бэкап Сервер";                // demo_resp's, department 1
-const char* const kSameDeptRow = "Стратокод IDE Профессиональная";  // department 1
-const char* const kOtherDeptRow = "Ладогрид Офис Стандарт";         // department 2
 
 class PendingWorkTest : public windowtest::RegisterWindowTest {};
 

@@ -23,6 +23,13 @@ namespace windowtest {
 
 inline QString q(const char* s) { return QString::fromUtf8(s); }
 
+// Rows of the demo register: department 1 is the head's and the responsible
+// person's; demo_resp is responsible for the first; the third belongs to
+// department 2.
+inline constexpr const char* kOwnRow = "Крамвель Бэкап Сервер";
+inline constexpr const char* kSameDeptRow = "Стратокод IDE Профессиональная";
+inline constexpr const char* kOtherDeptRow = "Ладогрид Офис Стандарт";
+
 class RegisterWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
