@@ -6,9 +6,7 @@ namespace registry {
 namespace {
 
 QString lines(std::initializer_list<const char*> l, const char* end = "") {
-  QStringList out;
-  for (const char* s : l) out.append(QString::fromUtf8(s));
-  return out.join(QStringLiteral("\r\n")) + QString::fromUtf8(end);
+  return db::statementLines(l) + QString::fromUtf8(end);
 }
 
 // The template's T-SQL text, the one given below for qLicList0.
@@ -57,8 +55,8 @@ QString embeddedList() {
 
 }  // namespace
 
-const Statement& qLicList() {
-  static const Statement s{
+const db::Statement& qLicList() {
+  static const db::Statement s{
       "qLicList",
       lines({"declare @tp varchar(20) = :tp",
              "",
@@ -97,8 +95,8 @@ const Statement& qLicList() {
   return s;
 }
 
-const Statement& qLicList0() {
-  static const Statement s{"qLicList0", templateTsql(), embeddedList()};
+const db::Statement& qLicList0() {
+  static const db::Statement s{"qLicList0", templateTsql(), embeddedList()};
   return s;
 }
 

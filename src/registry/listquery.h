@@ -22,10 +22,10 @@
 
 namespace registry {
 
-const Statement& qLicList();
+const db::Statement& qLicList();
 // The same statement, spelled as the template that search appends its
 // condition to (" and ..."): its text ends with the type condition.
-const Statement& qLicList0();
+const db::Statement& qLicList0();
 
 // The type filter's value for the selected index of its list: 1 contracts,
 // 2 licences, anything else (0, or none selected) all types. The index

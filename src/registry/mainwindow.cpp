@@ -143,10 +143,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::reopenRole() {
-  role_ = RoleRecord{};
+  role_ = rights::RoleRecord{};
   const db::Result r = connection_.query(qRole().text(connection_.dialect()));
   if (!r.rows.isEmpty()) {
-    role_.role = roleFromId(r.value(0, QStringLiteral("RoleID")).toInt());
+    role_.role = rights::roleFromId(r.value(0, QStringLiteral("RoleID")).toInt());
     role_.roleName = r.value(0, QStringLiteral("RoleName")).toString();
     role_.deptId = r.value(0, QStringLiteral("deptid")).toInt();
   }
@@ -232,7 +232,7 @@ void MainWindow::qLicListRefresh() {
 
 void MainWindow::loadLookups() {
   const db::Dialect dialect = connection_.dialect();
-  auto reopen = [&](db::Dataset& ds, const Statement& s) {
+  auto reopen = [&](db::Dataset& ds, const db::Statement& s) {
     ds.close();
     ds.setSql(s.text(dialect));
     ds.open();
@@ -251,7 +251,7 @@ void MainWindow::loadLookups() {
                                     qContacts_.value(r, qContacts_.field(QStringLiteral("WorkerID"))));
   for (int r = 0; r < qDepts_.recordCount(); ++r) {
     const QVariant id = qDepts_.value(r, qDepts_.field(QStringLiteral("ID")));
-    if (mayAssignDepartment(role_, id.toInt()))
+    if (rights::mayAssignDepartment(role_, id.toInt()))
       ui->gDBLookupCombobox3->addItem(qDepts_.value(r, qDepts_.field(QStringLiteral("DeptName"))).toString(), id);
   }
   reopen(qCat_, qCat());
@@ -271,15 +271,15 @@ void MainWindow::loadLookups() {
 }
 
 void MainWindow::applyRole() {
-  ui->Button13->setVisible(mayAdminister(role_.role));
-  ui->Button14->setVisible(mayAdminister(role_.role));
+  ui->Button13->setVisible(rights::mayAdminister(role_.role));
+  ui->Button14->setVisible(rights::mayAdminister(role_.role));
   hideUnbuiltCommands();
   // Above the administrator, a click selects whole rows and no cell is
   // edited in the grid.
-  ui->DBGrid1->setSelectionBehavior(mayEditCells(role_.role) ? QAbstractItemView::SelectItems
+  ui->DBGrid1->setSelectionBehavior(rights::mayEditCells(role_.role) ? QAbstractItemView::SelectItems
                                                              : QAbstractItemView::SelectRows);
   fillDepartmentLookup(IsButtonActive(ui->Button4));
-  if (!mayManageCategories(role_.role)) {
+  if (!rights::mayManageCategories(role_.role)) {
     ui->Button1->setEnabled(false);
     ui->Button2->setEnabled(false);
   }
@@ -287,7 +287,7 @@ void MainWindow::applyRole() {
 }
 
 void MainWindow::lockForObserver() {
-  if (mayChangeRecords(role_.role)) return;
+  if (rights::mayChangeRecords(role_.role)) return;
   ui->GroupBox5->setEnabled(false);
   ui->GroupBox4->setEnabled(false);
   for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})

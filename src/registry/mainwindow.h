@@ -12,7 +12,7 @@
 
 #include "db/connection.h"
 #include "db/dataset.h"
-#include "registry/rights.h"
+#include "rights/rights.h"
 
 class QAction;
 class QCheckBox;
@@ -42,7 +42,7 @@ class MainWindow : public QMainWindow {
   db::Connection& connection() { return connection_; }
   // Closes and reopens the role query on the connection (qRole).
   void reopenRole();
-  const RoleRecord& role() const { return role_; }
+  const rights::RoleRecord& role() const { return role_; }
 
   // Shows the window maximised and modally; returns when it closes.
   void showModal();
@@ -169,7 +169,7 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<Ui::MainWindow> ui;
   db::Connection connection_;
-  RoleRecord role_;
+  rights::RoleRecord role_;
   std::function<void(QWidget*)> about_;
 
   db::Dataset qLicList_;

@@ -51,7 +51,7 @@ void MainWindow::ShowCommonValue(const QString& fieldName, QWidget* twin) {
     b->lineEdit()->setCursorPosition(0);
   }
   twinShown_[twin] = shown;
-  if (mayChangeRecords(role_.role)) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
+  if (rights::mayChangeRecords(role_.role)) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
 }
 
 void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
@@ -69,7 +69,7 @@ void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
     }
   }
   twinShown_[twin] = QString::number(int(twin->checkState()));
-  if (mayChangeRecords(role_.role))
+  if (rights::mayChangeRecords(role_.role))
     ui->Button4->setEnabled(ownEnabled(ui->Button4) || twin->checkState() != Qt::PartiallyChecked);
 }
 

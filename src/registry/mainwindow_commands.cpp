@@ -32,7 +32,7 @@ namespace registry {
 
 int MainWindow::ownWorkerId() const {
   // A responsible person's contact list holds their own entry only.
-  if (!newRecordIsOwn(role_.role) || qContacts_.recordCount() != 1) return 0;
+  if (!rights::newRecordIsOwn(role_.role) || qContacts_.recordCount() != 1) return 0;
   return qContacts_.value(0, qContacts_.field(QStringLiteral("WorkerID"))).toInt();
 }
 
@@ -40,7 +40,7 @@ void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVari
   // A new record starts inside the user's rights, so that they can edit it
   // later: a head of department's in their department, a responsible
   // person's with themselves responsible.
-  if (const int dept = newRecordDepartment(role_); dept > 0) values.append({QStringLiteral("DeptID"), dept});
+  if (const int dept = rights::newRecordDepartment(role_); dept > 0) values.append({QStringLiteral("DeptID"), dept});
   if (const int self = ownWorkerId(); self > 0) values.append({QStringLiteral("responsible"), self});
   qLicList_.append();
   try {

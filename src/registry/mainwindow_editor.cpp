@@ -149,7 +149,7 @@ QList<int> MainWindow::selectedRows() const {
 }
 
 bool MainWindow::mayChangeRow(int row) const {
-  return registry::mayChangeRow(role_, qLicList_.value(row, qLicList_.field(QStringLiteral("DeptID"))),
+  return rights::mayChangeRow(role_, qLicList_.value(row, qLicList_.field(QStringLiteral("DeptID"))),
                                 qLicList_.value(row, qLicList_.field(QStringLiteral("login"))));
 }
 
@@ -255,7 +255,7 @@ void MainWindow::DBGrid1ColEnter(int column) {
   // Flags are never typed over; the other cells open an editor on typing,
   // for the administrator only (whole-row selection offers none).
   const QString field = model_->headerData(column, Qt::Horizontal, lang::kFieldNameRole).toString();
-  const bool editing = mayEditCells(role_.role) && !isFlagField(field);
+  const bool editing = rights::mayEditCells(role_.role) && !isFlagField(field);
   ui->DBGrid1->setEditTriggers(editing ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                        : QAbstractItemView::NoEditTriggers);
 }
@@ -270,7 +270,7 @@ void MainWindow::rereadAfterCellEdit() {
 }
 
 bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
-  if (!mayEditCells(role_.role) || !qLicList_.isOpen()) return false;
+  if (!rights::mayEditCells(role_.role) || !qLicList_.isOpen()) return false;
   bool written = false;
   platform::guarded(this, [&] {
     const int f = qLicList_.field(field);

@@ -80,7 +80,7 @@ void MainWindow::BuildMainMenu() {
 
 void MainWindow::SyncMainMenu() {
   if (!MainMenu1) return;
-  const bool admin = role_.open && mayAdminister(role_.role);
+  const bool admin = role_.open && rights::mayAdminister(role_.role);
   miCreateNew->setEnabled(IsButtonActive(ui->Button6));
   miClone->setEnabled(IsButtonActive(ui->Button7));
   miCreationCancel->setEnabled(IsButtonActive(ui->Button10));

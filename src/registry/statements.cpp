@@ -1,22 +1,17 @@
 #include "registry/statements.h"
 
-#include <QStringList>
 
 namespace registry {
 namespace {
 
-QString lines(std::initializer_list<const char*> l) {
-  QStringList out;
-  for (const char* s : l) out.append(QString::fromUtf8(s));
-  return out.join(QStringLiteral("\r\n"));
-}
+QString lines(std::initializer_list<const char*> l) { return db::statementLines(l); }
 
 }  // namespace
 
-const Statement& qRole() {
+const db::Statement& qRole() {
   // The server keeps the last matching worker row in its variables; the role
   // name goes through a varchar(20) variable, so it is cut to 20 characters.
-  static const Statement s{
+  static const db::Statement s{
       "qRole",
       lines({"declare @r int = 4", "declare @d int = 0", "declare @n varchar(20) = 'Наблюдатель'", "",
              "Select @r = r.ID, @n = r.RoleName, @d = w.DeptID from licUserRoles r",
@@ -30,8 +25,8 @@ const Statement& qRole() {
   return s;
 }
 
-const Statement& qContacts() {
-  static const Statement s{
+const db::Statement& qContacts() {
+  static const db::Statement s{
       "qContacts",
       lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
              "where (select RoleID from licworkersContacts where login=SUSER_NAME())<=2", "or login=SUSER_NAME()"}),
@@ -40,8 +35,8 @@ const Statement& qContacts() {
   return s;
 }
 
-const Statement& qAlowedDepts() {
-  static const Statement s{
+const db::Statement& qAlowedDepts() {
+  static const db::Statement s{
       "qAlowedDepts",
       lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "where ",
              "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ", "         where login=SUSER_NAME())=1", "or",
@@ -53,23 +48,23 @@ const Statement& qAlowedDepts() {
   return s;
 }
 
-const Statement& qDepts() {
-  static const Statement s{"qDepts", lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
+const db::Statement& qDepts() {
+  static const db::Statement s{"qDepts", lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
                            lines({"select l.ID, DeptName from licDeparts l"})};
   return s;
 }
 
-const Statement& qCat() {
-  static const Statement s{"qCat",
+const db::Statement& qCat() {
+  static const db::Statement s{"qCat",
                            lines({"select CatID, catName from [dbo].[licCategories]", "where dtdelete is null"}),
                            lines({"select CatID, catName from licCategories", "where dtdelete is null"})};
   return s;
 }
 
-const Statement& ensureRoles() {
+const db::Statement& ensureRoles() {
   // The embedded database always has the roles table (its creation script
   // makes it), so its edition needs no check for the table.
-  static const Statement s{
+  static const db::Statement s{
       "ensureRoles",
       QString::fromUtf8(
           "IF OBJECT_ID('dbo.licUserRoles', 'U') IS NOT NULL BEGIN SET IDENTITY_INSERT dbo.licUserRoles ON; "
@@ -90,7 +85,7 @@ const Statement& ensureRoles() {
   return s;
 }
 
-QList<const Statement*> allStatements() {
+QList<const db::Statement*> allStatements() {
   return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &ensureRoles()};
 }
 

@@ -208,7 +208,7 @@ TEST_F(SignIn, DialogLayoutShowsEverythingUnclipped) {
 }
 
 TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
-  using registry::Role;
+  using rights::Role;
   const std::pair<QString, Role> logins[] = {{"demo_admin", Role::Administrator},
                                              {"demo_head", Role::DepartmentHead},
                                              {"demo_resp", Role::Responsible},
@@ -381,7 +381,7 @@ TEST_F(SignIn, InstallerSettingsSignInWithWindowsAuthentication) {
   control<QPushButton>(d.get(), "Button1")->click();
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), platform::osUserName());
-  EXPECT_EQ(d->mainWindow()->role().role, registry::Role::Administrator);
+  EXPECT_EQ(d->mainWindow()->role().role, rights::Role::Administrator);
   EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - ");
   EXPECT_EQ(saved("WindowsAuth"), "1");
 }
@@ -393,7 +393,7 @@ TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   signIn(d.get(), "QuorixDemo", "odd_password", password);
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
-  EXPECT_EQ(d->mainWindow()->role().role, registry::Role::Observer);  // a login the register does not know
+  EXPECT_EQ(d->mainWindow()->role().role, rights::Role::Observer);  // a login the register does not know
   EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
 }
 

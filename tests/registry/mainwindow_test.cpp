@@ -99,15 +99,15 @@ class MainWindowTest : public testsupport::FreshFoldersTest {
 TEST_F(MainWindowTest, RightsOfEachRole) {
   struct Case {
     const char* user;
-    registry::Role role;
+    rights::Role role;
     bool creates;     // creation and management groups
     bool categories;  // "+" and "-"
   };
   const Case cases[] = {
-      {"demo_admin", registry::Role::Administrator, true, true},
-      {"demo_head", registry::Role::DepartmentHead, true, true},
-      {"demo_resp", registry::Role::Responsible, true, false},
-      {"demo_observer", registry::Role::Observer, false, false},
+      {"demo_admin", rights::Role::Administrator, true, true},
+      {"demo_head", rights::Role::DepartmentHead, true, true},
+      {"demo_resp", rights::Role::Responsible, true, false},
+      {"demo_observer", rights::Role::Observer, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.user);
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
 
     // Whole rows are selected above the administrator.
     EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->selectionBehavior(),
-              k.role != registry::Role::Administrator ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+              k.role != rights::Role::Administrator ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     // Languages and help are everyone's.
     for (const char* name : {"miCreation", "miManagement", "miLanguage", "miHelp"})
       EXPECT_TRUE(menu(*w, name)->menuAction()->isVisible()) << name;

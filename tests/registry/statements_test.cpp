@@ -14,7 +14,7 @@
 #include "registry/statements.h"
 #include "testsupport.h"
 
-using registry::Statement;
+using db::Statement;
 
 namespace {
 
@@ -38,7 +38,7 @@ class Statements : public ::testing::Test {
   // The statement as `user` runs it (empty: the account that built the
   // database). Each login signs in once per test: a sign-in checks a slow
   // password hash.
-  static db::Result run(const Statement& s, const QString& user) {
+  static db::Result run(const db::Statement& s, const QString& user) {
     std::unique_ptr<db::Connection>& c = signedIn_[user];
     if (!c) {
       auto opened = std::make_unique<db::Connection>();
@@ -66,7 +66,7 @@ class Statements : public ::testing::Test {
 
 TEST_F(Statements, ResultColumnsAreTheOnesTheClientAddresses) {
   const struct {
-    const Statement& s;
+    const db::Statement& s;
     QStringList columns;
   } cases[] = {
       {registry::qRole(), {"RoleID", "RoleName", "deptid"}},
@@ -198,7 +198,7 @@ TEST_F(Statements, ListQueryAndTemplate) {
   EXPECT_EQ(tmpl.columns, columns);
   EXPECT_EQ(list.rows, tmpl.rows);
   EXPECT_EQ(qlonglong(list.rows.size()), column(c.query("select id from licenses where dtdelete is null"), 0).size());
-  for (const Statement* s : {&registry::qLicList0()}) {
+  for (const db::Statement* s : {&registry::qLicList0()}) {
     for (const QString& text : {s->tsql, s->embedded}) {
       EXPECT_TRUE(text.endsWith(QString::fromUtf8("l.[type] = 'Договор'  )\r\n"))) << text.right(40).toStdString();
     }

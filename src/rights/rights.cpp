@@ -1,6 +1,6 @@
-#include "registry/rights.h"
+#include "rights/rights.h"
 
-namespace registry {
+namespace rights {
 
 Role roleFromId(int roleId) {
   switch (roleId) {
@@ -39,4 +39,4 @@ int newRecordDepartment(const RoleRecord& user) {
 
 bool newRecordIsOwn(Role role) { return role == Role::Responsible; }
 
-}  // namespace registry
+}  // namespace rights

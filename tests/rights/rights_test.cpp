@@ -3,22 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/rights.h"
+#include "rights/rights.h"
 
 namespace {
 
-using registry::Role;
-using registry::RoleRecord;
+using rights::Role;
+using rights::RoleRecord;
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
 TEST(Rights, RoleNumbers) {
-  EXPECT_EQ(registry::roleFromId(1), Role::Administrator);
-  EXPECT_EQ(registry::roleFromId(2), Role::DepartmentHead);
-  EXPECT_EQ(registry::roleFromId(3), Role::Responsible);
-  EXPECT_EQ(registry::roleFromId(4), Role::Observer);
+  EXPECT_EQ(rights::roleFromId(1), Role::Administrator);
+  EXPECT_EQ(rights::roleFromId(2), Role::DepartmentHead);
+  EXPECT_EQ(rights::roleFromId(3), Role::Responsible);
+  EXPECT_EQ(rights::roleFromId(4), Role::Observer);
   // A number that is no role rights nothing.
-  for (int unknown : {0, 5, -1}) EXPECT_EQ(registry::roleFromId(unknown), Role::Observer) << unknown;
+  for (int unknown : {0, 5, -1}) EXPECT_EQ(rights::roleFromId(unknown), Role::Observer) << unknown;
 }
 
 TEST(Rights, CommandsOfEachRole) {
@@ -37,17 +37,17 @@ TEST(Rights, CommandsOfEachRole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.role));
     const RoleRecord user{true, c.role, {}, 7, q("demo")};
-    EXPECT_EQ(registry::mayAdminister(c.role), c.administer);
-    EXPECT_EQ(registry::mayEditCells(c.role), c.editCells);
-    EXPECT_EQ(registry::mayManageCategories(c.role), c.manageCategories);
-    EXPECT_EQ(registry::mayChangeRecords(c.role), c.changeRecords);
-    EXPECT_EQ(registry::newRecordIsOwn(c.role), c.newIsOwn);
-    EXPECT_EQ(registry::newRecordDepartment(user), c.newDepartment);
-    EXPECT_EQ(registry::mayAssignDepartment(user, 7), c.assignOwnDept);
-    EXPECT_EQ(registry::mayAssignDepartment(user, 8), c.assignOther);
+    EXPECT_EQ(rights::mayAdminister(c.role), c.administer);
+    EXPECT_EQ(rights::mayEditCells(c.role), c.editCells);
+    EXPECT_EQ(rights::mayManageCategories(c.role), c.manageCategories);
+    EXPECT_EQ(rights::mayChangeRecords(c.role), c.changeRecords);
+    EXPECT_EQ(rights::newRecordIsOwn(c.role), c.newIsOwn);
+    EXPECT_EQ(rights::newRecordDepartment(user), c.newDepartment);
+    EXPECT_EQ(rights::mayAssignDepartment(user, 7), c.assignOwnDept);
+    EXPECT_EQ(rights::mayAssignDepartment(user, 8), c.assignOther);
   }
   // A head of department without a department starts new records without one.
-  EXPECT_EQ(registry::newRecordDepartment(RoleRecord{true, Role::DepartmentHead, {}, 0, {}}), 0);
+  EXPECT_EQ(rights::newRecordDepartment(RoleRecord{true, Role::DepartmentHead, {}, 0, {}}), 0);
 }
 
 TEST(Rights, RowRuleOfEachRole) {
@@ -69,17 +69,17 @@ TEST(Rights, RowRuleOfEachRole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.role));
-    EXPECT_EQ(registry::mayChangeRow(RoleRecord{true, c.role, {}, 7, q("demo_resp")}, c.rowDept, c.rowLogin),
+    EXPECT_EQ(rights::mayChangeRow(RoleRecord{true, c.role, {}, 7, q("demo_resp")}, c.rowDept, c.rowLogin),
               c.allowed);
   }
   // A head of department without a department (0) may change the rows of
   // department 0 only.
   const RoleRecord noDept{true, Role::DepartmentHead, {}, 0, {}};
-  EXPECT_TRUE(registry::mayChangeRow(noDept, 0, {}));
-  EXPECT_FALSE(registry::mayChangeRow(noDept, 7, {}));
+  EXPECT_TRUE(rights::mayChangeRow(noDept, 0, {}));
+  EXPECT_FALSE(rights::mayChangeRow(noDept, 7, {}));
   // A responsible person whose login is unknown owns nothing, not even rows
   // without a login.
-  EXPECT_FALSE(registry::mayChangeRow(RoleRecord{true, Role::Responsible, {}, 0, {}}, 1, QString()));
+  EXPECT_FALSE(rights::mayChangeRow(RoleRecord{true, Role::Responsible, {}, 0, {}}, 1, QString()));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace registry {
+namespace rights {
 
 // The role numbers as the database stores them (licUserRoles.ID).
 enum class Role { Administrator = 1, DepartmentHead, Responsible, Observer };
@@ -53,4 +53,4 @@ bool mayAssignDepartment(const RoleRecord& user, int deptId);
 int newRecordDepartment(const RoleRecord& user);
 bool newRecordIsOwn(Role role);
 
-}  // namespace registry
+}  // namespace rights
