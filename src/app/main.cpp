@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <memory>
 
+#include "admin/categorydialog.h"
+#include "admin/userswindow.h"
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
 #include "app/splashwindow.h"
@@ -16,10 +19,18 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));
 
   app::KeychainPasswordStore passwords;
+  // The add-category dialog and the users window outlive the sign-in dialog
+  // and the main window it opens, whose connection they use.
+  std::unique_ptr<admin::CategoryDialog> fcat;
+  std::unique_ptr<admin::UsersWindow> form3;
   // Its creation reads the language and the saved sign-in and shows the
   // splash window.
   app::SignInDialog form2(passwords);
   form2.setAboutHandler([](QWidget* owner) { app::showSplash(owner, app::kSplashMs); });
+  // Then the two, hidden, one of each for the process.
+  fcat = std::make_unique<admin::CategoryDialog>();
+  form3 = std::make_unique<admin::UsersWindow>();
+  form2.setAdminWindows(fcat.get(), form3.get());
   form2.show();
   return application.exec();
 }

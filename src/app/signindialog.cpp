@@ -71,6 +71,11 @@ SignInDialog::~SignInDialog() = default;
 
 void SignInDialog::setAboutHandler(std::function<void(QWidget*)> handler) { about_ = std::move(handler); }
 
+void SignInDialog::setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3) {
+  fcat_ = fcat;
+  form3_ = form3;
+}
+
 void SignInDialog::setMainWindowRunner(std::function<void(registry::MainWindow&)> run) {
   runMainWindow_ = std::move(run);
 }
@@ -116,6 +121,7 @@ bool SignInDialog::openMainWindow() {
   platform::guarded(this, [&] {
     form1_ = std::make_unique<registry::MainWindow>();
     if (about_) form1_->setAboutHandler(about_);
+    if (fcat_ || form3_) form1_->setAdminWindows(fcat_, form3_);
     db::Connection& connection = form1_->connection();
     connection.close();
     try {

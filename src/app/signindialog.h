@@ -20,6 +20,11 @@ namespace registry {
 class MainWindow;
 }
 
+namespace admin {
+class CategoryDialog;
+class UsersWindow;
+}  // namespace admin
+
 namespace app {
 
 // The connection string of a sign-in: Provider=SQLOLEDB, Data Source,
@@ -41,6 +46,9 @@ class SignInDialog : public QDialog {
 
   // What "О программе" of the main windows opened from here shows.
   void setAboutHandler(std::function<void(QWidget* owner)> handler);
+  // The add-category dialog and the users window of the process, which the
+  // main windows opened from here use (they must outlive this dialog).
+  void setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3);
 
   // The last step of a sign-in: the main window is ready, its caption set
   // and this dialog hidden. By default it shows the main window modally,
@@ -71,6 +79,8 @@ class SignInDialog : public QDialog {
   PasswordStore& store_;
   std::unique_ptr<registry::MainWindow> form1_;
   std::function<void(QWidget*)> about_;
+  admin::CategoryDialog* fcat_ = nullptr;
+  admin::UsersWindow* form3_ = nullptr;
   std::function<void(registry::MainWindow&)> runMainWindow_;
 };
 

@@ -41,6 +41,22 @@ inline constexpr Text kMsgFinishEditFirst{"Msg.FinishEditFirst", "Сначала
 inline constexpr Text kMsgCloseWithoutSaving{"Msg.CloseWithoutSaving",
                                              "Запись не сохранена. Закрыть программу без сохранения?"};
 
+// Categories, users and their sign-in.
+inline constexpr Text kMsgDeleteCategory{"Msg.DeleteCategory", "Удалить категорию %1?"};
+inline constexpr Text kMsgDeleteConfirmation{"Msg.DeleteConfirmation", "Подтверждение удаления:"};
+inline constexpr Text kMsgDeleteRecord{"Msg.DeleteRecord", "Удалить запись?"};
+inline constexpr Text kMsgSaveChanges{"Msg.SaveChanges", "Изменения не сохранены. Сохранить их?"};
+inline constexpr Text kMsgPersonInUse{"Msg.PersonInUse",
+                                      "«%1» указан ответственным в записях реестра (%2) и не может быть удалён."};
+inline constexpr Text kMsgPersonHasSignIn{"Msg.PersonHasSignIn",
+                                          "У «%1» есть вход в программу. Сначала уберите вход, затем удалите запись."};
+inline constexpr Text kMsgSignInNameRequired{"Msg.SignInNameRequired", "Укажите имя входа."};
+inline constexpr Text kMsgSignInTaken{"Msg.SignInTaken", "Имя входа «%1» уже принадлежит: %2."};
+inline constexpr Text kMsgSignInSaved{"Msg.SignInSaved",
+                                      "Вход «%1» сохранён: войти можно с этим именем и новым паролем."};
+inline constexpr Text kMsgRemoveSignIn{"Msg.RemoveSignIn", "Убрать вход «%1»? С этим именем больше нельзя будет войти."};
+inline constexpr Text kMsgOwnSignIn{"Msg.OwnSignIn", "Свой собственный вход убрать нельзя."};
+
 // The banner and the about window.
 inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
 inline constexpr Text kLabelAuthor{"Label.Author", "© Quorix Desk"};
@@ -89,6 +105,17 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgNothingToSave,
     &kMsgFinishEditFirst,
     &kMsgCloseWithoutSaving,
+    &kMsgDeleteCategory,
+    &kMsgDeleteConfirmation,
+    &kMsgDeleteRecord,
+    &kMsgSaveChanges,
+    &kMsgPersonInUse,
+    &kMsgPersonHasSignIn,
+    &kMsgSignInNameRequired,
+    &kMsgSignInTaken,
+    &kMsgSignInSaved,
+    &kMsgRemoveSignIn,
+    &kMsgOwnSignIn,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,

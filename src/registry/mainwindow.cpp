@@ -132,9 +132,11 @@ MainWindow::MainWindow(QWidget* parent)
 
   connectEditor();
   connectGrid();
+  connectAdministration();
 }
 
 MainWindow::~MainWindow() {
+  releaseAdminWindows();
   // The widget base closes the window after the members are gone: the grid
   // lets go of the list's model, and the list's handlers of its selection,
   // before the list goes.
@@ -295,17 +297,13 @@ void MainWindow::lockForObserver() {
 }
 
 void MainWindow::hideUnbuiltCommands() {
-  // Categories, users, backup, the change log and the export are not in
-  // this version yet: their commands are not shown rather than shown idle.
-  for (QWidget* w :
-       {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button12),
-        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button14)})
-    w->setVisible(false);
+  // The backup, the change log and the export are not in this version yet:
+  // their commands are not shown rather than shown idle.
+  for (QWidget* w : {ui->Button12, ui->Button14}) w->setVisible(false);
   Excel1->setVisible(false);
-  for (QAction* a : {miBackupDB, miUsers, miViewLogs, miExportExcel})
+  for (QAction* a : {miBackupDB, miViewLogs, miExportExcel})
     if (a) a->setVisible(false);
-  for (QMenu* m : {miAdministration, miReports})
-    if (m) m->menuAction()->setVisible(false);
+  if (miReports) miReports->menuAction()->setVisible(false);
 }
 
 void MainWindow::syncPopupMenu() {

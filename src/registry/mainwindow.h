@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,11 @@ class QPushButton;
 namespace Ui {
 class MainWindow;
 }
+
+namespace admin {
+class CategoryDialog;
+class UsersWindow;
+}  // namespace admin
 
 namespace registry {
 
@@ -50,6 +56,11 @@ class MainWindow : public QMainWindow {
   // What "О программе" shows: the client passes the splash window's showing
   // (that window lives in a library above this one).
   void setAboutHandler(std::function<void(QWidget* owner)> handler) { about_ = std::move(handler); }
+
+  // The add-category dialog and the users window, one of each for the
+  // process; their queries run on this window's connection while it lives.
+  // Without them the window makes its own when first needed.
+  void setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3);
 
   // The list query, its template and the lookup lists.
   db::Dataset& qLicList() { return qLicList_; }
@@ -97,6 +108,11 @@ class MainWindow : public QMainWindow {
   void DBEdit3Change();
   void Button8Click();
 
+  // Administration: categories beside the category list, the users window.
+  void Button1Click();   // add a category
+  void Button2Click();   // delete the category the list shows
+  void Button13Click();  // users and contacts
+
   // Finding and presenting: search, column sorting, in-cell editing.
   void ComboBox1Change();
   void Button3Click();  // find
@@ -123,6 +139,13 @@ class MainWindow : public QMainWindow {
 
  private:
   void loadLookups();
+  // Re-reads the lookup lists, keeping what the editor shows and what the
+  // user chose in it.
+  void reloadLookups();
+  void connectAdministration();
+  admin::CategoryDialog* categoryDialog();
+  admin::UsersWindow* usersWindow();
+  void releaseAdminWindows();
   void fillDepartmentLookup(bool allowedOnly);
   void hideUnbuiltCommands();
   void applyRole();
@@ -171,6 +194,8 @@ class MainWindow : public QMainWindow {
   db::Connection connection_;
   rights::RoleRecord role_;
   std::function<void(QWidget*)> about_;
+  QPointer<admin::CategoryDialog> FCat;
+  QPointer<admin::UsersWindow> Form3;
 
   db::Dataset qLicList_;
   db::Dataset qContacts_, qDepts_, qAlowedDepts_, qCat_;

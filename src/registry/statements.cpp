@@ -61,32 +61,8 @@ const db::Statement& qCat() {
   return s;
 }
 
-const db::Statement& ensureRoles() {
-  // The embedded database always has the roles table (its creation script
-  // makes it), so its edition needs no check for the table.
-  static const db::Statement s{
-      "ensureRoles",
-      QString::fromUtf8(
-          "IF OBJECT_ID('dbo.licUserRoles', 'U') IS NOT NULL BEGIN SET IDENTITY_INSERT dbo.licUserRoles ON; "
-          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 1) INSERT INTO dbo.licUserRoles (ID, RoleName) "
-          "VALUES (1, N'Администратор'); IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 2) INSERT INTO "
-          "dbo.licUserRoles (ID, RoleName) VALUES (2, N'Руководитель отдела'); IF NOT EXISTS (SELECT 1 FROM "
-          "dbo.licUserRoles WHERE ID = 3) INSERT INTO dbo.licUserRoles (ID, RoleName) VALUES (3, N'Ответственный'); "
-          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 4) INSERT INTO dbo.licUserRoles (ID, RoleName) "
-          "VALUES (4, N'Наблюдатель'); SET IDENTITY_INSERT dbo.licUserRoles OFF; END"),
-      lines({"INSERT INTO licUserRoles (ID, RoleName) SELECT 1, 'Администратор'",
-             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 1);",
-             "INSERT INTO licUserRoles (ID, RoleName) SELECT 2, 'Руководитель отдела'",
-             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 2);",
-             "INSERT INTO licUserRoles (ID, RoleName) SELECT 3, 'Ответственный'",
-             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 3);",
-             "INSERT INTO licUserRoles (ID, RoleName) SELECT 4, 'Наблюдатель'",
-             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 4);"})};
-  return s;
-}
-
 QList<const db::Statement*> allStatements() {
-  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &ensureRoles()};
+  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat()};
 }
 
 }  // namespace registry

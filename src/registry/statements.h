@@ -15,8 +15,6 @@ const db::Statement& qAlowedDepts();
 const db::Statement& qDepts();
 // Live categories: CatID, catName.
 const db::Statement& qCat();
-// Adds the four fixed roles that are missing (a command, no rows).
-const db::Statement& ensureRoles();
 
 // Every statement above, for checks that walk them all.
 QList<const db::Statement*> allStatements();

@@ -102,25 +102,30 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
     rights::Role role;
     bool creates;     // creation and management groups
     bool categories;  // "+" and "-"
+    bool users;       // the users window: button, menu
   };
   const Case cases[] = {
-      {"demo_admin", rights::Role::Administrator, true, true},
-      {"demo_head", rights::Role::DepartmentHead, true, true},
-      {"demo_resp", rights::Role::Responsible, true, false},
-      {"demo_observer", rights::Role::Observer, false, false},
+      {"demo_admin", rights::Role::Administrator, true, true, true},
+      {"demo_head", rights::Role::DepartmentHead, true, true, false},
+      {"demo_resp", rights::Role::Responsible, true, false, false},
+      {"demo_observer", rights::Role::Observer, false, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.user);
     auto w = signIn(k.user);
     EXPECT_EQ(w->role().role, k.role);
-    // Users, backup, the change log, categories and the export are not in
-    // this version yet: no role is shown their commands.
-    for (const char* name : {"Button1", "Button2", "Button12", "Button13", "Button14"})
-      EXPECT_FALSE(shown(child<QPushButton>(*w, name))) << name;
-    for (const char* name : {"miAdministration", "miReports"})
-      EXPECT_FALSE(menu(*w, name)->menuAction()->isVisible()) << name;
-    for (const char* name : {"miViewLogs", "miUsers", "miBackupDB", "miExportExcel", "Excel1"})
+    // Backup, the change log and the export are not in this version yet: no
+    // role is shown their commands.
+    for (const char* name : {"Button12", "Button14"}) EXPECT_FALSE(shown(child<QPushButton>(*w, name))) << name;
+    EXPECT_FALSE(menu(*w, "miReports")->menuAction()->isVisible());
+    for (const char* name : {"miViewLogs", "miBackupDB", "miExportExcel", "Excel1"})
       EXPECT_FALSE(action(*w, name)->isVisible()) << name;
+    // Users: the administrator's alone.
+    EXPECT_EQ(shown(child<QPushButton>(*w, "Button13")), k.users);
+    EXPECT_EQ(menu(*w, "miAdministration")->menuAction()->isVisible(), k.users);
+    EXPECT_EQ(action(*w, "miUsers")->isVisible() && action(*w, "miUsers")->isEnabled(), k.users);
+    // The category buttons are everyone's to see.
+    for (const char* name : {"Button1", "Button2"}) EXPECT_TRUE(shown(child<QPushButton>(*w, name))) << name;
 
     EXPECT_EQ(child<QGroupBox>(*w, "GroupBox5")->isEnabled(), k.creates);
     EXPECT_EQ(child<QGroupBox>(*w, "GroupBox4")->isEnabled(), k.creates);

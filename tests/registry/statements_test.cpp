@@ -161,23 +161,6 @@ TEST_F(Statements, NullDepartmentAndLongRoleName) {
   EXPECT_TRUE(noDepartments);
 }
 
-TEST_F(Statements, EnsureRolesAddsOnlyMissingRoles) {
-  db::Connection c;
-  c.open(demo->osLogin(QStringLiteral("master")));
-  c.execute(QStringLiteral("CREATE DATABASE RolesOnly"));
-  c.execute(QStringLiteral("USE RolesOnly"));
-  c.execute(QStringLiteral("create table licUserRoles (ID INTEGER PRIMARY KEY, RoleName NVARCHAR(50) COLLATE CI_AS)"));
-  c.execute(QStringLiteral("insert into licUserRoles values (2, 'Свой руководитель')"));
-  for (int i = 0; i < 2; ++i) c.execute(registry::ensureRoles().embedded);
-  const db::Result r = c.query(QStringLiteral("select ID, RoleName from licUserRoles order by ID"));
-  ASSERT_EQ(r.rows.size(), 4);
-  const QStringList names = {"Администратор", "Свой руководитель", "Ответственный", "Наблюдатель"};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(r.rows[i][0].toInt(), i + 1);
-    EXPECT_EQ(r.rows[i][1].toString(), names[i]);
-  }
-}
-
 // The list answers its 29 columns in their fixed order (the export takes
 // them by position); its template answers the same, and its text ends with
 // the type condition so that search can append " and ...".

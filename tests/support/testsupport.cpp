@@ -1,10 +1,13 @@
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include "db/connection.h"
@@ -31,6 +34,25 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void onNextModal(std::function<void(QDialog* dialog)> act) {
+  // Polled: the dialog's own event loop runs the timer once it is shown.
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    const QPointer<QDialog> open(dialog);
+    act(dialog);
+    if (open && open->isVisible()) {
+      ADD_FAILURE() << "the dialog " << open->objectName().toStdString() << " was left open";
+      open->reject();
+    }
+  });
+  poll->start();
 }
 
 void handlePostedEvents() {

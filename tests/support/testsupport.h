@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+class QDialog;
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -34,6 +37,12 @@ class TempDir {
 // Reads or writes a whole file as bytes; failures fail the test.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs `act` on the next modal dialog as soon as it is shown (a dialog that
+// a click opens with exec() and waits for); a dialog that `act` leaves open
+// is cancelled then, so that no test waits for a person. Call it before the
+// click.
+void onNextModal(std::function<void(QDialog* dialog)> act);
 
 // Handles every event posted so far (a zero-time single shot among them) and
 // the deletions they leave behind; fails the test when that does not end.

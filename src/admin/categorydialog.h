@@ -1,0 +1,43 @@
+#pragma once
+// The add-category dialog (FCat): one name, written as a new category on
+// OK. One instance lives for the whole process and keeps the last name typed
+// between openings; its insert runs on the main window's connection.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class CategoryDialog;
+}
+
+namespace db {
+class Connection;
+}
+
+namespace admin {
+
+class CategoryDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CategoryDialog(QWidget* parent = nullptr);
+  ~CategoryDialog() override;
+
+  // The connection ADOQuery1 runs on (the main window's); none while no
+  // main window is signed in.
+  void setConnection(db::Connection* connection) { connection_ = connection; }
+  db::Connection* connection() const { return connection_; }
+
+  void FormShow();
+  void Button1Click();  // OK: writes the category and closes
+  void Button2Click();  // Cancel
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  std::unique_ptr<Ui::CategoryDialog> ui;
+  db::Connection* connection_ = nullptr;
+};
+
+}  // namespace admin

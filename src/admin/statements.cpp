@@ -1,0 +1,93 @@
+#include "admin/statements.h"
+
+namespace admin {
+namespace {
+
+QString lines(std::initializer_list<const char*> l) { return db::statementLines(l); }
+
+}  // namespace
+
+const db::Statement& ADOQuery1() {
+  // coalesce: on an empty table max() is NULL, and so would be the number.
+  static const db::Statement s{
+      "ADOQuery1",
+      lines({"insert licCategories(catID, catName, dtcreate)",
+             "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"}),
+      lines({"insert into licCategories(catID, catName, dtcreate)",
+             "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"})};
+  return s;
+}
+
+const db::Statement& QDelCat() {
+  // By key: a name would also find namesakes, and a name cut to the width
+  // of a variable categories that merely begin alike.
+  static const db::Statement s{
+      "QDelCat",
+      lines({"update licenses set category = null ", "where category = :id", "",
+             "update licCategories set dtdelete = getdate() where catID = :id and dtdelete is null"}),
+      lines({"update licenses set category = null", "where category = :id;", "",
+             "update licCategories set dtdelete = getdate() where catID = :id and dtdelete is null;"})};
+  return s;
+}
+
+const db::Statement& qEmploee() {
+  static const db::Statement s{
+      "qEmploee",
+      lines({"select workerID, r.RoleName, d.Deptname,  FIO, Position, phone, WorkPhone, Email, roleid, deptid, "
+             "w.login ",
+             "from licWorkersContacts w", "left join licUserRoles r on w.RoleID = r.id",
+             "left join licDeparts d on w.deptid = d.id"}),
+      lines({"select workerID, r.RoleName, d.DeptName as Deptname, FIO, Position, phone, WorkPhone, Email,",
+             "       w.RoleID as roleid, w.DeptID as deptid, w.login", "from licWorkersContacts w",
+             "left join licUserRoles r on w.RoleID = r.ID", "left join licDeparts d on w.DeptID = d.ID",
+             "order by w.workerID"})};
+  return s;
+}
+
+const db::Statement& qRoles() {
+  static const db::Statement s{"qRoles", lines({"select * from licUserRoles order by ID"}),
+                               lines({"select * from licUserRoles order by ID"})};
+  return s;
+}
+
+const db::Statement& qDepts() {
+  static const db::Statement s{"qDepts", lines({"select * from licDeparts"}),
+                               lines({"select * from licDeparts order by ID"})};
+  return s;
+}
+
+const db::Statement& personUses() {
+  static const db::Statement s{"personUses", lines({"select count(*) from licenses where responsible = :id"}),
+                               lines({"select count(*) from licenses where responsible = :id"})};
+  return s;
+}
+
+const db::Statement& ensureRoles() {
+  // The embedded database always has the roles table (its creation script
+  // makes it), so its edition needs no check for the table.
+  static const db::Statement s{
+      "ensureRoles",
+      QString::fromUtf8(
+          "IF OBJECT_ID('dbo.licUserRoles', 'U') IS NOT NULL BEGIN SET IDENTITY_INSERT dbo.licUserRoles ON; "
+          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 1) INSERT INTO dbo.licUserRoles (ID, RoleName) "
+          "VALUES (1, N'Администратор'); IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 2) INSERT INTO "
+          "dbo.licUserRoles (ID, RoleName) VALUES (2, N'Руководитель отдела'); IF NOT EXISTS (SELECT 1 FROM "
+          "dbo.licUserRoles WHERE ID = 3) INSERT INTO dbo.licUserRoles (ID, RoleName) VALUES (3, N'Ответственный'); "
+          "IF NOT EXISTS (SELECT 1 FROM dbo.licUserRoles WHERE ID = 4) INSERT INTO dbo.licUserRoles (ID, RoleName) "
+          "VALUES (4, N'Наблюдатель'); SET IDENTITY_INSERT dbo.licUserRoles OFF; END"),
+      lines({"INSERT INTO licUserRoles (ID, RoleName) SELECT 1, 'Администратор'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 1);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 2, 'Руководитель отдела'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 2);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 3, 'Ответственный'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 3);",
+             "INSERT INTO licUserRoles (ID, RoleName) SELECT 4, 'Наблюдатель'",
+             "  WHERE NOT EXISTS (SELECT 1 FROM licUserRoles WHERE ID = 4);"})};
+  return s;
+}
+
+QList<const db::Statement*> allStatements() {
+  return {&ADOQuery1(), &QDelCat(), &qEmploee(), &qRoles(), &qDepts(), &personUses(), &ensureRoles()};
+}
+
+}  // namespace admin

@@ -1,0 +1,35 @@
+#pragma once
+// The fixed statements of the administration windows (each in both
+// dialects): the category dialog's insert and the main window's category
+// delete, the users window's queries and the roles it puts back.
+
+#include "db/statement.h"
+
+namespace admin {
+
+// A new category numbered one above the highest number in the table
+// (deleted categories included, so numbers are never reused; 1 in an empty
+// table). Parameter cn: the name, Unicode text as typed.
+const db::Statement& ADOQuery1();
+// Deletes the category with key id softly: every record of it loses its
+// category, then the category gets its deletion time (a category deleted
+// before keeps its first one). Parameter id; run it in one transaction.
+const db::Statement& QDelCat();
+// The persons with their role and department names from the joins:
+// workerID, RoleName, Deptname, FIO, Position, phone, WorkPhone, Email,
+// roleid, deptid, login.
+const db::Statement& qEmploee();
+// The roles in order of their number (ID, RoleName), and the departments
+// (ID, DeptName).
+const db::Statement& qRoles();
+const db::Statement& qDepts();
+// How many records name person id as responsible (deleted ones too): such
+// a person cannot be removed. Parameter id.
+const db::Statement& personUses();
+// Adds the four fixed roles that are missing (a command, no rows).
+const db::Statement& ensureRoles();
+
+// Every statement above, for checks that walk them all.
+QList<const db::Statement*> allStatements();
+
+}  // namespace admin
