@@ -40,6 +40,8 @@ inline constexpr Text kMsgNothingToSave{"Msg.NothingToSave",
 inline constexpr Text kMsgFinishEditFirst{"Msg.FinishEditFirst", "Сначала сохраните или отмените правку записи."};
 inline constexpr Text kMsgCloseWithoutSaving{"Msg.CloseWithoutSaving",
                                              "Запись не сохранена. Закрыть программу без сохранения?"};
+inline constexpr Text kMsgPasswordEmpty{"Msg.PasswordEmpty", "Пароль не может быть пустым."};
+inline constexpr Text kMsgPasswordsDiffer{"Msg.PasswordsDiffer", "Пароли не совпадают."};
 
 // The banner and the about window.
 inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
@@ -89,6 +91,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgNothingToSave,
     &kMsgFinishEditFirst,
     &kMsgCloseWithoutSaving,
+    &kMsgPasswordEmpty,
+    &kMsgPasswordsDiffer,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,
