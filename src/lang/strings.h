@@ -40,6 +40,8 @@ inline constexpr Text kMsgNothingToSave{"Msg.NothingToSave",
 inline constexpr Text kMsgFinishEditFirst{"Msg.FinishEditFirst", "Сначала сохраните или отмените правку записи."};
 inline constexpr Text kMsgCloseWithoutSaving{"Msg.CloseWithoutSaving",
                                              "Запись не сохранена. Закрыть программу без сохранения?"};
+inline constexpr Text kMsgPasswordEmpty{"Msg.PasswordEmpty", "Пароль не может быть пустым."};
+inline constexpr Text kMsgPasswordsDiffer{"Msg.PasswordsDiffer", "Пароли не совпадают."};
 
 // Categories, users and their sign-in.
 inline constexpr Text kMsgDeleteCategory{"Msg.DeleteCategory", "Удалить категорию %1?"};
@@ -116,6 +118,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgSignInSaved,
     &kMsgRemoveSignIn,
     &kMsgOwnSignIn,
+    &kMsgPasswordEmpty,
+    &kMsgPasswordsDiffer,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,

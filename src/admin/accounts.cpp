@@ -1,0 +1,236 @@
+#include "admin/accounts.h"
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/error.h"
+
+namespace admin {
+namespace {
+
+using db::Dialect;
+
+// The database roles of the register on SQL Server, and whether a register
+// role needs each.
+struct DatabaseRole {
+  const char* name;
+  bool (*needed)(rights::Role);
+};
+const DatabaseRole kDatabaseRoles[] = {
+    {"QuorixReaders", [](rights::Role) { return true; }},
+    {"QuorixEditors", rights::mayChangeRecords},
+    {"QuorixAdmins", rights::mayAdminister},
+};
+
+// The exact comparison of a login with :old: a change of letter case is a
+// change.
+QString exactOld(Dialect dialect) {
+  return dialect == Dialect::TSql ? QStringLiteral("login = :old COLLATE Latin1_General_BIN2")
+                                  : QStringLiteral("login = :old COLLATE BINARY");
+}
+
+QString table(Dialect dialect) {
+  return dialect == Dialect::TSql ? QStringLiteral("dbo.licworkersContacts") : QStringLiteral("licworkersContacts");
+}
+
+bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The message with every occurrence of the password, as typed and as quoted
+// in statement text, masked.
+QString withoutPassword(QString message, const QString& password) {
+  if (password.isEmpty()) return message;
+  const QString mask = QStringLiteral("******");
+  QString quoted = password;
+  quoted.replace(u'\'', QStringLiteral("''"));
+  message.replace(quoted, mask);
+  message.replace(password, mask);
+  return message;
+}
+
+// Runs a statement whose text carries the password. Neither engine quotes
+// such a statement's text in its errors, but a driver or a server might
+// (a syntax error names the text near it): the error that leaves here never
+// holds the password.
+void executeWithPassword(db::Connection& connection, const QString& sql, const QString& password) {
+  try {
+    connection.execute(sql);
+  } catch (const db::Error& e) {
+    const QString message = withoutPassword(e.message(), password);
+    if (message == e.message()) throw;
+    throw db::Error(message, e.kind());
+  }
+}
+
+void executeAll(db::Connection& connection, const QStringList& sql) {
+  for (const QString& s : sql) connection.execute(s);
+}
+
+void requireRow(qint64 rowsChanged) {
+  if (rowsChanged < 1) throw db::ConflictError();
+}
+
+// A password is statement text; a null character would end that text early
+// at the ODBC driver, leaving the rest of the password outside the literal.
+void checkPassword(const QString& password) {
+  if (password.contains(QChar(0))) throw db::Error(QStringLiteral("A password cannot contain a null character."));
+}
+
+}  // namespace
+
+QString quoteName(const QString& name) {
+  QString n = name;
+  n.replace(u']', QStringLiteral("]]"));
+  return u'[' + n + u']';
+}
+
+QString quoteText(const QString& text) {
+  QString t = text;
+  t.replace(u'\'', QStringLiteral("''"));
+  return QStringLiteral("N'") + t + u'\'';
+}
+
+namespace statements {
+
+QString personWithLogin() {
+  return QStringLiteral("select workerID from licworkersContacts where UPPER(login) = UPPER(:login) order by workerID");
+}
+
+QString setLogin(Dialect dialect, bool hadLogin) {
+  return QStringLiteral("update %1 set login = :login where workerID = :id and %2")
+      .arg(table(dialect), hadLogin ? exactOld(dialect) : QStringLiteral("login is null"));
+}
+
+QString clearLogin(Dialect dialect) {
+  return QStringLiteral("update %1 set login = NULL where workerID = :id and %2")
+      .arg(table(dialect), exactOld(dialect));
+}
+
+QString holdsLogin(Dialect dialect) {
+  return QStringLiteral("select count(*) from %1%2 where workerID = :id and %3")
+      .arg(table(dialect), dialect == Dialect::TSql ? QStringLiteral(" with (updlock, holdlock)") : QString(),
+           exactOld(dialect));
+}
+
+QString createLogin(Dialect dialect, const QString& name, const QString& password, const QString& database) {
+  QString sql = QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2").arg(quoteName(name), quoteText(password));
+  if (dialect == Dialect::TSql) sql += QStringLiteral(", DEFAULT_DATABASE = ") + quoteName(database);
+  return sql;
+}
+
+QString alterPassword(const QString& name, const QString& password) {
+  return QStringLiteral("ALTER LOGIN %1 WITH PASSWORD = %2").arg(quoteName(name), quoteText(password));
+}
+
+QString databaseUser(const QString& name) {
+  const QString n = quoteName(name);
+  return QStringLiteral(
+             "IF DATABASE_PRINCIPAL_ID(%1) IS NULL CREATE USER %2 FOR LOGIN %2 WITH DEFAULT_SCHEMA = dbo"
+             " ELSE ALTER USER %2 WITH LOGIN = %2")
+      .arg(quoteText(name), n);
+}
+
+QStringList databaseRoles(const QString& name, rights::Role role) {
+  QStringList sql;
+  for (const DatabaseRole& r : kDatabaseRoles) {
+    const QString roleName = QString::fromLatin1(r.name);
+    const bool needed = r.needed(role);
+    sql << QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL AND IS_ROLEMEMBER(%1, %2) = %3 ALTER ROLE %4 %5 %6")
+               .arg(quoteText(roleName), quoteText(name), needed ? QStringLiteral("0") : QStringLiteral("1"), roleName,
+                    needed ? QStringLiteral("ADD MEMBER") : QStringLiteral("DROP MEMBER"), quoteName(name));
+  }
+  return sql;
+}
+
+QStringList dropLogin(Dialect dialect, const QString& name) {
+  if (dialect != Dialect::TSql) return {QStringLiteral("DROP LOGIN IF EXISTS ") + quoteName(name)};
+  return {QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL DROP USER %2").arg(quoteText(name), quoteName(name)),
+          dropLoginOnly(dialect, name)};
+}
+
+QString dropLoginOnly(Dialect dialect, const QString& name) {
+  if (dialect != Dialect::TSql) return QStringLiteral("DROP LOGIN IF EXISTS ") + quoteName(name);
+  return QStringLiteral("IF SUSER_ID(%1) IS NOT NULL DROP LOGIN %2").arg(quoteText(name), quoteName(name));
+}
+
+}  // namespace statements
+
+int personWithLogin(db::Connection& connection, const QString& login) {
+  const db::Result r = connection.query(statements::personWithLogin(), {{QStringLiteral("login"), login}});
+  return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
+}
+
+void syncDatabaseRoles(db::Connection& connection, const QString& login, rights::Role role) {
+  if (connection.dialect() != Dialect::TSql) return;
+  if (connection.inTransaction()) {
+    executeAll(connection, statements::databaseRoles(login, role));
+    return;
+  }
+  db::Transaction tx(connection);
+  executeAll(connection, statements::databaseRoles(login, role));
+  tx.commit();
+}
+
+// The embedded engine carries out its login commands at once, outside the
+// transaction of the database: a rollback does not undo them. So the steps
+// come in an order that a failure can undo: first the person's row (in the
+// transaction), then the new login (which is dropped again when a later step
+// fails), and last the commands that cannot be undone (a new password, the
+// previous login dropped), right before the commit. On SQL Server the
+// transaction holds the login commands as well.
+void setSignIn(db::Connection& connection, int workerId, const QString& currentLogin, const QString& name,
+               const QString& password, rights::Role role) {
+  checkPassword(password);
+  const Dialect dialect = connection.dialect();
+  const db::Params person{{QStringLiteral("id"), workerId}, {QStringLiteral("old"), currentLogin}};
+
+  if (!currentLogin.isEmpty() && sameLogin(currentLogin, name)) {
+    db::Transaction tx(connection);
+    if (connection.query(statements::holdsLogin(dialect), person).rows.value(0).value(0).toInt() < 1)
+      throw db::ConflictError();
+    if (dialect == Dialect::TSql) {
+      connection.execute(statements::databaseUser(currentLogin));
+      syncDatabaseRoles(connection, currentLogin, role);
+    }
+    executeWithPassword(connection, statements::alterPassword(currentLogin, password), password);
+    tx.commit();
+    return;
+  }
+
+  bool created = false;
+  try {
+    db::Transaction tx(connection);
+    db::Params update = person;
+    update.insert(QStringLiteral("login"), name);
+    requireRow(connection.execute(statements::setLogin(dialect, !currentLogin.isEmpty()), update));
+    executeWithPassword(connection, statements::createLogin(dialect, name, password, connection.database()), password);
+    created = true;
+    if (dialect == Dialect::TSql) {
+      connection.execute(statements::databaseUser(name));
+      syncDatabaseRoles(connection, name, role);
+    }
+    if (!currentLogin.isEmpty()) executeAll(connection, statements::dropLogin(dialect, currentLogin));
+    tx.commit();
+  } catch (...) {
+    // The transaction is rolled back by now; the login it created may not be.
+    if (created) {
+      try {
+        connection.execute(statements::dropLoginOnly(dialect, name));
+      } catch (...) {
+        // The error that ended the change is the one to report.
+      }
+    }
+    throw;
+  }
+}
+
+void removeSignIn(db::Connection& connection, int workerId, const QString& currentLogin) {
+  if (currentLogin.isEmpty()) return;
+  const Dialect dialect = connection.dialect();
+  db::Transaction tx(connection);
+  requireRow(connection.execute(statements::clearLogin(dialect),
+                                {{QStringLiteral("id"), workerId}, {QStringLiteral("old"), currentLogin}}));
+  // The drop comes last: on the embedded engine it cannot be undone.
+  executeAll(connection, statements::dropLogin(dialect, currentLogin));
+  tx.commit();
+}
+
+}  // namespace admin
