@@ -301,8 +301,12 @@ void Dataset::post() {
   Q_EMIT rowChanged(current_);
 }
 
-void Dataset::postInsert() {
+void Dataset::requireTable() const {
   if (table_.isEmpty()) throw Error(QStringLiteral("The dataset has no table to write to."));
+}
+
+void Dataset::postInsert() {
+  requireTable();
   QStringList columns, values;
   Params params;
   for (int f = 0; f < fieldCount(); ++f) {
@@ -317,69 +321,128 @@ void Dataset::postInsert() {
                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(table_, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
   const QVariant id = connection_->insert(text, params);
-  if (const int k = fieldIndex(keyField_); k >= 0) buffer_[k] = id;
+  if (const int k = fieldIndex(keyField_); k >= 0) {
+    buffer_[k] = id;
+    readBackInserted(k);
+  }
+}
+
+void Dataset::readBackInserted(int key) {
+  QList<int> fields;
+  QStringList columns;
+  for (int f = 0; f < fieldCount(); ++f) {
+    if (f == key || columnOf(f).isEmpty()) continue;
+    fields.append(f);
+    columns.append(sql::bracketName(columnOf(f)));
+  }
+  if (columns.isEmpty() || buffer_[key].isNull()) return;
+  const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                           .arg(columns.join(QStringLiteral(", ")), table_, sql::bracketName(columnOf(key)));
+  try {
+    const Result stored = connection_->query(text, {{QStringLiteral("k"), buffer_[key]}});
+    if (stored.rows.size() != 1) return;
+    for (int i = 0; i < fields.size(); ++i) buffer_[fields[i]] = stored.rows[0].value(i);
+  } catch (const Error&) {
+    // The row is written; it keeps the values it was given, and a later
+    // Remove meets the same error in its own statement.
+  }
+}
+
+QString Dataset::originalRowCondition(const QList<int>& fields, Params& params) const {
+  const int k = fieldIndex(keyField_);
+  if (k < 0) throw Error(QStringLiteral("The dataset has no key field '%1'; it cannot write changes.").arg(keyField_));
+  const QVariantList& row = result_.rows.at(current_);
+  if (row.at(k).isNull()) throw Error(QStringLiteral("The record has no key; it cannot write changes."));
+  const bool embedded = connection_->dialect() == Dialect::Embedded;
+  QStringList where;
+  where.append(QStringLiteral("%1 = :k").arg(sql::bracketName(columnOf(k))));
+  params.insert(QStringLiteral("k"), row.at(k));
+  if (!updateCondition_.isEmpty()) where.append(u'(' + updateCondition_ + u')');
+  for (const int f : fields) {
+    if (f == k || columnOf(f).isEmpty()) continue;
+    const QString column = sql::bracketName(columnOf(f));
+    const QVariant& old = row.at(f);
+    if (old.isNull()) {
+      where.append(column + QStringLiteral(" IS NULL"));
+      continue;
+    }
+    params.insert(QStringLiteral("o%1").arg(f), old);
+    QString test = QStringLiteral("%1 = :o%2").arg(column).arg(f);
+    if (embedded && isTemporal(fieldType(f)))
+      // Dates are stored as text by the embedded engine; compare the moments.
+      test = QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f);
+    else if (!embedded && old.typeId() == QMetaType::QDateTime)
+      // A datetime column holds 1/300 s ticks; the value read back has whole
+      // milliseconds. Rounded to the column's type again, it meets the stored
+      // tick, where a comparison in a finer type would miss it.
+      test = QStringLiteral("%1 = CAST(:o%2 AS datetime)").arg(column).arg(f);
+    else if (old.typeId() == QMetaType::QString)
+      // Text columns ignore letter case; a change of case is a change too.
+      test += embedded ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE Latin1_General_BIN2");
+    where.append(test);
+  }
+  return where.join(QStringLiteral(" AND "));
 }
 
 void Dataset::postUpdate() {
-  if (table_.isEmpty()) throw Error(QStringLiteral("The dataset has no table to write to."));
-  const int k = fieldIndex(keyField_);
-  if (k < 0) throw Error(QStringLiteral("The dataset has no key field '%1'; it cannot write changes.").arg(keyField_));
-  const QVariant& original = result_.rows.at(current_).at(k);
-  if (original.isNull()) throw Error(QStringLiteral("The record has no key; it cannot write changes."));
-  const bool embedded = connection_->dialect() == Dialect::Embedded;
-  QStringList sets, where;
+  requireTable();
+  QStringList sets;
+  QList<int> changed;
   Params params;
-  where.append(QStringLiteral("%1 = :k").arg(sql::bracketName(columnOf(k))));
-  params.insert(QStringLiteral("k"), original);
-  if (!updateCondition_.isEmpty()) where.append(u'(' + updateCondition_ + u')');
   for (int f = 0; f < fieldCount(); ++f) {
     if (!isModified(f) || columnOf(f).isEmpty()) continue;
-    const QString column = sql::bracketName(columnOf(f));
-    const QVariant& old = result_.rows.at(current_).at(f);
-    sets.append(QStringLiteral("%1 = :n%2").arg(column).arg(f));
+    sets.append(QStringLiteral("%1 = :n%2").arg(sql::bracketName(columnOf(f))).arg(f));
     params.insert(QStringLiteral("n%1").arg(f), buffer_[f]);
-    if (old.isNull()) {
-      where.append(column + QStringLiteral(" IS NULL"));
-    } else {
-      params.insert(QStringLiteral("o%1").arg(f), old);
-      QString test = QStringLiteral("%1 = :o%2").arg(column).arg(f);
-      if (embedded && isTemporal(fieldType(f)))
-        // Dates are stored as text by the embedded engine; compare the moments.
-        test = QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f);
-      else if (!embedded && old.typeId() == QMetaType::QDateTime)
-        // A datetime column holds 1/300 s ticks; the value read back has whole
-        // milliseconds. Rounded to the column's type again, it meets the stored
-        // tick, where a comparison in a finer type would miss it.
-        test = QStringLiteral("%1 = CAST(:o%2 AS datetime)").arg(column).arg(f);
-      else if (old.typeId() == QMetaType::QString)
-        // Text columns ignore letter case; a change of case is a change too.
-        test += embedded ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE Latin1_General_BIN2");
-      where.append(test);
-    }
+    changed.append(f);
   }
+  const QString where = originalRowCondition(changed, params);
   if (sets.isEmpty()) return;
-  const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(table_, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+  const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where);
   if (connection_->execute(text, params) == 0) throw ConflictError();
 }
 
 void Dataset::cancel() {
   requireOpen();
-  if (state_ == State::Insert) {
-    const int row = appendedRow_;
-    result_.rows.removeAt(row);
-    appendedRow_ = -1;
-    current_ = qMin(row, recordCount() - 1);
-    if (current_ < 0) eof_ = true;
-    setState(State::Browse);
-    Q_EMIT rowRemoved(row);
-    Q_EMIT currentChanged(current_);
-  } else if (state_ == State::Edit) {
-    setState(State::Browse);
-    Q_EMIT rowChanged(current_);
-  }
+  const State was = state_;
+  const int appended = appendedRow_;
+  appendedRow_ = -1;
   buffer_.clear();
   modified_.clear();
+  setState(State::Browse);
+  if (was == State::Insert)
+    removeRow(appended);
+  else if (was == State::Edit)
+    Q_EMIT rowChanged(current_);
+}
+
+void Dataset::remove() {
+  requireOpen();
+  if (state_ == State::Insert) {
+    cancel();  // nothing of the row was written yet
+    return;
+  }
+  cancel();
+  if (current_ < 0) throw Error(QStringLiteral("Cannot delete: the dataset has no current record."));
+  requireTable();
+  QList<int> fields;
+  for (int f = 0; f < fieldCount(); ++f) fields.append(f);
+  Params params;
+  const QString where = originalRowCondition(fields, params);
+  if (connection_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params) == 0)
+    throw ConflictError();
+  removeRow(current_);
+}
+
+void Dataset::removeRow(int row) {
+  // Whoever learns of the removal may move to another row meanwhile; the
+  // dataset is browsing by then, so nothing is posted, and the row that
+  // takes the removed one's place is made current after it.
+  Q_EMIT rowAboutToBeRemoved(row);
+  result_.rows.removeAt(row);
+  current_ = qMin(row, recordCount() - 1);
+  if (current_ < 0) eof_ = true;
+  Q_EMIT rowRemoved(row);
+  Q_EMIT currentChanged(current_);
 }
 
 Dataset::Snapshot Dataset::snapshot() const {

@@ -4,10 +4,12 @@
 // Locate, and Append / Edit / Post / Cancel.
 //
 // Post writes only the changed fields, to one target table: an INSERT (the
-// database assigns the key, which the dataset then knows) or an UPDATE by
+// database assigns the key, which the dataset then knows together with the
+// values the database stored for the other columns) or an UPDATE by
 // key whose WHERE clause also holds the original values of the changed
 // columns. When another user changed or deleted the row meanwhile no row
-// matches, Post fails and nothing is overwritten.
+// matches, Post fails and nothing is overwritten. Remove deletes the current
+// row the same way, by its key and the original values of all its columns.
 
 #include <QObject>
 
@@ -16,9 +18,10 @@
 
 namespace db {
 
-// Post found that another user changed or deleted the record since it was
-// read: nothing was written. Its message is for developers; a window that
-// catches it words the conflict for the user in the user's language.
+// Post or Remove found that another user changed or deleted the record
+// since it was read: nothing was written. Its message is for developers; a
+// window that catches it words the conflict for the user in the user's
+// language.
 class ConflictError : public Error {
  public:
   ConflictError();
@@ -49,9 +52,9 @@ class Dataset : public QObject {
   // column is read-only.
   void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("id"));
   void setFieldColumn(const QString& field, const QString& column);
-  // A condition, in the table's own column names, that an UPDATE also
-  // requires of the row (for instance that it is not marked deleted): a row
-  // that no longer meets it counts as changed by another user.
+  // A condition, in the table's own column names, that an UPDATE or a
+  // DELETE also requires of the row (for instance that it is not marked
+  // deleted): a row that no longer meets it counts as changed by another user.
   void setUpdateCondition(const QString& condition) { updateCondition_ = condition; }
 
   void open();
@@ -99,6 +102,14 @@ class Dataset : public QObject {
   void edit();
   void post();
   void cancel();
+  // Deletes the current row from the table, provided that it still holds
+  // the values it was read with (the fields mapped to no column aside);
+  // otherwise throws ConflictError and the row stays. An error of the
+  // database (a trigger refusing the delete) keeps the row too. While
+  // appending, Remove only cancels the append; a pending edit is cancelled
+  // before the row is deleted. The row that moves up into its place becomes
+  // current, or the last row when it was the last.
+  void remove();
 
   // The rows as they stand, to put back after a rolled-back transaction in
   // which some of them were posted: restoring cancels a pending change and
@@ -116,6 +127,8 @@ class Dataset : public QObject {
   void currentChanged(int row);
   void rowChanged(int row);
   void rowInserted(int row);
+  // Emitted while the row is still there, then once it is gone.
+  void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
   void stateChanged(db::Dataset::State state);
 
@@ -124,7 +137,17 @@ class Dataset : public QObject {
   void checkBrowseMode();
   QString columnOf(int field) const;
   void postInsert();
+  // After an INSERT the new row holds what the database stored for its
+  // columns (defaults, values set by triggers), which a later Edit or Remove
+  // compares with.
+  void readBackInserted(int key);
   void postUpdate();
+  void requireTable() const;
+  // The WHERE condition that finds the current row only while it stands as
+  // it was read: its key, the update condition and the original value of
+  // each of `fields` that maps to a column; adds the parameters it uses.
+  QString originalRowCondition(const QList<int>& fields, Params& params) const;
+  void removeRow(int row);
   void setState(State s);
 
   Connection* connection_ = nullptr;

@@ -18,6 +18,8 @@
 #include <QString>
 #include <Qt>
 
+#include "platform/itemroles.h"
+
 class QComboBox;
 class QObject;
 class QTableView;
@@ -26,8 +28,9 @@ class QWidget;
 namespace lang {
 
 // The header role that carries a grid column's field name (the name the
-// data knows it by), beside its title in Qt::DisplayRole.
-inline constexpr int kFieldNameRole = Qt::UserRole + 100;
+// data knows it by), beside its title in Qt::DisplayRole; the models over
+// datasets fill the same role.
+inline constexpr int kFieldNameRole = platform::kFieldNameRole;
 
 // The window's title, then TranslateComponent for each component in the
 // order findChildren() gives them (a parent before its children). Qt's own

@@ -145,8 +145,8 @@ QList<std::pair<QString, QString>> listFieldColumns() {
           {QStringLiteral("login"), QString()}};
 }
 
-const QList<GridColumn>& gridColumns() {
-  static const QList<GridColumn> columns{
+const QList<db::GridColumn>& gridColumns() {
+  static const QList<db::GridColumn> columns{
       {QStringLiteral("№"), QStringLiteral("№"), 35},
       {QStringLiteral("Номер договора"), QStringLiteral("Номер договора"), 91},
       {QStringLiteral("Наименование контрагента"), QStringLiteral("Наименование контрагента"), 148},

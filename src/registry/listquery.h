@@ -18,6 +18,7 @@
 #include <QString>
 #include <utility>
 
+#include "db/datasetmodel.h"
 #include "registry/statements.h"
 
 namespace registry {
@@ -45,13 +46,7 @@ db::Params listParams(const ListFilter& filter);
 // alias. Joined and computed columns have none (read-only).
 QList<std::pair<QString, QString>> listFieldColumns();
 
-// A grid column: the list field it shows, its title and width (0: default).
-struct GridColumn {
-  QString field;
-  QString title;
-  int width = 0;
-};
 // The register grid's 19 columns, in order.
-const QList<GridColumn>& gridColumns();
+const QList<db::GridColumn>& gridColumns();
 
 }  // namespace registry

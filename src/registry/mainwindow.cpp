@@ -323,7 +323,7 @@ void MainWindow::showGridMenu(const QPoint& pos) {
 void MainWindow::fitGridColumns() {
   // Each column keeps its designed width, widened where its title (in the
   // current language) would not fit.
-  const QList<GridColumn>& designed = gridColumns();
+  const QList<db::GridColumn>& designed = gridColumns();
   QHeaderView* header = ui->DBGrid1->horizontalHeader();
   for (int i = 0; i < designed.size(); ++i)
     ui->DBGrid1->setColumnWidth(i, qMax(designed[i].width > 0 ? designed[i].width : 75, header->sectionSizeHint(i)));

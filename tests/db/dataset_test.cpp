@@ -26,15 +26,22 @@ class DatasetTest : public ::testing::Test {
     c.execute(
         "create table items (id INTEGER PRIMARY KEY, name NVARCHAR(100) COLLATE CI_AS, notes NVARCHAR(100) COLLATE "
         "CI_AS,"
-        " qty INT, cost DECIMAL(18,2), due DATE, at DATETIME, active BIT DEFAULT 1);"
-        "insert into items (name, notes, qty, cost, due, at, active) values"
-        " ('Альфа', NULL, 1, 10.5, '2024-01-31', '2024-01-31 10:00:00.250', 1),"
-        " ('Бета', 'б', 2, 20, '2024-02-29', NULL, 0),"
-        " ('Гамма', 'г', 3, NULL, NULL, NULL, 1);");
+        " qty INT, cost DECIMAL(18,2), due DATE, at DATETIME, active BIT DEFAULT 1);");
+    refill();
     ds.setSql("select id, name, notes, qty, cost, due, at, active from items order by id");
     ds.setUpdateTable("items");
     ds.open();
   }
+  // The three rows as at the start, under their first keys.
+  void refill() {
+    other.execute(
+        "delete from items;"
+        "insert into items (id, name, notes, qty, cost, due, at, active) values"
+        " (1, 'Альфа', NULL, 1, 10.5, '2024-01-31', '2024-01-31 10:00:00.250', 1),"
+        " (2, 'Бета', 'б', 2, 20, '2024-02-29', NULL, 0),"
+        " (3, 'Гамма', 'г', 3, NULL, NULL, NULL, 1);");
+  }
+  qlonglong storedCount() { return other.query("select count(*) from items").rows[0][0].toLongLong(); }
   QVariant stored(qlonglong id, const char* column) {
     const db::Result r =
         other.query(QStringLiteral("select %1 from items where id = :id").arg(q(column)), {{"id", id}});
@@ -341,6 +348,150 @@ TEST_F(DatasetTest, WithoutAnUpdateTableNothingIsWritten) {
   EXPECT_EQ(stored(1, "name").toString(), q("Альфа"));
 }
 
+// The rows from key `from` on, with an aliased field and a computed one
+// that maps to no column.
+void openAliased(Dataset& ds, qlonglong from) {
+  ds.setSql(
+      "select i.id, i.name as title, i.notes, i.qty * 2 as doubled, i.cost, i.due, i.at, i.active from items i"
+      " where i.id >= :from order by i.id");
+  ds.setFieldColumn("title", "name");
+  ds.setFieldColumn("doubled", "");
+  ds.setParam("from", from);
+  ds.open();
+}
+
+TEST_F(DatasetTest, RemoveDeletesTheRowByItsKeyAndTheNextRowBecomesCurrent) {
+  struct Case {
+    const char* name;
+    qlonglong from;
+    int row;
+    int current;
+    const char* currentTitle;
+  } const cases[] = {
+      {"first row (dates, a fraction of a second, an empty column)", 1, 0, 0, "Бета"},
+      {"middle row: the next moves up", 1, 1, 1, "Гамма"},
+      {"last row: the one before", 1, 2, 1, "Бета"},
+      {"only row: none is current", 3, 0, -1, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    refill();
+    openAliased(ds, k.from);
+    ds.setRecNo(k.row);
+    const qlonglong id = ds.value("id").toLongLong();
+    const int before = ds.recordCount();
+    QStringList events;
+    QObject watch;
+    QObject::connect(&ds, &Dataset::rowAboutToBeRemoved, &watch,
+                     [&](int r) { events << QStringLiteral("leaving %1").arg(r); });
+    QObject::connect(&ds, &Dataset::rowRemoved, &watch, [&](int r) { events << QStringLiteral("removed %1").arg(r); });
+    QObject::connect(&ds, &Dataset::currentChanged, &watch,
+                     [&](int r) { events << QStringLiteral("current %1").arg(r); });
+    ds.remove();
+    EXPECT_FALSE(stored(id, "name").isValid());
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_EQ(ds.recordCount(), before - 1);
+    EXPECT_EQ(ds.recNo(), k.current);
+    EXPECT_EQ(events, QStringList({QStringLiteral("leaving %1").arg(k.row), QStringLiteral("removed %1").arg(k.row),
+                                   QStringLiteral("current %1").arg(k.current)}));
+    if (k.currentTitle)
+      EXPECT_EQ(ds.value("title").toString(), q(k.currentTitle));
+    else
+      EXPECT_TRUE(ds.eof());
+  }
+  EXPECT_EQ(errorOf([&] { ds.remove(); }), q("Cannot delete: the dataset has no current record."));
+}
+
+TEST_F(DatasetTest, RemoveOfARowChangedMeanwhileDeletesNothing) {
+  struct Case {
+    const char* name;
+    const char* meanwhile;
+    bool conflict;
+  } const cases[] = {
+      {"name changed", "update items set name = 'Чужое' where id = 1", true},
+      {"letter case changed", "update items set name = 'АЛЬФА' where id = 1", true},
+      {"empty column filled", "update items set notes = 'н' where id = 1", true},
+      {"date changed", "update items set due = '2024-02-01' where id = 1", true},
+      {"time moved by a millisecond", "update items set at = '2024-01-31 10:00:00.251' where id = 1", true},
+      {"flag changed", "update items set active = 0 where id = 1", true},
+      {"no longer meets the update condition", "update items set qty = 100 where id = 1", true},
+      {"row deleted", "delete from items where id = 1", true},
+      {"a column shown only in a computed field changed", "update items set qty = 7 where id = 1", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    refill();
+    openAliased(ds, 1);
+    ds.setUpdateCondition("qty < 100");
+    ASSERT_EQ(other.execute(q(k.meanwhile)), 1);
+    const QVariant before = stored(1, "name");
+    if (!k.conflict) {
+      ds.remove();
+      EXPECT_EQ(storedCount(), 2);
+      continue;
+    }
+    EXPECT_THROW(ds.remove(), db::ConflictError);
+    EXPECT_EQ(stored(1, "name"), before);
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.value("title").toString(), q("Альфа"));
+  }
+}
+
+TEST_F(DatasetTest, RemoveWhileAppendingEditingAndJustAfterPosting) {
+  ds.setRecNo(1);
+  ds.append();
+  ds.setValue("name", q("Новая"));
+  {
+    // A grid moves its current row away from a row that goes, as it learns
+    // of it: that move must not post the append being dropped.
+    QObject grid;
+    QObject::connect(&ds, &Dataset::rowAboutToBeRemoved, &grid, [&] { ds.setRecNo(0); });
+    ds.remove();
+  }
+  EXPECT_EQ(ds.state(), Dataset::State::Browse);
+  EXPECT_EQ(ds.recordCount(), 3);
+  EXPECT_EQ(storedCount(), 3);
+  EXPECT_FALSE(ds.locate("name", q("Новая")));
+
+  ds.setRecNo(0);
+  ds.edit();
+  ds.setValue("name", q("Правка"));
+  ds.remove();
+  EXPECT_EQ(ds.state(), Dataset::State::Browse);
+  EXPECT_FALSE(stored(1, "name").isValid());
+  EXPECT_EQ(ds.recordCount(), 2);
+  EXPECT_EQ(ds.value("name").toString(), q("Бета"));
+
+  // A row just posted holds the default the database gave the column it
+  // left out, so it can be removed at once.
+  ds.append();
+  ds.setValue("name", q("Новая"));
+  ds.post();
+  EXPECT_EQ(ds.value("active"), QVariant(true));
+  ds.remove();
+  EXPECT_EQ(storedCount(), 2);
+  EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(DatasetTest, RemoveRefusedByATriggerKeepsTheRow) {
+  c.execute(
+      "create table refs (item INT); insert into refs values (2);"
+      "create trigger items_in_use before delete on items when exists (select 1 from refs where item = OLD.id)"
+      " begin select raise(abort, 'The item is referred to and cannot be removed.'); end;");
+  ds.setRecNo(1);
+  const QString message = errorOf([&] { ds.remove(); });
+  EXPECT_TRUE(message.contains("The item is referred to and cannot be removed.")) << message.toStdString();
+  EXPECT_EQ(ds.recordCount(), 3);
+  EXPECT_EQ(ds.recNo(), 1);
+  EXPECT_EQ(ds.value("name").toString(), q("Бета"));
+  EXPECT_EQ(stored(2, "name").toString(), q("Бета"));
+  // A row that nothing refers to goes.
+  ds.setRecNo(2);
+  ds.remove();
+  EXPECT_EQ(storedCount(), 2);
+}
+
 }  // namespace
 
 // What Post sends to a SQL Server: a stand-in backend speaking T-SQL records
@@ -374,7 +525,7 @@ class RecordingTSql : public db::Backend {
   db::Params last;
 };
 
-TEST(DatasetTSql, UpdateComparesOriginalsAsTheServerStoresThem) {
+TEST(DatasetTSql, UpdateAndDeleteCompareOriginalsAsTheServerStoresThem) {
   auto backend = std::make_unique<RecordingTSql>();
   RecordingTSql* server = backend.get();
   db::Connection c;
@@ -393,4 +544,11 @@ TEST(DatasetTSql, UpdateComparesOriginalsAsTheServerStoresThem) {
             " AND [name] = :o1 COLLATE Latin1_General_BIN2 AND [lastChange] = CAST(:o2 AS datetime)"
             " AND [DTexpire] = :o3");
   EXPECT_EQ(server->last.value("o2"), QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 7))));
+
+  ds.remove();
+  EXPECT_EQ(server->statements.last(),
+            "DELETE FROM licenses WHERE [id] = :k AND [name] = :o1 COLLATE Latin1_General_BIN2"
+            " AND [lastChange] = CAST(:o2 AS datetime) AND [DTexpire] = :o3");
+  EXPECT_EQ(server->last.value("o1"), QVariant(q("Бета")));
+  EXPECT_TRUE(ds.isEmpty());
 }
