@@ -95,7 +95,7 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
   int made = 0;
 
   for (int step = 0; step < steps; ++step) {
-    MessageBox::clearShown();
+    MessageBox::setTestMode(true);  // no answer left over from a step that asked nothing
     QString action;
     const bool wasPending = ds.isPending();
     bool userDropped = false;  // cancel, or No when closing
@@ -113,7 +113,7 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
       auto* edit = w.findChild<QLineEdit*>(q(e.name));
       edit->selectAll();
       QTest::keyClick(edit, Qt::Key_Delete);
-      QTest::keyClicks(edit, text);
+      testsupport::typeKeys(edit, text);
       if (ds.isPending()) typed[q(e.name)] = text;
     } else if (what < 55) {
       const char* name = pick(2) ? "DBLookupComboBox1" : "DBLookupComboBox2";
@@ -173,22 +173,25 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
     EXPECT_EQ(w.findChild<QToolButton*>(q("nbPost"))->isEnabled(), pending);
     EXPECT_EQ(w.findChild<QToolButton*>(q("nbCancel"))->isEnabled(), pending);
     EXPECT_EQ(grid->model()->rowCount(), ds.recordCount());
-    if (w.isVisible() && ds.recNo() >= 0) EXPECT_EQ(grid->currentIndex().row(), ds.recNo());
-    if (pending)
-      for (auto it = typed.begin(); it != typed.end(); ++it)
-        EXPECT_EQ(w.findChild<QLineEdit*>(it.key())->text(), it.value()) << "typed into " << it.key().toStdString();
+    if (w.isVisible() && ds.recNo() >= 0) {
+      EXPECT_EQ(grid->currentIndex().row(), ds.recNo());
+    }
+    for (auto it = typed.begin(); pending && it != typed.end(); ++it) {
+      EXPECT_EQ(w.findChild<QLineEdit*>(it.key())->text(), it.value()) << "typed into " << it.key().toStdString();
+    }
 
     // A change that ended: saved as typed, or nothing written.
     if (wasPending && !pending && !pendingId.isNull()) {
       const QVariantList now = storedPerson(pendingId);
       if (userDropped || refused) {
-        if (!refused) EXPECT_EQ(now, pendingBefore) << "a dropped change was written";
+        if (!refused) {
+          EXPECT_EQ(now, pendingBefore) << "a dropped change was written";
+        }
       } else if (!now.isEmpty()) {
-        for (int e = 0; e < 5; ++e)
-          if (typed.contains(q(kEditors[e].name))) {
-            const QString want = typed.value(q(kEditors[e].name));
-            EXPECT_EQ(now.value(e).toString(), want) << kEditors[e].column;
-          }
+        for (int e = 0; e < 5; ++e) {
+          if (!typed.contains(q(kEditors[e].name))) continue;
+          EXPECT_EQ(now.value(e).toString(), typed.value(q(kEditors[e].name))) << kEditors[e].column;
+        }
       }
     }
     if (!pending) {

@@ -16,6 +16,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "platform/itemroles.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport.h"
 
@@ -75,7 +76,7 @@ class UsersWindowTest : public ::testing::Test {
     auto* e = child<QLineEdit>(w, edit);
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
+    testsupport::typeKeys(e, text);
   }
   static void choose(admin::UsersWindow& w, const char* box, const char* item) {
     auto* b = child<QComboBox>(w, box);
@@ -102,7 +103,7 @@ class UsersWindowTest : public ::testing::Test {
   static QString cell(admin::UsersWindow& w, const char* field) {
     QAbstractItemModel* m = child<QTableView>(w, "DBGrid1")->model();
     for (int c = 0; c < m->columnCount(); ++c)
-      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field))
+      if (m->headerData(c, Qt::Horizontal, platform::kFieldNameRole).toString() == q(field))
         return m->data(m->index(w.qEmploee().recNo(), c)).toString();
     ADD_FAILURE() << "no column " << field;
     return {};
@@ -237,7 +238,7 @@ TEST_F(UsersWindowTest, DeletingAPerson) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.person);
-    MessageBox::clearShown();
+    MessageBox::setTestMode(true);
     select(*w, k.person);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     press(*w, "nbDelete");

@@ -15,7 +15,7 @@ namespace {
 using platform::MessageBox;
 using windowtest::q;
 
-constexpr const char* kCloudRow = "Пихтабит CRM, подписка на 25 пользователей";  // category 6
+constexpr const char* kCloudRow = "Пихтабит CRM, подписка на 30 пользователей";  // category 6
 constexpr const char* kNoCategoryRow = "Резервный интернет-канал 100 Мбит/с";
 
 class Categories : public windowtest::RegisterWindowTest {

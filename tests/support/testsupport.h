@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 class QDialog;
+class QWidget;
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // is cancelled then, so that no test waits for a person. Call it before the
 // click.
 void onNextModal(std::function<void(QDialog* dialog)> act);
+
+// Types the text into the widget key by key, as a keyboard would (any
+// alphabet; QTest's own key clicks know ASCII only).
+void typeKeys(QWidget* widget, const QString& text);
 
 // Handles every event posted so far (a zero-time single shot among them) and
 // the deletions they leave behind; fails the test when that does not end.
