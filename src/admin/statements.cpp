@@ -9,12 +9,11 @@ QString lines(std::initializer_list<const char*> l) { return db::statementLines(
 
 const db::Statement& ADOQuery1() {
   // coalesce: on an empty table max() is NULL, and so would be the number.
-  static const db::Statement s{
-      "ADOQuery1",
-      lines({"insert licCategories(catID, catName, dtcreate)",
-             "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"}),
-      lines({"insert into licCategories(catID, catName, dtcreate)",
-             "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"})};
+  static const db::Statement s{"ADOQuery1",
+                               lines({"insert licCategories(catID, catName, dtcreate)",
+                                      "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"}),
+                               lines({"insert into licCategories(catID, catName, dtcreate)",
+                                      "select coalesce(max(catID), 0)+1,  :cn, getdate() from licCategories"})};
   return s;
 }
 

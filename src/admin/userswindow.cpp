@@ -36,8 +36,8 @@ QList<db::GridColumn> gridColumns() {
   auto c = [](const char* field, const char* title, int width) {
     return db::GridColumn{QString::fromUtf8(field), QString::fromUtf8(title), width};
   };
-  return {c("workerID", "ID", 26),       c("RoleName", "Роль", 88),           c("Deptname", "Отдел", 95),
-          c("FIO", "ФИО/Название", 284), c("Position", "Должность", 212),     c("phone", "Телефон", 67),
+  return {c("workerID", "ID", 26),           c("RoleName", "Роль", 88),       c("Deptname", "Отдел", 95),
+          c("FIO", "ФИО/Название", 284),     c("Position", "Должность", 212), c("phone", "Телефон", 67),
           c("WorkPhone", "Раб.телефон", 70), c("Email", "Email", 139),        c("login", "Имя входа", 100)};
 }
 
@@ -299,7 +299,8 @@ void UsersWindow::savePending() {
     // that role with the same save.
     const int role = qEmploee_.field(kRoleId);
     const QString login = qEmploee_.value(kLogin).toString();
-    const bool newRole = qEmploee_.state() == db::Dataset::State::Edit && qEmploee_.isModified(role) && !login.isEmpty();
+    const bool newRole =
+        qEmploee_.state() == db::Dataset::State::Edit && qEmploee_.isModified(role) && !login.isEmpty();
     db::Transaction transaction(*connection_);
     if (newRole) syncDatabaseRoles(*connection_, login, rights::roleFromId(qEmploee_.value(role).toInt()));
     qEmploee_.post();

@@ -85,8 +85,8 @@ class UsersWindow : public QDialog {
   void moveTo(int row);
   void fillLookups();
   void syncSignInControls();
-  QString lookupName(const db::Dataset& list, const char* keyField, const char* nameField,
-                     const QString& numberField, int row, const QString& text) const;
+  QString lookupName(const db::Dataset& list, const char* keyField, const char* nameField, const QString& numberField,
+                     int row, const QString& text) const;
   void fitGridColumns();
 
   std::unique_ptr<Ui::UsersWindow> ui;

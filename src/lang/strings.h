@@ -56,7 +56,8 @@ inline constexpr Text kMsgSignInNameRequired{"Msg.SignInNameRequired", "Укаж
 inline constexpr Text kMsgSignInTaken{"Msg.SignInTaken", "Имя входа «%1» уже принадлежит: %2."};
 inline constexpr Text kMsgSignInSaved{"Msg.SignInSaved",
                                       "Вход «%1» сохранён: войти можно с этим именем и новым паролем."};
-inline constexpr Text kMsgRemoveSignIn{"Msg.RemoveSignIn", "Убрать вход «%1»? С этим именем больше нельзя будет войти."};
+inline constexpr Text kMsgRemoveSignIn{"Msg.RemoveSignIn",
+                                       "Убрать вход «%1»? С этим именем больше нельзя будет войти."};
 inline constexpr Text kMsgOwnSignIn{"Msg.OwnSignIn", "Свой собственный вход убрать нельзя."};
 
 // The banner and the about window.

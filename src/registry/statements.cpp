@@ -61,8 +61,6 @@ const db::Statement& qCat() {
   return s;
 }
 
-QList<const db::Statement*> allStatements() {
-  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat()};
-}
+QList<const db::Statement*> allStatements() { return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat()}; }
 
 }  // namespace registry

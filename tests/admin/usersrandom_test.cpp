@@ -41,10 +41,10 @@ struct Editor {
   const char* name;
   const char* column;
 };
-constexpr Editor kEditors[] = {{"DBEdit1", "FIO"},   {"DBEdit2", "Position"}, {"DBEdit3", "phone"},
-                               {"DBEdit4", "WorkPhone"}, {"DBEdit5", "Email"}};
-constexpr const char* kNavigator[] = {"nbFirst", "nbPrior", "nbNext",   "nbLast",   "nbInsert",
-                                      "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
+constexpr Editor kEditors[] = {
+    {"DBEdit1", "FIO"}, {"DBEdit2", "Position"}, {"DBEdit3", "phone"}, {"DBEdit4", "WorkPhone"}, {"DBEdit5", "Email"}};
+constexpr const char* kNavigator[] = {"nbFirst",  "nbPrior", "nbNext", "nbLast",   "nbInsert",
+                                      "nbDelete", "nbEdit",  "nbPost", "nbCancel", "nbRefresh"};
 
 class UsersRandomTest : public ::testing::TestWithParam<unsigned> {
  protected:
@@ -83,10 +83,10 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
   db::Dataset& ds = w.qEmploee();
   auto* grid = w.findChild<QTableView*>(q("DBGrid1"));
   const int escapedBefore = platform::Application::escapedExceptions();
-  const QStringList allowed = {
-      lang::TranslateText(lang::kMsgChangedMeanwhile),         lang::TranslateText(lang::kMsgDeleteRecord),
-      lang::TranslateText(lang::kMsgSaveChanges),              lang::TranslateText(lang::kMsgPersonInUse).section(u'«', 0, 0),
-      lang::TranslateText(lang::kMsgPersonHasSignIn).section(u'«', 0, 0)};
+  const QStringList allowed = {lang::TranslateText(lang::kMsgChangedMeanwhile),
+                               lang::TranslateText(lang::kMsgDeleteRecord), lang::TranslateText(lang::kMsgSaveChanges),
+                               lang::TranslateText(lang::kMsgPersonInUse).section(u'«', 0, 0),
+                               lang::TranslateText(lang::kMsgPersonHasSignIn).section(u'«', 0, 0)};
 
   // What the user typed into the pending change, by editor, and whose it is.
   QMap<QString, QString> typed;
@@ -148,9 +148,10 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
         other_.execute(q("insert into licworkersContacts (FIO) values ('Чужой контакт')"));
       } else {
         action = q("other user deletes a contact nobody uses");
-        other_.execute(q("delete from licworkersContacts where workerID = (select max(workerID) from "
-                         "licworkersContacts w where login is null and workerID > 10 and not exists "
-                         "(select 1 from licenses where responsible = w.workerID))"));
+        other_.execute(
+            q("delete from licworkersContacts where workerID = (select max(workerID) from "
+              "licworkersContacts w where login is null and workerID > 10 and not exists "
+              "(select 1 from licenses where responsible = w.workerID))"));
       }
       // What the other user wrote is what a dropped change must leave.
       if (ds.isPending() && !pendingId.isNull()) pendingBefore = storedPerson(pendingId);

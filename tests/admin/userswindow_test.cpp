@@ -27,9 +27,9 @@ using platform::MessageBox;
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-constexpr const char* kPetrov = "Петров Игорь Семёнович";       // responsible for records, no sign-in
-constexpr const char* kGusev = "Гусев Артём Николаевич";         // responsible for records
-constexpr const char* kHead = "Кузнецова Марина Олеговна";       // signs in as demo_head
+constexpr const char* kPetrov = "Петров Игорь Семёнович";   // responsible for records, no sign-in
+constexpr const char* kGusev = "Гусев Артём Николаевич";    // responsible for records
+constexpr const char* kHead = "Кузнецова Марина Олеговна";  // signs in as demo_head
 
 class UsersWindowTest : public ::testing::Test {
  protected:
@@ -257,8 +257,8 @@ TEST_F(UsersWindowTest, GivingChangingAndTakingAwayASignIn) {
   // Names and passwords with brackets, quotes and semicolons go through as
   // they are and touch nobody else.
   const QString name = q("o'brien];x"), first = q("p'w]d;--1"), second = q("вт0рой;'пароль]");
-  const db::Result othersBefore = sql(q("select workerID, login from licworkersContacts where FIO <> :n order by 1"),
-                                      {{"n", q(kGusev)}});
+  const db::Result othersBefore =
+      sql(q("select workerID, login from licworkersContacts where FIO <> :n order by 1"), {{"n", q(kGusev)}});
   auto w = open();
   select(*w, kGusev);
   type(*w, "LoginEdit", name);
@@ -286,9 +286,9 @@ TEST_F(UsersWindowTest, GivingChangingAndTakingAwayASignIn) {
   } catch (const db::Error& e) {
     EXPECT_EQ(e.message(), QStringLiteral("Login failed for user '%1'.").arg(name));
   }
-  EXPECT_EQ(sql(q("select workerID, login from licworkersContacts where FIO <> :n order by 1"), {{"n", q(kGusev)}})
-                .rows,
-            othersBefore.rows);
+  EXPECT_EQ(
+      sql(q("select workerID, login from licworkersContacts where FIO <> :n order by 1"), {{"n", q(kGusev)}}).rows,
+      othersBefore.rows);
 }
 
 TEST_F(UsersWindowTest, SignInRefusals) {
@@ -297,8 +297,7 @@ TEST_F(UsersWindowTest, SignInRefusals) {
   select(*w, kGusev);
   type(*w, "LoginEdit", q("DEMO_HEAD"));
   child<QPushButton>(*w, "PasswordButton")->click();
-  EXPECT_EQ(MessageBox::shown(),
-            QStringList{lang::TranslateText(lang::kMsgSignInTaken).arg(q("DEMO_HEAD"), q(kHead))});
+  EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgSignInTaken).arg(q("DEMO_HEAD"), q(kHead))});
   EXPECT_TRUE(person(kGusev, "login").isNull());
   // No name.
   MessageBox::clearShown();
