@@ -154,6 +154,7 @@ void UsersWindow::resizeEvent(QResizeEvent* e) {
 
 void UsersWindow::FormShow() {
   lang::TranslateForm(this);
+  fitSignInButtons();
   if (!connection_ || !connection_->isOpen())
     throw db::Error(QStringLiteral("The users window has no open connection."));
   EnsureRoles();
@@ -284,10 +285,25 @@ void UsersWindow::syncSignInControls() {
 }
 
 void UsersWindow::fitGridColumns() {
+  // Each column keeps its designed width, widened to its title and, up to
+  // twice the design (280 pixels at least), to what its cells hold.
   const QList<db::GridColumn>& designed = model_->columns();
-  QHeaderView* header = ui->DBGrid1->horizontalHeader();
-  for (int i = 0; i < designed.size(); ++i)
-    ui->DBGrid1->setColumnWidth(i, qMax(designed[i].width, header->sectionSizeHint(i)));
+  QTableView* grid = ui->DBGrid1;
+  for (int i = 0; i < designed.size(); ++i) {
+    grid->resizeColumnToContents(i);
+    const int content = grid->columnWidth(i);
+    grid->setColumnWidth(i, qMax(qMax(designed[i].width, grid->horizontalHeader()->sectionSizeHint(i)),
+                                 qMin(content, qMax(2 * designed[i].width, 280))));
+  }
+}
+
+void UsersWindow::fitSignInButtons() {
+  // The two buttons side by side, each as wide as its caption needs.
+  QPushButton* password = ui->PasswordButton;
+  QPushButton* remove = ui->RemoveLoginButton;
+  password->resize(qMax(120, password->sizeHint().width()), password->height());
+  remove->setGeometry(password->geometry().right() + 7, remove->y(), qMax(140, remove->sizeHint().width()),
+                      remove->height());
 }
 
 // --- saving and moving ------------------------------------------------------------

@@ -88,6 +88,7 @@ class UsersWindow : public QDialog {
   QString lookupName(const db::Dataset& list, const char* keyField, const char* nameField, const QString& numberField,
                      int row, const QString& text) const;
   void fitGridColumns();
+  void fitSignInButtons();
 
   std::unique_ptr<Ui::UsersWindow> ui;
   db::Connection* connection_ = nullptr;
