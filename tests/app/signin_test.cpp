@@ -3,6 +3,8 @@
 
 #include "app/signindialog.h"
 
+#include "admin/categorydialog.h"
+#include "admin/userswindow.h"
 #include "app/passwordstore.h"
 #include "db/connection.h"
 #include "db/connectionstring.h"
@@ -395,6 +397,45 @@ TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   EXPECT_EQ(d->mainWindow()->connection().login(), "odd_password");
   EXPECT_EQ(d->mainWindow()->role().role, rights::Role::Observer);  // a login the register does not know
   EXPECT_EQ(store_.entries.value(passwordStoreKey("(embedded)", "QuorixDemo", "odd_password")), password);
+}
+
+TEST_F(SignIn, AColleagueGivenASignInInTheUsersWindowComesInWithTheirRole) {
+  // The process's users window, handed to the sign-in as the program does.
+  admin::CategoryDialog fcat;
+  admin::UsersWindow form3;
+  auto admin = dialog();
+  admin->setAdminWindows(&fcat, &form3);
+  control<QCheckBox>(admin.get(), "CheckBox2")->setChecked(true);
+  signIn(admin.get(), "QuorixDemo", "", "");
+  expectSignedIn(*admin);
+  registry::MainWindow& w = *admin->mainWindow();
+  w.show();
+
+  const QString name = QStringLiteral("a.gusev"), password = QStringLiteral("Kollega-2026");
+  testsupport::onNextModal([&](QDialog* shown) {
+    ASSERT_EQ(shown, &form3);
+    db::Dataset& people = form3.qEmploee();
+    ASSERT_TRUE(people.locate(QStringLiteral("FIO"), QString::fromUtf8("Гусев Артём Николаевич")));
+    control<QLineEdit>(&form3, "LoginEdit")->setText(name);
+    testsupport::onNextModal([&](QDialog* ask) {
+      control<QLineEdit>(ask, "Edit1")->setText(password);
+      control<QLineEdit>(ask, "Edit2")->setText(password);
+      control<QPushButton>(ask, "Button1")->click();
+    });
+    control<QPushButton>(&form3, "PasswordButton")->click();
+    form3.reject();
+  });
+  control<QPushButton>(&w, "Button13")->click();
+  ASSERT_EQ(MessageBox::shown().size(), 1);  // the sign-in is ready
+
+  MessageBox::clearShown();
+  const auto colleague = dialog();
+  control<QCheckBox>(colleague.get(), "CheckBox2")->setChecked(false);
+  signIn(colleague.get(), "QuorixDemo", name, password);
+  EXPECT_EQ(MessageBox::shown(), QStringList());
+  ASSERT_NE(colleague->mainWindow(), nullptr);
+  EXPECT_EQ(colleague->mainWindow()->connection().login(), name);
+  EXPECT_EQ(colleague->mainWindow()->role().role, rights::Role::Responsible);
 }
 
 TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {
