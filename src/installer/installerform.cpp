@@ -1,0 +1,159 @@
+#include "installer/installerform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "installer/messages.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/guard.h"
+
+namespace installer {
+namespace {
+
+const QString kFolderName = QStringLiteral("Quorix Desk");
+
+template <typename T>
+T* make(QWidget* form, const char* name, int left, int top, int width, int height = -1) {
+  auto* w = new T(form);
+  w->setObjectName(QString::fromLatin1(name));
+  w->move(left, top);
+  w->resize(width >= 0 ? width : w->sizeHint().width(), height >= 0 ? height : w->sizeHint().height());
+  return w;
+}
+
+QString russian(const char* key) { return messageText(QString::fromLatin1(key), QStringLiteral("ru")); }
+
+}  // namespace
+
+QString InstallerForm::defaultTarget() {
+#ifdef Q_OS_WIN
+  // The per-user programs folder, which needs no elevation to write.
+  QString base = qEnvironmentVariable("LOCALAPPDATA");
+  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral("Programs"));
+#else
+  QString base = qEnvironmentVariable("HOME");
+  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral(".local/opt"));
+#endif
+  if (!base.endsWith(u'/') && !base.endsWith(u'\\')) base += QDir::separator();
+  return QDir::toNativeSeparators(base + kFolderName);
+}
+
+InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("InstallerForm"));
+  setWindowTitle(QStringLiteral("Quorix Desk Installer"));
+  // A fixed dialog-like window (outer 680 x 600 with the platform's frame).
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(664, 562);
+  QFont font(QStringLiteral("Segoe UI"), 9);
+  setFont(font);
+
+  FBannerImage = make<QLabel>(this, "FBannerImage", 16, 14, 634, 75);
+  FBannerImage->setScaledContents(true);
+  FBannerImage->setPixmap(QPixmap(QStringLiteral(":/quorix/installer-banner.png")));
+  FFolderLabel = make<QLabel>(this, "FFolderLabel", 16, 106, 640);
+  FFolderLabel->setText(russian("FolderLabel"));
+  FTargetEdit = make<QLineEdit>(this, "FTargetEdit", 16, 128, 535);
+  FTargetEdit->setText(defaultTarget());
+  FBrowseButton = make<QPushButton>(this, "FBrowseButton", 560, 126, 90);
+  FBrowseButton->setText(russian("Browse"));
+  FDesktopShortcut = make<QCheckBox>(this, "FDesktopShortcut", 16, 162, 260);
+  FDesktopShortcut->setText(russian("DesktopShortcut"));
+  FDesktopShortcut->setChecked(true);
+  FStartMenuShortcut = make<QCheckBox>(this, "FStartMenuShortcut", 300, 162, 260);
+  FStartMenuShortcut->setText(russian("StartMenuShortcut"));
+  FStartMenuShortcut->setChecked(true);
+  FLanguageLabel = make<QLabel>(this, "FLanguageLabel", 16, 196, -1);
+  FLanguageLabel->setText(QStringLiteral("Language"));
+  FLanguageLabel->adjustSize();
+  FLanguageCombo = make<QComboBox>(this, "FLanguageCombo", 120, 192, 210);
+  for (const char* item : kLanguageItems) FLanguageCombo->addItem(QString::fromUtf8(item));
+  FLanguageCombo->setCurrentIndex(DetectLanguageIndex(QLocale::system().uiLanguages()));
+  FRunAfterInstall = make<QCheckBox>(this, "FRunAfterInstall", 360, 194, 260);
+  FRunAfterInstall->setText(russian("RunAfterInstall"));
+  FRunAfterInstall->setChecked(true);
+  FProgressLabel = make<QLabel>(this, "FProgressLabel", 16, 230, 640);
+  FProgressLabel->setText(russian("Ready"));
+  FLog = make<QPlainTextEdit>(this, "FLog", 16, 252, 634, 270);
+  FLog->setReadOnly(true);
+  FLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FInstallButton = make<QPushButton>(this, "FInstallButton", 456, 536, 95);
+  FInstallButton->setText(russian("Install"));
+  // The installation itself comes with the next version of the installer:
+  // until then the button is not offered rather than offered idle.
+  FInstallButton->hide();
+  FCloseButton = make<QPushButton>(this, "FCloseButton", 556, 536, 95);
+  FCloseButton->setText(russian("Close"));
+  fitCaptions();
+
+  // The change handler only after the first selection.
+  connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
+          [this] { platform::guarded(this, [&] { LanguageComboChange(); }); });
+  connect(FBrowseButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { BrowseButtonClick(); }); });
+  connect(FCloseButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { CloseButtonClick(); }); });
+}
+
+QString InstallerForm::LanguageCode() const { return installer::LanguageCode(FLanguageCombo->currentIndex()); }
+
+QString InstallerForm::Msg(const QString& key) const { return messageText(key, LanguageCode()); }
+
+void InstallerForm::ApplyLanguage() {
+  setWindowTitle(Msg(QStringLiteral("Title")));
+  FFolderLabel->setText(Msg(QStringLiteral("FolderLabel")));
+  FLanguageLabel->setText(QStringLiteral("Language"));
+  FBrowseButton->setText(Msg(QStringLiteral("Browse")));
+  FDesktopShortcut->setText(Msg(QStringLiteral("DesktopShortcut")));
+  FStartMenuShortcut->setText(Msg(QStringLiteral("StartMenuShortcut")));
+  FRunAfterInstall->setText(Msg(QStringLiteral("RunAfterInstall")));
+  if (!FProgressLabel->text().isEmpty()) FProgressLabel->setText(Msg(QStringLiteral("Ready")));
+  FInstallButton->setText(Msg(QStringLiteral("Install")));
+  FCloseButton->setText(Msg(QStringLiteral("Close")));
+  fitCaptions();
+}
+
+void InstallerForm::fitCaptions() {
+  // The designed bounds, widened where a caption needs more: the browse
+  // button grows to the left (the folder field gives way), the options and
+  // the buttons to the right as far as the window goes.
+  const int right = 650;
+  auto need = [](QWidget* w) { return w->sizeHint().width(); };
+  const int browse = qMax(90, need(FBrowseButton));
+  FBrowseButton->setGeometry(right - browse, FBrowseButton->y(), browse, FBrowseButton->height());
+  FTargetEdit->resize(FBrowseButton->x() - 9 - FTargetEdit->x(), FTargetEdit->height());
+  FDesktopShortcut->resize(qMax(260, need(FDesktopShortcut)), FDesktopShortcut->height());
+  const int startX = qMax(300, FDesktopShortcut->geometry().right() + 12);
+  FStartMenuShortcut->setGeometry(startX, FStartMenuShortcut->y(), qMax(260, need(FStartMenuShortcut)),
+                                  FStartMenuShortcut->height());
+  const int run = qMax(260, need(FRunAfterInstall));
+  const int runX = qMin(360, right - run);
+  FRunAfterInstall->setGeometry(runX, FRunAfterInstall->y(), run, FRunAfterInstall->height());
+  FLanguageCombo->resize(qMin(210, runX - 10 - FLanguageCombo->x()), FLanguageCombo->height());
+  for (QPushButton* b : {FInstallButton, FCloseButton}) b->resize(qMax(95, need(b)), b->height());
+  FCloseButton->move(right + 1 - FCloseButton->width(), FCloseButton->y());
+  FInstallButton->move(FCloseButton->x() - 5 - FInstallButton->width(), FInstallButton->y());
+}
+
+void InstallerForm::SetBusy(bool busy) {
+  for (QWidget* w : std::initializer_list<QWidget*>{FInstallButton, FBrowseButton, FTargetEdit, FDesktopShortcut,
+                                                    FStartMenuShortcut, FRunAfterInstall, FLanguageCombo})
+    w->setEnabled(!busy);
+}
+
+void InstallerForm::LanguageComboChange() { ApplyLanguage(); }
+
+void InstallerForm::BrowseButtonClick() {
+  const std::optional<QString> chosen =
+      platform::FileDialog::selectFolder(this, Msg(QStringLiteral("SelectDir")), FTargetEdit->text());
+  if (chosen) FTargetEdit->setText(*chosen);
+}
+
+void InstallerForm::CloseButtonClick() { close(); }
+
+}  // namespace installer

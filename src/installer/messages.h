@@ -1,0 +1,40 @@
+#pragma once
+// The installer's own texts: its language selector and the built-in message
+// table of 33 keys, each in seven languages. The installer reads no language
+// file; everything it says comes from here.
+
+#include <QString>
+#include <QStringList>
+
+namespace installer {
+
+// The selector's items; their index is the language index 0 to 6.
+inline constexpr const char* kLanguageItems[] = {"Русский",  "English",   "Deutsch", "Francais",
+                                                 "Espanol", "Portugues", "Italiano"};
+// The codes of the table's columns, in the order of the items.
+inline constexpr const char* kLanguageCodes[] = {"ru", "en", "de", "fr", "es", "pt", "it"};
+
+// The code of a language index: "ru" for 0 and for any index that is not 1 to
+// 6 (none selected included).
+QString LanguageCode(int index);
+
+// The selector's first index from the user's interface languages, most
+// preferred first (QLocale::system().uiLanguages()): German, Spanish,
+// French, Italian, Portuguese and Russian have their own; any other
+// language, or none, is English.
+int DetectLanguageIndex(const QStringList& uiLanguages);
+
+// One key of the table with its text per language, in the order of
+// kLanguageCodes.
+struct Message {
+  const char* key;
+  const char* text[7];  // UTF-8
+};
+// The 33 keys in the order they are looked up.
+const QList<Message>& messageTable();
+
+// The text of `key` (case-sensitive) in the language of `code`; the Russian
+// text for a code the table lacks; the key itself for a key it lacks.
+QString messageText(const QString& key, const QString& code);
+
+}  // namespace installer

@@ -425,6 +425,42 @@ QImage banner() {
   return img;
 }
 
+// The installer's banner: the register's colours and motif, wide and low,
+// with room on the left; drawn at twice the size the window shows it.
+QImage installerBanner() {
+  const int W = 1268, H = 150;
+  QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&img);
+  begin(p);
+  QLinearGradient bg(0, 0, W, H);
+  bg.setColorAt(0, ink::navy);
+  bg.setColorAt(0.5, ink::deep);
+  bg.setColorAt(1, ink::bright);
+  p.fillRect(img.rect(), bg);
+  QRadialGradient glow(QPointF(W * 0.78, H * 0.5), H * 2.2);
+  glow.setColorAt(0, withAlpha(Qt::white, 55));
+  glow.setColorAt(1, withAlpha(Qt::white, 0));
+  p.fillRect(img.rect(), glow);
+  p.fillPath(wave(W, H, H - 30, 7, 420, 0.9), withAlpha(Qt::white, 22));
+  p.fillPath(wave(W, H, H - 18, 5, 300, 2.6), withAlpha(Qt::white, 26));
+  p.setPen(QPen(withAlpha(Qt::white, 55), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(waveLine(W, H - 42, 8, 520, 1.2));
+  p.setPen(QPen(withAlpha(Qt::white, 26), 12));
+  p.drawEllipse(QPointF(90, 30), 80, 80);
+  p.drawEllipse(QPointF(W * 0.45, 150), 90, 90);
+
+  p.save();
+  place(p, SecuredDocument::bounds(), QPointF(W - 330, 75), 0.62);
+  SecuredDocument::draw(p);
+  p.restore();
+  p.save();
+  place(p, databaseBox, QPointF(W - 170, 74), 0.62);
+  drawDatabase(p);
+  p.restore();
+  return img;
+}
+
 QImage splash() {
   const int W = 900, H = 600;
   QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
@@ -523,7 +559,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     QImage image;
-  } pictures[] = {{"banner.png", banner()}, {"splash.png", splash()}, {"quorix.png", icon()}};
+  } pictures[] = {{"banner.png", banner()},
+                  {"splash.png", splash()},
+                  {"quorix.png", icon()},
+                  {"installer-banner.png", installerBanner()}};
   for (const auto& pic : pictures) {
     const QString path = out.filePath(QString::fromLatin1(pic.name));
     if (!pic.image.save(path, "PNG")) {

@@ -1,0 +1,44 @@
+#include "platform/ui/filedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QQueue>
+
+namespace platform {
+namespace {
+
+struct TestState {
+  bool on = false;
+  QQueue<std::optional<QString>> answers;
+  QList<FileDialog::Request> requests;
+};
+
+TestState& state() {
+  static TestState s;
+  return s;
+}
+
+}  // namespace
+
+std::optional<QString> FileDialog::selectFolder(QWidget* parent, const QString& title, const QString& start) {
+  const QString preselected = !start.isEmpty() && QDir(start).exists() ? start : QString();
+  if (state().on) {
+    state().requests.append({title, preselected});
+    return state().answers.isEmpty() ? std::nullopt : state().answers.dequeue();
+  }
+  const QString chosen = QFileDialog::getExistingDirectory(parent, title, preselected, QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(chosen);
+}
+
+void FileDialog::setTestMode(bool on) {
+  state().on = on;
+  state().answers.clear();
+  state().requests.clear();
+}
+
+void FileDialog::setNextAnswer(std::optional<QString> folder) { state().answers.enqueue(std::move(folder)); }
+
+QList<FileDialog::Request> FileDialog::requests() { return state().requests; }
+
+}  // namespace platform
