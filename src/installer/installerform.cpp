@@ -96,7 +96,8 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   // The change handler only after the first selection.
   connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
           [this] { platform::guarded(this, [&] { LanguageComboChange(); }); });
-  connect(FBrowseButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { BrowseButtonClick(); }); });
+  connect(FBrowseButton, &QPushButton::clicked, this,
+          [this] { platform::guarded(this, [&] { BrowseButtonClick(); }); });
   connect(FCloseButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { CloseButtonClick(); }); });
 }
 

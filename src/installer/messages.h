@@ -9,7 +9,7 @@
 namespace installer {
 
 // The selector's items; their index is the language index 0 to 6.
-inline constexpr const char* kLanguageItems[] = {"Русский",  "English",   "Deutsch", "Francais",
+inline constexpr const char* kLanguageItems[] = {"Русский", "English",   "Deutsch", "Francais",
                                                  "Espanol", "Portugues", "Italiano"};
 // The codes of the table's columns, in the order of the items.
 inline constexpr const char* kLanguageCodes[] = {"ru", "en", "de", "fr", "es", "pt", "it"};

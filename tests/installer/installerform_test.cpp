@@ -30,13 +30,39 @@ T* control(InstallerForm& f, const char* name) {
   return w;
 }
 
-const QStringList kKeys = {
-    "Title",        "FolderLabel",    "Browse",        "DesktopShortcut", "StartMenuShortcut", "RunAfterInstall",
-    "Ready",        "Install",        "Close",         "SelectDir",       "EmptyTarget",       "CheckArchive",
-    "MissingArchive", "Unpack",       "CheckSql",      "SqlMissing",      "DownloadSql",       "DownloadFail",
-    "InstallSql",   "InstallSqlFail", "SqlFound",      "DeployDb",        "MissingScript",     "CreateIni",
-    "CreateShortcuts", "RunApp",      "SuccessLog",    "SuccessMsg",      "ErrorPrefix",       "FailMsg",
-    "AppDataFail",  "MissingExeRun",  "MissingExeShortcut"};
+const QStringList kKeys = {"Title",
+                           "FolderLabel",
+                           "Browse",
+                           "DesktopShortcut",
+                           "StartMenuShortcut",
+                           "RunAfterInstall",
+                           "Ready",
+                           "Install",
+                           "Close",
+                           "SelectDir",
+                           "EmptyTarget",
+                           "CheckArchive",
+                           "MissingArchive",
+                           "Unpack",
+                           "CheckSql",
+                           "SqlMissing",
+                           "DownloadSql",
+                           "DownloadFail",
+                           "InstallSql",
+                           "InstallSqlFail",
+                           "SqlFound",
+                           "DeployDb",
+                           "MissingScript",
+                           "CreateIni",
+                           "CreateShortcuts",
+                           "RunApp",
+                           "SuccessLog",
+                           "SuccessMsg",
+                           "ErrorPrefix",
+                           "FailMsg",
+                           "AppDataFail",
+                           "MissingExeRun",
+                           "MissingExeShortcut"};
 
 TEST(InstallerMessages, TheTableInOrderWithEveryText) {
   const QList<installer::Message>& table = installer::messageTable();
@@ -51,10 +77,13 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
     const char* text;
   };
   const Case cases[] = {
-      {"Close", "de", "Schlie?en"},     {"Title", "de", "Quorix Desk Installer"},
-      {"SqlFound", "fr", "SQL Server trouve : "}, {"ErrorPrefix", "ru", "Ошибка: "},
-      {"Install", "xx", "Установить"},  {"NoSuchKey", "en", "NoSuchKey"},
-      {"close", "en", "close"},         // keys compare with their letter case
+      {"Close", "de", "Schlie?en"},
+      {"Title", "de", "Quorix Desk Installer"},
+      {"SqlFound", "fr", "SQL Server trouve : "},
+      {"ErrorPrefix", "ru", "Ошибка: "},
+      {"Install", "xx", "Установить"},
+      {"NoSuchKey", "en", "NoSuchKey"},
+      {"close", "en", "close"},  // keys compare with their letter case
   };
   for (const Case& k : cases) EXPECT_EQ(installer::messageText(q(k.key), q(k.code)), q(k.text)) << k.key;
 }
@@ -64,8 +93,8 @@ TEST(InstallerMessages, LanguageCodesAndDetection) {
                                                {4, "es"},  {5, "pt"}, {6, "it"}, {7, "ru"}};
   for (const auto& [index, code] : codes) EXPECT_EQ(installer::LanguageCode(index), q(code)) << index;
   const std::pair<QStringList, int> detected[] = {
-      {{"de-DE", "en-US"}, 2}, {{"es-MX"}, 4}, {{"fr-CA"}, 3}, {{"it"}, 6},   {{"pt-BR"}, 5},
-      {{"ru-RU"}, 0},          {{"uk-UA", "ru-RU"}, 1},        {{"zh-CN"}, 1}, {{"en-GB"}, 1}, {{}, 1},
+      {{"de-DE", "en-US"}, 2}, {{"es-MX"}, 4},          {{"fr-CA"}, 3}, {{"it"}, 6},    {{"pt-BR"}, 5},
+      {{"ru-RU"}, 0},          {{"uk-UA", "ru-RU"}, 1}, {{"zh-CN"}, 1}, {{"en-GB"}, 1}, {{}, 1},
   };
   for (const auto& [languages, index] : detected)
     EXPECT_EQ(installer::DetectLanguageIndex(languages), index) << languages.join(u',').toStdString();
