@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,6 +52,9 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   // A fixed dialog-like window (outer 680 x 600 with the platform's frame).
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(664, 562);
+  // Centred on the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   QFont font(QStringLiteral("Segoe UI"), 9);
   setFont(font);
 
