@@ -3,6 +3,7 @@
 // The installer's view of a local database server: which data source the
 // client is to use, and how a server is set up silently where none is found.
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -78,15 +79,15 @@ class LinuxSqlProbes : public SqlProbes {
 std::unique_ptr<SqlProbes> systemProbes();
 
 // Writes the configuration file of the silent SQLEXPRESS setup into folder
-// under a new unique name, readable and writable by its owner only, and
-// returns its path. The file holds the options of the setup and the sa
-// password, generated anew for each call and never kept elsewhere, so that no
-// password is part of a command line. installingAccount ("DOMAIN\user") is
-// made a sysadmin beside the local administrators, so that the database is
-// later deployed under Windows authentication without elevation. Throws
-// std::runtime_error when the account name cannot be written into the file
-// or the file cannot be written.
-QString writeSqlSetupConfig(const QString& installingAccount, const QString& folder);
+// (the user's temporary folder unless told) under a new unique name, readable
+// and writable by its owner only, and returns its path. The file holds the
+// options of the setup and the sa password, generated anew for each call and
+// kept nowhere else, so that no password is part of a command line.
+// installingAccount ("DOMAIN\user") is made a sysadmin beside the local
+// administrators, so that the database is later deployed under Windows
+// authentication without elevation. Throws std::runtime_error when the
+// account name cannot be written into the file or the file cannot be written.
+QString writeSqlSetupConfig(const QString& installingAccount, const QString& folder = QDir::tempPath());
 
 // The command line of the silent setup reading its options from configFile,
 // one argument per item, quoted as the setup reads them; no password.
