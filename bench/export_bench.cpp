@@ -1,0 +1,205 @@
+// Speed of the export of the register list to a workbook: reports::
+// writeWorkbook against the bare loop of the writer library over the same
+// cells with the same formats, the least any export of that table costs.
+//
+//   build/bin/export_bench [rows]    (100000 rows when not given)
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <xlsxwriter.h>
+
+#include "reports/error.h"
+#include "reports/rowcolors.h"
+#include "reports/xlsx.h"
+
+namespace {
+
+constexpr int kRepetitions = 5;
+
+// A register of n records, its columns those of the list.
+reports::Table makeRegister(int n) {
+  reports::Table table;
+  const struct {
+    const char* title;
+    int width;
+    bool flag;
+  } columns[] = {
+      {"ID", 6, false},
+      {"Номер", 10, false},
+      {"Наименование", 40, false},
+      {"Дата начала", 12, false},
+      {"Дата окончания", 12, false},
+      {"Осталось дней", 8, false},
+      {"Ссылка", 30, false},
+      {"Описание", 50, false},
+      {"Стоимость", 12, false},
+      {"Ответственный", 25, false},
+      {"Категория", 20, false},
+      {"Оплачено", 4, true},
+      {"Активна", 4, true},
+      {"Продление", 4, true},
+      {"Уведомлять", 4, true},
+      {"Тип", 12, false},
+      {"№ договора", 14, false},
+      {"Контрагент", 30, false},
+      {"Отдел", 20, false},
+      {"", 10, false},
+  };
+  for (const auto& c : columns) {
+    table.titles.append(QString::fromUtf8(c.title));
+    table.widths.append(c.width);
+    table.flags.append(c.flag);
+  }
+  const QStringList names = {"Microsoft Office 2021", "Антивирус Касперского", "1С:Предприятие",
+                             "СУБД PostgreSQL Pro",   "Adobe Acrobat",         "Облачное хранилище"};
+  const QStringList people = {"Иванов И. И.", "Петрова А. С.", "Smith J.", "Сидоренко Ю. В."};
+  const QStringList categories = {"Офисное ПО", "Безопасность", "Учёт", "Базы данных"};
+  const QStringList departments = {"Бухгалтерия", "ИТ-отдел", "Отдел продаж", ""};
+  const QDate start(2024, 1, 1);
+  table.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    // Every band of colours, and rows without a date.
+    const std::optional<int> days = i % 11 == 10 ? std::nullopt : std::optional<int>(i % 200 - 20);
+    const QDate end = start.addDays(365 + i % 400);
+    table.appendRow({QString::number(i + 1),
+                     QStringLiteral("L-%1").arg(100000 + i),
+                     names[i % names.size()],
+                     start.addDays(i % 365).toString(QStringLiteral("dd.MM.yyyy")),
+                     end.toString(QStringLiteral("dd.MM.yyyy")),
+                     days ? QString::number(*days) : QString(),
+                     QStringLiteral("https://licenses.example.org/item/%1").arg(i),
+                     i % 3 ? QStringLiteral("Продление на год, %1 рабочих мест").arg(i % 50 + 1) : QString(),
+                     QString::number(1000 + (i * 37) % 90000) + QStringLiteral(",00"),
+                     people[i % people.size()],
+                     categories[i % categories.size()],
+                     reports::Table::flagText(i % 2),
+                     reports::Table::flagText(i % 3 == 0),
+                     reports::Table::flagText(i % 5 == 0),
+                     reports::Table::flagText(i % 7 != 0),
+                     i % 2 ? QStringLiteral("Лицензия") : QStringLiteral("Договор"),
+                     QStringLiteral("Д-%1/24").arg(i % 9000),
+                     QStringLiteral("ООО «Поставщик %1»").arg(i % 120),
+                     departments[i % departments.size()],
+                     QString()},
+                    days);
+  }
+  return table;
+}
+
+// The same cells as the writer library takes them, made before the clock
+// starts: UTF-8 texts, "+" or nothing for the yes/no columns.
+struct RawTable {
+  std::vector<std::string> titles;
+  std::vector<double> widths;
+  std::vector<std::string> cells;  // row after row
+  std::vector<std::optional<int>> days;
+};
+
+RawTable rawCells(const reports::Table& table) {
+  RawTable raw;
+  for (qsizetype c = 0; c < table.titles.size(); ++c) {
+    raw.titles.push_back(table.titles[c].toStdString());
+    raw.widths.push_back(table.widths[c]);
+  }
+  for (qsizetype r = 0; r < table.rowCount(); ++r) {
+    const auto row = table.row(r);
+    for (qsizetype c = 0; c < qsizetype(row.size()); ++c)
+      raw.cells.push_back(table.flags[c] ? std::string(row[c] == u"1" ? "+" : "") : row[c].toStdString());
+    raw.days.push_back(table.daysLeft(r));
+  }
+  return raw;
+}
+
+// The bare loop: one format per band made before the rows, each cell one
+// call. Its colours are those of reports::rowColors.
+void writeRaw(const RawTable& raw, const QByteArray& path) {
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Лицензии");
+  lxw_format* bands[4];
+  const lxw_color_t fills[4] = {LXW_COLOR_BLACK, 0xFF2C00, 0xFF6C00, 0xFFBE00};
+  for (int b = 0; b < 4; ++b) {
+    bands[b] = workbook_add_format(book);
+    format_set_pattern(bands[b], LXW_PATTERN_SOLID);
+    format_set_bg_color(bands[b], fills[b]);
+  }
+  format_set_font_color(bands[0], 0xFFFFFF);
+  const lxw_col_t columns = lxw_col_t(raw.titles.size());
+  for (lxw_col_t c = 0; c < columns; ++c) {
+    worksheet_set_column(sheet, c, c, raw.widths[c], nullptr);
+    worksheet_write_string(sheet, 0, c, raw.titles[c].c_str(), nullptr);
+  }
+  for (size_t r = 0; r < raw.days.size(); ++r) {
+    const std::optional<int> days = raw.days[r];
+    lxw_format* format = !days || *days >= 90 ? nullptr
+                         : *days <= 0         ? bands[0]
+                         : *days <= 14        ? bands[1]
+                         : *days <= 29        ? bands[2]
+                                              : bands[3];
+    const std::string* cells = &raw.cells[r * columns];
+    for (lxw_col_t c = 0; c < columns; ++c) {
+      if (!cells[c].empty())
+        worksheet_write_string(sheet, lxw_row_t(r + 1), c, cells[c].c_str(), format);
+      else if (format)
+        worksheet_write_blank(sheet, lxw_row_t(r + 1), c, format);
+    }
+  }
+  if (const lxw_error error = workbook_close(book)) {
+    std::fprintf(stderr, "raw writer: %s\n", lxw_strerror(error));
+    std::exit(1);
+  }
+}
+
+// Seconds one write takes.
+template <class Write>
+double timed(Write write) {
+  QElapsedTimer clock;
+  clock.start();
+  write();
+  return clock.nsecsElapsed() / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (rows < 0) {
+    std::fprintf(stderr, "usage: %s [rows]\n", argv[0]);
+    return 2;
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("register.xlsx"));
+
+  const reports::Table table = makeRegister(rows);
+  const RawTable raw = rawCells(table);
+  // The two take turns, so that neither has the warmer caches; the best run
+  // of each counts.
+  double bare = 1e300, ours = 1e300;
+  qint64 bareSize = 0;
+  try {
+    for (int i = 0; i < kRepetitions; ++i) {
+      bare = std::min(bare, timed([&] { writeRaw(raw, QFile::encodeName(path)); }));
+      bareSize = QFile(path).size();
+      ours = std::min(ours, timed([&] { reports::writeWorkbook(table, QStringLiteral("Лицензии"), path); }));
+    }
+  } catch (const reports::Error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  std::printf("%d rows x %lld columns, best of %d runs\n", rows, qlonglong(table.titles.size()), kRepetitions);
+  std::printf("  writer library, bare loop: %8.3f s  (%lld bytes)\n", bare, qlonglong(bareSize));
+  std::printf("  reports::writeWorkbook:    %8.3f s  (%lld bytes)\n", ours, qlonglong(QFile(path).size()));
+  std::printf("  ratio:                     %8.3f\n", ours / bare);
+  return 0;
+}

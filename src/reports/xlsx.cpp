@@ -1,0 +1,271 @@
+#include "reports/xlsx.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QtGlobal>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xlsxwriter.h>
+
+#ifndef Q_OS_WIN
+#  include <locale.h>
+#endif
+
+#include "reports/error.h"
+#include "reports/rowcolors.h"
+
+namespace reports {
+
+namespace {
+
+// The C locale's numbers for this thread while a workbook is written. The
+// writer library prints the numbers of the file (column widths, margins)
+// with printf, which under a locale such as ru_RU writes "10,7109375": a file
+// no spreadsheet opens. Qt applications take the user's locale at start.
+class CNumericLocale {
+ public:
+#ifdef Q_OS_WIN
+  CNumericLocale() : previousMode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    previous_ = current ? current : "C";
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  ~CNumericLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    _configthreadlocale(previousMode_);
+  }
+
+ private:
+  int previousMode_;
+  std::string previous_;
+#else
+  CNumericLocale() {
+    const locale_t base = duplocale(uselocale(locale_t(0)));
+    if (base != locale_t(0)) locale_ = newlocale(LC_NUMERIC_MASK, "C", base);
+    if (locale_ == locale_t(0)) {
+      if (base != locale_t(0)) freelocale(base);
+      throw Error(QStringLiteral("Cannot switch to the C locale's numbers: %1").arg(qt_error_string(errno)));
+    }
+    previous_ = uselocale(locale_);
+  }
+  ~CNumericLocale() {
+    uselocale(previous_);
+    freelocale(locale_);
+  }
+
+ private:
+  locale_t locale_ = locale_t(0);
+  locale_t previous_ = locale_t(0);
+#endif
+
+ public:
+  CNumericLocale(const CNumericLocale&) = delete;
+  CNumericLocale& operator=(const CNumericLocale&) = delete;
+};
+
+QString libraryError(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+
+// The writer library's colour for 0xRRGGBB: it reads 0 as "no colour" and
+// has a value of its own for black.
+lxw_color_t libraryColor(quint32 rgb) { return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb; }
+
+[[noreturn]] void fail(const QString& path, const QString& what, const QString& why) {
+  throw Error(QStringLiteral("Cannot write %1: %2: %3").arg(path, what, why));
+}
+[[noreturn]] void fail(const QString& path, const QString& what, lxw_error error) {
+  fail(path, what, libraryError(error));
+}
+
+// One format per band of rowColors(), made when a row first needs it.
+class BandFormats {
+ public:
+  BandFormats(lxw_workbook* book, const QString& path) : book_(book), path_(path) {}
+
+  lxw_format* forDays(std::optional<int> daysLeft) {
+    const std::optional<CellColors> colors = rowColors(daysLeft);
+    if (!colors) return nullptr;
+    for (const auto& [made, format] : made_)
+      if (made == *colors) return format;
+    lxw_format* format = workbook_add_format(book_);
+    if (!format) fail(path_, QStringLiteral("a cell format"), LXW_ERROR_MEMORY_MALLOC_FAILED);
+    format_set_pattern(format, LXW_PATTERN_SOLID);
+    format_set_bg_color(format, libraryColor(colors->fill));
+    if (colors->font) format_set_font_color(format, libraryColor(*colors->font));
+    made_.emplace_back(*colors, format);
+    return format;
+  }
+
+ private:
+  lxw_workbook* book_;
+  const QString& path_;
+  std::vector<std::pair<CellColors, lxw_format*>> made_;
+};
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A cell's text as the writer library takes it: UTF-8 ending in NUL, in a
+// buffer reused from cell to cell.
+class CellText {
+ public:
+  // Null when the text cannot be stored: it holds a NUL character.
+  const char* operator()(const QString& text) {
+    const qsizetype room = encoder_.requiredSpace(text.size()) + 1;
+    if (qsizetype(utf8_.size()) < room) utf8_.resize(room);
+    char* const begin = utf8_.data();
+    char* const end = encoder_.appendToBuffer(begin, text);
+    *end = '\0';
+    if (std::memchr(begin, '\0', end - begin)) return nullptr;
+    if (!std::memchr(begin, '_', end - begin)) return begin;
+    return escapeLiteralEscapes(begin, end);
+  }
+
+ private:
+  // A spreadsheet reads "_xHHHH_" in a text as the character HHHH (the file's
+  // way of storing control characters, which the writer library uses and does
+  // not escape in the text itself). Such a sequence typed by a user keeps its
+  // underscore as "_x005F_".
+  const char* escapeLiteralEscapes(const char* begin, const char* end) {
+    escaped_.clear();
+    for (const char* p = begin; p != end; ++p) {
+      if (*p == '_' && end - p >= 7 && p[1] == 'x' && isHexDigit(p[2]) && isHexDigit(p[3]) && isHexDigit(p[4]) &&
+          isHexDigit(p[5]) && p[6] == '_')
+        escaped_ += "_x005F_";
+      else
+        escaped_ += *p;
+    }
+    return escaped_.c_str();
+  }
+
+  QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+  std::vector<char> utf8_;
+  std::string escaped_;
+};
+
+// The path as the writer library opens it: in the file system's encoding;
+// on Windows it takes UTF-8 and opens the file by its wide name.
+QByteArray libraryPath(const QString& path) {
+#ifdef Q_OS_WIN
+  return path.toUtf8();
+#else
+  return QFile::encodeName(path);
+#endif
+}
+
+struct FreeWorkbook {
+  void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+
+// A cell as the messages name it: its row as the sheet numbers it (the
+// titles are row 1), its column by number and title.
+QString cellName(const Table& table, qsizetype sheetRow, qsizetype column) {
+  return QStringLiteral("row %1, column %2 (%3)")
+      .arg(QString::number(sheetRow + 1), QString::number(column + 1), table.titles[column]);
+}
+
+void checkColumns(const Table& table) {
+  const qsizetype columns = table.titles.size();
+  if (table.widths.size() != columns || table.flags.size() != columns)
+    throw Error(QStringLiteral("A table of %1 titles has %2 widths and %3 yes/no marks")
+                    .arg(columns)
+                    .arg(table.widths.size())
+                    .arg(table.flags.size()));
+  if (table.rowCount() > 0 && qsizetype(table.row(0).size()) != columns)
+    throw Error(QStringLiteral("A table of %1 titles has rows of %2 texts").arg(columns).arg(table.row(0).size()));
+  for (qsizetype c = 0; c < columns; ++c)
+    if (table.widths[c] < 0 || table.widths[c] > 255)
+      throw Error(QStringLiteral("Column %1 (%2) has the width %3; a column takes 0 to 255 characters")
+                      .arg(QString::number(c + 1), table.titles[c], QString::number(table.widths[c])));
+}
+
+void write(const Table& table, const QString& sheetName, const QString& path) {
+  checkColumns(table);
+
+  // Constant memory: each row goes to the file as soon as the next one
+  // starts, with its texts in the row itself rather than in a shared table;
+  // the fastest way through a whole register, in memory that does not grow
+  // with it. The rows must come in order, which they do.
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  std::unique_ptr<lxw_workbook, FreeWorkbook> book(workbook_new_opt(libraryPath(path).constData(), &options));
+  if (!book) fail(path, QStringLiteral("the workbook"), LXW_ERROR_MEMORY_MALLOC_FAILED);
+
+  const QByteArray name = sheetName.toUtf8();
+  const QString sheetWhat = QStringLiteral("the sheet \"%1\"").arg(sheetName);
+  if (const lxw_error error = workbook_validate_sheet_name(book.get(), name.constData())) fail(path, sheetWhat, error);
+  // With constant memory a sheet keeps its rows in a temporary file, the
+  // usual reason it cannot be made.
+  lxw_worksheet* const sheet = workbook_add_worksheet(book.get(), name.constData());
+  if (!sheet) fail(path, sheetWhat, LXW_ERROR_CREATING_TMPFILE);
+
+  CellText text;
+  const auto utf8 = [&](const QString& cell, qsizetype sheetRow, qsizetype column) {
+    const char* result = text(cell);
+    if (!result) fail(path, cellName(table, sheetRow, column), QStringLiteral("it holds a NUL character"));
+    return result;
+  };
+
+  const qsizetype columns = table.titles.size();
+  for (qsizetype c = 0; c < columns; ++c) {
+    if (const lxw_error error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), table.widths[c], nullptr))
+      fail(path, cellName(table, 0, c), error);
+    if (table.titles[c].isEmpty()) continue;
+    if (const lxw_error error = worksheet_write_string(sheet, 0, lxw_col_t(c), utf8(table.titles[c], 0, c), nullptr))
+      fail(path, cellName(table, 0, c), error);
+  }
+
+  BandFormats formats(book.get(), path);
+  static const QString kYes = QStringLiteral("1"), kNo = QStringLiteral("0");
+  for (qsizetype r = 0; r < table.rowCount(); ++r) {
+    const qsizetype sheetRow = r + 1;
+    // Checked here as well: blank cells without a format are not written at
+    // all, so the writer library would not see the rows past the end.
+    if (sheetRow >= LXW_ROW_MAX)
+      fail(path, QStringLiteral("row %1").arg(sheetRow + 1), LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    const auto row = lxw_row_t(sheetRow);
+    lxw_format* const format = formats.forDays(table.daysLeft(r));
+    const std::span<const QString> cells = table.row(r);
+    for (qsizetype c = 0; c < columns; ++c) {
+      const QString& cell = cells[c];
+      const auto column = lxw_col_t(c);
+      lxw_error error = LXW_NO_ERROR;
+      if (table.flags[c]) {
+        if (cell == kYes)
+          error = worksheet_write_string(sheet, row, column, "+", format);
+        else if (cell.isEmpty() || cell == kNo)
+          error = format ? worksheet_write_blank(sheet, row, column, format) : LXW_NO_ERROR;
+        else
+          fail(path, cellName(table, sheetRow, c),
+               QStringLiteral("a yes/no column takes 1, 0 or nothing, not \"%1\"").arg(cell));
+      } else if (cell.isEmpty()) {
+        if (format) error = worksheet_write_blank(sheet, row, column, format);
+      } else {
+        error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
+      }
+      if (error) fail(path, cellName(table, sheetRow, c), error);
+    }
+  }
+
+  // The file itself is made here; the workbook is gone afterwards, whatever
+  // the outcome.
+  if (const lxw_error error = workbook_close(book.release())) fail(path, QStringLiteral("the file"), error);
+}
+
+}  // namespace
+
+void writeWorkbook(const Table& table, const QString& sheetName, const QString& path) {
+  try {
+    const CNumericLocale cNumbers;
+    write(table, sheetName, path);
+  } catch (...) {
+    QFile::remove(path);
+    throw;
+  }
+}
+
+}  // namespace reports

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "reports/table.h"
+
+namespace reports {
+
+// Writes the table to path as a workbook of one worksheet named sheetName,
+// replacing whatever file is there:
+// - the first row holds the titles, unformatted; the columns have the
+//   table's widths;
+// - then a row per table row, every text stored as text, never as a formula
+//   or a number ("=1+1" stays "=1+1"); a yes/no column holds "+" for yes and
+//   nothing for no; an empty text is a blank cell;
+// - every cell of a row, blank ones included, has the row's rowColors().
+// The numeric locale of the process (a decimal comma) does not change the
+// file. Throws reports::Error when the table does not hold together, a cell
+// cannot be stored (a yes/no text other than 1, 0 or nothing, a NUL
+// character, a text over 32,767 characters, more rows than a sheet takes) or
+// the file cannot be written; nothing is left at path then.
+void writeWorkbook(const Table& table, const QString& sheetName, const QString& path);
+
+}  // namespace reports
