@@ -110,6 +110,11 @@ Engine::Engine(const ConnectionString& cs)
   session_.appName = cs.value(QStringLiteral("Application Name"));
   if (session_.appName.isEmpty()) session_.appName = QCoreApplication::applicationName();
   session_.hostName = platform::hostName();
+  const QString lockTimeout = cs.value(QStringLiteral("Lock Timeout"));
+  bool numeric = true;
+  lockTimeoutMs_ = lockTimeout.isEmpty() ? kBusyTimeoutMs : lockTimeout.toInt(&numeric);
+  if (!numeric || lockTimeoutMs_ < 0)
+    throw Error(QStringLiteral("Lock Timeout must be a number of milliseconds, not '%1'.").arg(lockTimeout));
 
   if (cs.integratedSecurity()) {
     session_.login = platform::osUserName();
@@ -145,6 +150,7 @@ Engine::~Engine() { closeHandle(); }
 void Engine::closeHandle() {
   if (handle_) sqlite3_close_v2(handle_);
   handle_ = nullptr;
+  clientLock_.release();
 }
 
 QString Engine::databasePath(const QString& name) const {
@@ -161,22 +167,30 @@ QString Engine::databasePath(const QString& name) const {
 void Engine::useDatabase(const QString& name) {
   checkDatabaseName(name);
   const QString path = databasePath(name);
-  if (!QFileInfo::exists(path))
-    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
-                Error::Kind::DatabaseMissing);
+  auto missing = [&] {
+    return Error(
+        QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
+        Error::Kind::DatabaseMissing);
+  };
+  if (!QFileInfo::exists(path)) throw missing();
+  ClientLock lock;
+  if (!isMaster(name) && !lock.acquireShared(path, lockTimeoutMs_))
+    throw Error(QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore.").arg(name));
+  if (!QFileInfo::exists(path)) throw missing();
   sqlite3* h = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
     sqlite3_close_v2(h);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, msg));
   }
-  sqlite3_busy_timeout(h, kBusyTimeoutMs);
+  sqlite3_busy_timeout(h, lockTimeoutMs_);
   sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(h, 0);
   registerFunctions(h, &session_);
   sqlite3_set_authorizer(h, isMaster(name) ? masterAuthorizer : databaseAuthorizer, nullptr);
   closeHandle();
   handle_ = h;
+  clientLock_ = std::move(lock);
   database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
   recomputeDaysLeft();
 }
@@ -213,7 +227,7 @@ void Engine::recomputeDaysLeft() {
   // one.
   sqlite3_busy_timeout(handle_, 0);
   const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(handle_, lockTimeoutMs_);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_READONLY) return;
   if (rc != SQLITE_OK) fail(rc);
   try {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "db/backend.h"
+#include "db/embedded/clientlock.h"
 #include "db/embedded/functions.h"
 #include "db/embedded/logins.h"
 
@@ -53,7 +54,12 @@ class Engine : public Backend {
   Session session_;
   Logins logins_;
   bool administrator_ = false;
+  // How long the connection waits for another client's lock: a write lock
+  // of SQLite's, or a restore's hold on a database being opened.
+  int lockTimeoutMs_;
   sqlite3* handle_ = nullptr;
+  // Held as long as handle_ is open on a database other than master.
+  ClientLock clientLock_;
 };
 
 }  // namespace db::embedded

@@ -243,7 +243,7 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
       sqlite3_close_v2(h);
       throw Error(QStringLiteral("Cannot read database '%1': %2").arg(name, msg));
     }
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    sqlite3_busy_timeout(h, lockTimeoutMs_);
     own = true;
   }
   // VACUUM INTO attaches the new file itself, which the connection's guard
