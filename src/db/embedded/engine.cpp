@@ -134,7 +134,8 @@ Engine::Engine(const ConnectionString& cs)
   if (name.isEmpty()) name = cs.value(QStringLiteral("Database"));
   if (name.isEmpty()) name = kMaster;
   checkDatabaseName(name);
-  if (!QFileInfo::exists(databasePath(name)))
+  const QString path = databasePath(name);
+  if (!QFileInfo::exists(path) && !QFileInfo::exists(path + kRestorePartSuffix))
     throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name),
                 Error::Kind::DatabaseMissing);
   try {
@@ -172,7 +173,9 @@ void Engine::useDatabase(const QString& name) {
         QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
         Error::Kind::DatabaseMissing);
   };
-  if (!QFileInfo::exists(path)) throw missing();
+  // A restore renames the database file away and its copy into place; its
+  // part file stands for the database in between.
+  if (!QFileInfo::exists(path) && !QFileInfo::exists(path + kRestorePartSuffix)) throw missing();
   ClientLock lock;
   if (!isMaster(name) && !lock.acquireShared(path, lockTimeoutMs_))
     throw Error(QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore.").arg(name));
@@ -303,7 +306,10 @@ void Engine::step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult) {
     }
   }
   if (changesRows(st)) out.rowsAffected += sqlite3_changes64(handle_);
-  if (!collect) return;
+  if (collect) deliver(std::move(result), out, onResult);
+}
+
+void Engine::deliver(Result result, Outcome& out, const ResultSink& onResult) {
   if (onResult) onResult(result);
   if (!out.hasResult) {
     out.result = std::move(result);
@@ -316,7 +322,7 @@ Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSi
   Outcome out;
   qsizetype pos = 0;
   while (!sql::atEnd(text, pos)) {
-    if (runServerCommand(text, pos, params)) continue;
+    if (runServerCommand(text, pos, params, out, onResult)) continue;
     sqlite3_stmt* st = prepare(text, pos);
     if (!st) continue;
     try {
