@@ -16,6 +16,16 @@ void checkDatabaseName(const QString& name) {
   if (!ok) throw Error(QStringLiteral("'%1' is not a valid database name.").arg(name));
 }
 
+bool isEngineFileName(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
+         fileName.contains(QLatin1String(".sqlite-"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String(".sqlite") + kRestorePartSuffix, Qt::CaseInsensitive);
+}
+
+bool isKeptFileName(const QString& fileName) {
+  return fileName.contains(QLatin1String(".sqlite") + kKeptFileInfix, Qt::CaseInsensitive);
+}
+
 int databaseAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
   return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
 }

@@ -110,6 +110,11 @@ Engine::Engine(const ConnectionString& cs)
   session_.appName = cs.value(QStringLiteral("Application Name"));
   if (session_.appName.isEmpty()) session_.appName = QCoreApplication::applicationName();
   session_.hostName = platform::hostName();
+  const QString lockTimeout = cs.value(QStringLiteral("Lock Timeout"));
+  bool numeric = true;
+  lockTimeoutMs_ = lockTimeout.isEmpty() ? kBusyTimeoutMs : lockTimeout.toInt(&numeric);
+  if (!numeric || lockTimeoutMs_ < 0)
+    throw Error(QStringLiteral("Lock Timeout must be a number of milliseconds, not '%1'.").arg(lockTimeout));
 
   if (cs.integratedSecurity()) {
     session_.login = platform::osUserName();
@@ -129,7 +134,8 @@ Engine::Engine(const ConnectionString& cs)
   if (name.isEmpty()) name = cs.value(QStringLiteral("Database"));
   if (name.isEmpty()) name = kMaster;
   checkDatabaseName(name);
-  if (!QFileInfo::exists(databasePath(name)))
+  const QString path = databasePath(name);
+  if (!QFileInfo::exists(path) && !QFileInfo::exists(path + kRestorePartSuffix))
     throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name),
                 Error::Kind::DatabaseMissing);
   try {
@@ -145,6 +151,7 @@ Engine::~Engine() { closeHandle(); }
 void Engine::closeHandle() {
   if (handle_) sqlite3_close_v2(handle_);
   handle_ = nullptr;
+  clientLock_.release();
 }
 
 QString Engine::databasePath(const QString& name) const {
@@ -161,22 +168,32 @@ QString Engine::databasePath(const QString& name) const {
 void Engine::useDatabase(const QString& name) {
   checkDatabaseName(name);
   const QString path = databasePath(name);
-  if (!QFileInfo::exists(path))
-    throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
-                Error::Kind::DatabaseMissing);
+  auto missing = [&] {
+    return Error(
+        QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
+        Error::Kind::DatabaseMissing);
+  };
+  // A restore renames the database file away and its copy into place; its
+  // part file stands for the database in between.
+  if (!QFileInfo::exists(path) && !QFileInfo::exists(path + kRestorePartSuffix)) throw missing();
+  ClientLock lock;
+  if (!isMaster(name) && !lock.acquireShared(path, lockTimeoutMs_))
+    throw Error(QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore.").arg(name));
+  if (!QFileInfo::exists(path)) throw missing();
   sqlite3* h = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
     sqlite3_close_v2(h);
     throw Error(QStringLiteral("Cannot open database \"%1\": %2").arg(name, msg));
   }
-  sqlite3_busy_timeout(h, kBusyTimeoutMs);
+  sqlite3_busy_timeout(h, lockTimeoutMs_);
   sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(h, 0);
   registerFunctions(h, &session_);
   sqlite3_set_authorizer(h, isMaster(name) ? masterAuthorizer : databaseAuthorizer, nullptr);
   closeHandle();
   handle_ = h;
+  clientLock_ = std::move(lock);
   database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
   recomputeDaysLeft();
 }
@@ -213,7 +230,7 @@ void Engine::recomputeDaysLeft() {
   // one.
   sqlite3_busy_timeout(handle_, 0);
   const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(handle_, lockTimeoutMs_);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_READONLY) return;
   if (rc != SQLITE_OK) fail(rc);
   try {
@@ -289,7 +306,10 @@ void Engine::step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult) {
     }
   }
   if (changesRows(st)) out.rowsAffected += sqlite3_changes64(handle_);
-  if (!collect) return;
+  if (collect) deliver(std::move(result), out, onResult);
+}
+
+void Engine::deliver(Result result, Outcome& out, const ResultSink& onResult) {
   if (onResult) onResult(result);
   if (!out.hasResult) {
     out.result = std::move(result);
@@ -302,7 +322,7 @@ Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSi
   Outcome out;
   qsizetype pos = 0;
   while (!sql::atEnd(text, pos)) {
-    if (runServerCommand(text, pos, params)) continue;
+    if (runServerCommand(text, pos, params, out, onResult)) continue;
     sqlite3_stmt* st = prepare(text, pos);
     if (!st) continue;
     try {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "db/backend.h"
+#include "db/embedded/clientlock.h"
 #include "db/embedded/functions.h"
 #include "db/embedded/logins.h"
 
@@ -39,21 +40,39 @@ class Engine : public Backend {
   void recomputeDaysLeft();
   int daysLeftMark();
 
+  // A result set for the outcome of run() and for its sink.
+  static void deliver(Result result, Outcome& out, const ResultSink& onResult);
+
   // The server commands (servercommands.cpp). runServerCommand carries out
   // the command at `pos` and moves past it when it is one of them, and
-  // answers whether it was.
-  bool runServerCommand(const QString& text, qsizetype& pos, const Params& params);
+  // answers whether it was; a command's result set goes to `out` and
+  // `onResult`.
+  bool runServerCommand(const QString& text, qsizetype& pos, const Params& params, Outcome& out,
+                        const ResultSink& onResult);
   void requireAdministrator() const;
   void createDatabase(const QString& name);
   void dropDatabase(const QString& name, bool ifExists);
+  // The file of a backup device as the command gives it: a relative path
+  // lies in the data folder.
+  QString devicePath(const QString& pathText) const;
   void backupDatabase(const QString& name, const QString& path, bool overwrite);
+
+  // Restores (restore.cpp). restoreDatabase answers the file it kept of the
+  // database it replaced, or an empty text when there was none.
+  QString verifyBackupDevice(const QString& pathText) const;
+  QString restoreDatabase(const QString& name, const QString& pathText, bool replace);
 
   QString dataDir_;
   QString database_;
   Session session_;
   Logins logins_;
   bool administrator_ = false;
+  // How long the connection waits for another client's lock: a write lock
+  // of SQLite's, or a restore's hold on a database being opened.
+  int lockTimeoutMs_;
   sqlite3* handle_ = nullptr;
+  // Held as long as handle_ is open on a database other than master.
+  ClientLock clientLock_;
 };
 
 }  // namespace db::embedded

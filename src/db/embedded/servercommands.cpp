@@ -1,7 +1,7 @@
 // The server's commands that the embedded engine carries out itself, as
 // they act on the data folder and the master catalog rather than on one
-// database: USE, CREATE / DROP DATABASE, BACKUP DATABASE, and CREATE / ALTER /
-// DROP LOGIN.
+// database: USE, CREATE / DROP DATABASE, BACKUP DATABASE, RESTORE, and
+// CREATE / ALTER / DROP LOGIN.
 
 #include "db/embedded/engine.h"
 
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <initializer_list>
 
 #include "db/embedded/databasefiles.h"
 #include "db/error.h"
@@ -66,6 +67,16 @@ struct Command {
   void end() const {
     if (at != tokens.size()) syntax();
   }
+  // The WITH options of BACKUP and RESTORE, to the end of the command:
+  // whether one of `words` is among them. The other options of the server's
+  // syntax mean nothing for a file copy.
+  bool options(std::initializer_list<const char*> words) {
+    bool found = false;
+    if (accept("WITH"))
+      for (; peek().kind != Token::End; ++at)
+        for (const char* word : words) found = found || peek().isWord(word);
+    return found;
+  }
   // WITH PASSWORD = 'secret' of a login command. Further options of the
   // server's syntax (CHECK_POLICY = OFF, ...) mean nothing here.
   QString password(const Params& params) {
@@ -82,14 +93,16 @@ void Engine::requireAdministrator() const {
   if (!administrator_) throw Error(QStringLiteral("User does not have permission to perform this action."));
 }
 
-bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params& params) {
+bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params& params, Outcome& out,
+                              const ResultSink& onResult) {
   Lexer lex(text, pos);
   const Token first = lex.next();
   const Token second = lex.next();
-  const bool known = (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
-                     (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
-                     (first.isWord("ALTER") && second.isWord("LOGIN")) ||
-                     (first.isWord("BACKUP") && second.isWord("DATABASE")) || first.isWord("USE");
+  const bool known =
+      (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+      (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+      (first.isWord("ALTER") && second.isWord("LOGIN")) || (first.isWord("BACKUP") && second.isWord("DATABASE")) ||
+      (first.isWord("RESTORE") && (second.isWord("DATABASE") || second.isWord("VERIFYONLY"))) || first.isWord("USE");
   if (!known) return false;
 
   Command cmd;
@@ -142,6 +155,29 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
       dropDatabase(name, ifExists);
     else
       logins_.drop(name, ifExists);
+  } else if (cmd.accept("RESTORE")) {
+    const bool verifyOnly = cmd.accept("VERIFYONLY");
+    QString name;
+    if (!verifyOnly) {
+      cmd.expect("DATABASE");
+      name = cmd.name();
+    }
+    cmd.expect("FROM");
+    cmd.expect("DISK");
+    cmd.expectSymbol('=');
+    const QString path = cmd.value(params);
+    const bool replace = cmd.options({"REPLACE"});
+    cmd.end();
+    if (verifyOnly) {
+      verifyBackupDevice(path);
+    } else {
+      const QString kept = restoreDatabase(name, path, replace);
+      Result result;
+      result.columns = {QStringLiteral("KeptFile")};
+      result.types = {QMetaType(QMetaType::QString)};
+      result.rows = {{kept.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(kept)}};
+      deliver(std::move(result), out, onResult);
+    }
   } else {
     cmd.expect("BACKUP");
     cmd.expect("DATABASE");
@@ -150,13 +186,8 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
     cmd.expect("DISK");
     cmd.expectSymbol('=');
     const QString path = cmd.value(params);
-    bool overwrite = false;
-    if (cmd.accept("WITH")) {
-      // The options of the server's syntax; INIT and FORMAT replace an
-      // existing file, the others have no meaning for a file copy.
-      for (; cmd.peek().kind != Token::End; ++cmd.at)
-        if (cmd.peek().isWord("INIT") || cmd.peek().isWord("FORMAT")) overwrite = true;
-    }
+    // INIT and FORMAT replace an existing file.
+    const bool overwrite = cmd.options({"INIT", "FORMAT"});
     cmd.end();
     backupDatabase(name, path, overwrite);
   }
@@ -205,6 +236,12 @@ void Engine::dropDatabase(const QString& name, bool ifExists) {
     throw Error(QStringLiteral("Cannot drop the database '%1': the file cannot be removed.").arg(name));
 }
 
+QString Engine::devicePath(const QString& pathText) const {
+  const QString path = QDir::fromNativeSeparators(pathText.trimmed());
+  if (path.isEmpty()) throw Error(QStringLiteral("Cannot open backup device ''. The path is empty."));
+  return QFileInfo(path).isRelative() ? QDir(dataDir_).filePath(path) : path;
+}
+
 void Engine::backupDatabase(const QString& name, const QString& pathText, bool overwrite) {
   checkDatabaseName(name);
   // A copy of the master catalog holds the password hashes.
@@ -213,17 +250,15 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
   if (!QFileInfo::exists(source))
     throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
                 Error::Kind::DatabaseMissing);
-  QString path = QDir::fromNativeSeparators(pathText.trimmed());
-  if (path.isEmpty()) throw Error(QStringLiteral("Cannot open backup device ''. The path is empty."));
-  if (QFileInfo(path).isRelative()) path = QDir(dataDir_).filePath(path);
+  const QString path = devicePath(pathText);
   const QFileInfo target(path);
   if (!target.absoluteDir().exists())
     throw Error(QStringLiteral("Cannot open backup device '%1'. The folder does not exist.").arg(pathText));
   if (target.isDir()) throw Error(QStringLiteral("Cannot open backup device '%1'. It is a folder.").arg(pathText));
-  // The engine's own files are never a backup device.
+  // The engine's own files are never a backup device, nor is a database
+  // that a restore kept.
   if (QFileInfo(target.absolutePath()).canonicalFilePath() == QFileInfo(dataDir_).canonicalFilePath() &&
-      (target.fileName().endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
-       target.fileName().contains(QLatin1String(".sqlite-"), Qt::CaseInsensitive)))
+      (isEngineFileName(target.fileName()) || isKeptFileName(target.fileName())))
     throw Error(QStringLiteral("Cannot open backup device '%1'. It is a database file.").arg(pathText));
   if (target.exists()) {
     if (!overwrite)
@@ -243,7 +278,7 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
       sqlite3_close_v2(h);
       throw Error(QStringLiteral("Cannot read database '%1': %2").arg(name, msg));
     }
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    sqlite3_busy_timeout(h, lockTimeoutMs_);
     own = true;
   }
   // VACUUM INTO attaches the new file itself, which the connection's guard
