@@ -85,8 +85,34 @@ const db::Statement& ensureRoles() {
   return s;
 }
 
+const db::Statement& logExists() {
+  static const db::Statement s{"logExists", lines({"select OBJECT_ID('dbo.LicLogs', 'U') as ObjectID"}),
+                               lines({"select OBJECT_ID('LicLogs', 'U') as ObjectID"})};
+  return s;
+}
+
+const db::Statement& logList() {
+  // The embedded engine knows no TOP and no schema names: LIMIT instead.
+  static const db::Statement s{
+      "logList",
+      QString::fromUtf8(
+          "select top 1000 ID, LogDate as [Дата], UserName as [Пользователь], UserRole as [Роль], UserDepartment as "
+          "[Отдел], ActionType as [Действие], TableName as [Таблица], RecordID as [ID записи], LicenseName as "
+          "[Лицензия], ContractNumber as [Договор], OldValues as [Старые значения], NewValues as [Новые значения], "
+          "Comment as [Комментарий], ComputerName as [Компьютер], AppVersion as [Версия] from dbo.LicLogs order by "
+          "LogDate desc"),
+      QString::fromUtf8(
+          "select ID, LogDate as [Дата], UserName as [Пользователь], UserRole as [Роль], UserDepartment as "
+          "[Отдел], ActionType as [Действие], TableName as [Таблица], RecordID as [ID записи], LicenseName as "
+          "[Лицензия], ContractNumber as [Договор], OldValues as [Старые значения], NewValues as [Новые значения], "
+          "Comment as [Комментарий], ComputerName as [Компьютер], AppVersion as [Версия] from LicLogs order by "
+          "LogDate desc, ID desc limit 1000")};
+  return s;
+}
+
 QList<const db::Statement*> allStatements() {
-  return {&ADOQuery1(), &QDelCat(), &qEmploee(), &qRoles(), &qDepts(), &personUses(), &ensureRoles()};
+  return {&ADOQuery1(),  &QDelCat(),     &qEmploee(),  &qRoles(), &qDepts(),
+          &personUses(), &ensureRoles(), &logExists(), &logList()};
 }
 
 }  // namespace admin

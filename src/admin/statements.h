@@ -29,6 +29,12 @@ const db::Statement& personUses();
 // Adds the four fixed roles that are missing (a command, no rows).
 const db::Statement& ensureRoles();
 
+// The change log: whether its table exists (one row, ObjectID, null when
+// not), and its newest 1000 entries, newest first, under their Russian
+// titles.
+const db::Statement& logExists();
+const db::Statement& logList();
+
 // Every statement above, for checks that walk them all.
 QList<const db::Statement*> allStatements();
 

@@ -84,8 +84,12 @@ class Dataset : public QObject {
   // Values of the current row (the pending values while editing).
   QVariant value(int field) const;
   QVariant value(const QString& name) const { return value(field(name)); }
-  // Any row as fetched or last posted (for painting).
+  // Any row as the grid shows it: the pending values of the row being
+  // edited or appended, the others as fetched or last posted.
   QVariant value(int row, int field) const;
+  // Any row as fetched or last posted, whatever is pending on it (a row
+  // being appended holds nulls until it is posted).
+  QVariant storedValue(int row, int field) const { return result_.rows.value(row).value(field); }
 
   // Sets a field of the current row; only while editing or appending. Text
   // given for a number, a date or a flag field is converted, and text that

@@ -60,6 +60,30 @@ inline constexpr Text kMsgRemoveSignIn{"Msg.RemoveSignIn",
                                        "Убрать вход «%1»? С этим именем больше нельзя будет войти."};
 inline constexpr Text kMsgOwnSignIn{"Msg.OwnSignIn", "Свой собственный вход убрать нельзя."};
 
+// Backup, restore, the change log and the export.
+inline constexpr Text kMsgBackupNoConnection{"Msg.BackupNoConnection", "Не задано подключение к базе данных."};
+inline constexpr Text kMsgBackupNotConnected{"Msg.BackupNotConnected", "Нет подключения к SQL Server."};
+inline constexpr Text kMsgBackupNoFolder{"Msg.BackupNoFolder", "Не задан каталог для резервной копии."};
+inline constexpr Text kMsgBackupNoFolderMade{"Msg.BackupNoFolderMade", "Не удалось создать каталог %1."};
+inline constexpr Text kMsgBackupBadName{"Msg.BackupBadName",
+                                        "Имя базы данных «%1» содержит знаки, недопустимые в имени файла."};
+inline constexpr Text kMsgBackupCreated{"Msg.BackupCreated", "Резервная копия базы данных создана:"};
+inline constexpr Text kMsgBackupFailed{"Msg.BackupFailed", "Ошибка при создании резервной копии:"};
+inline constexpr Text kMsgRestoreChoose{"Msg.RestoreChoose", "Выберите резервную копию базы данных"};
+inline constexpr Text kMsgRestoreFilter{"Msg.RestoreFilter", "Резервные копии (*.bak);;Все файлы (*)"};
+inline constexpr Text kMsgRestoreConfirm{
+    "Msg.RestoreConfirm",
+    "Заменить базу данных «%1» копией из файла %2? Всё, что изменено в базе после создания копии, будет потеряно."};
+inline constexpr Text kMsgRestoreNotRegister{"Msg.RestoreNotRegister",
+                                             "Файл %1 не является копией базы данных реестра: в нём нет таблиц %2."};
+inline constexpr Text kMsgRestored{"Msg.Restored", "База данных восстановлена из копии:"};
+inline constexpr Text kMsgRestoreKept{"Msg.RestoreKept", "Прежняя база данных сохранена в файле:"};
+inline constexpr Text kMsgRestoreFailed{"Msg.RestoreFailed", "Ошибка при восстановлении из копии:"};
+inline constexpr Text kMsgLogTableMissing{"Msg.LogTableMissing", "Таблица логов LicLogs не найдена."};
+inline constexpr Text kMsgExportFailed{"Msg.ExportFailed", "Ошибка при экспорте в Excel:"};
+inline constexpr Text kMsgExportNoViewer{"Msg.ExportNoViewer",
+                                         "Книга сохранена в файле %1, но программа для её открытия не найдена."};
+
 // The banner and the about window.
 inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
 inline constexpr Text kLabelAuthor{"Label.Author", "© Quorix Desk"};
@@ -121,6 +145,23 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgOwnSignIn,
     &kMsgPasswordEmpty,
     &kMsgPasswordsDiffer,
+    &kMsgBackupNoConnection,
+    &kMsgBackupNotConnected,
+    &kMsgBackupNoFolder,
+    &kMsgBackupNoFolderMade,
+    &kMsgBackupBadName,
+    &kMsgBackupCreated,
+    &kMsgBackupFailed,
+    &kMsgRestoreChoose,
+    &kMsgRestoreFilter,
+    &kMsgRestoreConfirm,
+    &kMsgRestoreNotRegister,
+    &kMsgRestored,
+    &kMsgRestoreKept,
+    &kMsgRestoreFailed,
+    &kMsgLogTableMissing,
+    &kMsgExportFailed,
+    &kMsgExportNoViewer,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,

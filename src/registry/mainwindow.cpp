@@ -133,6 +133,8 @@ MainWindow::MainWindow(QWidget* parent)
   connectEditor();
   connectGrid();
   connectAdministration();
+  connectBackup();
+  connectExport();
 }
 
 MainWindow::~MainWindow() {
@@ -275,7 +277,6 @@ void MainWindow::loadLookups() {
 void MainWindow::applyRole() {
   ui->Button13->setVisible(rights::mayAdminister(role_.role));
   ui->Button14->setVisible(rights::mayAdminister(role_.role));
-  hideUnbuiltCommands();
   // Above the administrator, a click selects whole rows and no cell is
   // edited in the grid.
   ui->DBGrid1->setSelectionBehavior(rights::mayEditCells(role_.role) ? QAbstractItemView::SelectItems
@@ -294,16 +295,6 @@ void MainWindow::lockForObserver() {
   ui->GroupBox4->setEnabled(false);
   for (QPushButton* b : {ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button10, ui->Button11})
     b->setEnabled(false);
-}
-
-void MainWindow::hideUnbuiltCommands() {
-  // The backup, the change log and the export are not in this version yet:
-  // their commands are not shown rather than shown idle.
-  for (QWidget* w : {ui->Button12, ui->Button14}) w->setVisible(false);
-  Excel1->setVisible(false);
-  for (QAction* a : {miBackupDB, miViewLogs, miExportExcel})
-    if (a) a->setVisible(false);
-  if (miReports) miReports->menuAction()->setVisible(false);
 }
 
 void MainWindow::syncPopupMenu() {

@@ -113,6 +113,13 @@ class MainWindow : public QMainWindow {
   void Button2Click();   // delete the category the list shows
   void Button13Click();  // users and contacts
 
+  // The database and the reports: backup, restore, the change log, the
+  // export of the list to a workbook.
+  void Button14Click();
+  void miRestoreDBClick();
+  void miViewLogsClick();
+  void Button12Click();
+
   // Finding and presenting: search, column sorting, in-cell editing.
   void ComboBox1Change();
   void Button3Click();  // find
@@ -143,11 +150,15 @@ class MainWindow : public QMainWindow {
   // user chose in it.
   void reloadLookups();
   void connectAdministration();
+  void connectBackup();
+  void connectExport();
+  // After the database was replaced: the role, the lists and the commands
+  // read anew, as at sign-in.
+  void signInAgain();
   admin::CategoryDialog* categoryDialog();
   admin::UsersWindow* usersWindow();
   void releaseAdminWindows();
   void fillDepartmentLookup(bool allowedOnly);
-  void hideUnbuiltCommands();
   void applyRole();
   // An observer's creation and management groups stay disabled.
   void lockForObserver();
@@ -226,8 +237,9 @@ class MainWindow : public QMainWindow {
   QMenu *miCreation = nullptr, *miManagement = nullptr, *miAdministration = nullptr, *miReports = nullptr,
         *miLanguage = nullptr, *miHelp = nullptr;
   QAction *miCreateNew = nullptr, *miClone = nullptr, *miCreationCancel = nullptr, *miEdit = nullptr,
-          *miDelete = nullptr, *miManagementCancel = nullptr, *miBackupDB = nullptr, *miUsers = nullptr,
-          *miViewLogs = nullptr, *miExportExcel = nullptr, *miAbout = nullptr, *miUserGuide = nullptr;
+          *miDelete = nullptr, *miManagementCancel = nullptr, *miBackupDB = nullptr, *miRestoreDB = nullptr,
+          *miUsers = nullptr, *miViewLogs = nullptr, *miExportExcel = nullptr, *miAbout = nullptr,
+          *miUserGuide = nullptr;
   // The grid's popup menu.
   QMenu* PopupMenu1 = nullptr;
   QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *URL1 = nullptr, *Excel1 = nullptr;

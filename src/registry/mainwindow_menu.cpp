@@ -65,8 +65,9 @@ void MainWindow::BuildMainMenu() {
   miManagementCancel = item(miManagement, "miManagementCancel", "Отменить", press(ui->Button11));
   miAdministration = submenu("miAdministration", "Администрирование");
   miBackupDB = item(miAdministration, "miBackupDB", "Резервное копирование", press(ui->Button14));
+  miRestoreDB = item(miAdministration, "miRestoreDB", "Восстановить из копии…", [this] { miRestoreDBClick(); });
   miUsers = item(miAdministration, "miUsers", "Пользователи", press(ui->Button13));
-  miViewLogs = item(miAdministration, "miViewLogs", "Просмотр логов", [] {});
+  miViewLogs = item(miAdministration, "miViewLogs", "Просмотр логов", [this] { miViewLogsClick(); });
   miReports = submenu("miReports", "Отчеты");
   miExportExcel = item(miReports, "miExportExcel", "Экспорт в Excel", press(ui->Button12));
   miLanguage = submenu("miLanguage", "Language");
@@ -90,10 +91,12 @@ void MainWindow::SyncMainMenu() {
   miBackupDB->setEnabled(IsButtonActive(ui->Button14));
   miUsers->setEnabled(IsButtonActive(ui->Button13));
   miExportExcel->setEnabled(IsButtonActive(ui->Button12));
-  miViewLogs->setVisible(admin);
-  miViewLogs->setEnabled(admin && connection_.isOpen());
+  miBackupDB->setVisible(admin);
+  for (QAction* a : {miViewLogs, miRestoreDB}) {
+    a->setVisible(admin);
+    a->setEnabled(admin && connection_.isOpen());
+  }
   miAdministration->menuAction()->setVisible(admin);
-  hideUnbuiltCommands();
 }
 
 void MainWindow::BuildLanguageMenu() {

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,10 +35,12 @@
 #include <QTest>
 #include <random>
 
+#include "../reports/workbookreader.h"
 #include "db/connection.h"
 #include "lang/language.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
 #include "registry/mainwindow.h"
 #include "windowtest.h"
 
@@ -445,6 +448,21 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       QHeaderView* header = grid->horizontalHeader();
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                         QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    } else if (kind == 92) {
+      // The export: it reads the list as it stands and changes nothing in
+      // the window.
+      action = q("export");
+      QStringList opened;
+      platform::setShellOpenHook([&](const QString& path) { opened.append(path); });
+      const int rows = w_->qLicList().recordCount();
+      const bool appending = w_->qLicList().state() == db::Dataset::State::Insert;
+      QTest::mouseClick(button("Button12"), Qt::LeftButton);
+      platform::setShellOpenHook({});
+      EXPECT_EQ(opened.size(), 1);
+      if (!opened.isEmpty()) {
+        EXPECT_EQ(reportstest::readSheet(opened[0]).rows, rows + 1 - (appending ? 1 : 0));
+        QFile::remove(opened[0]);
+      }
     } else if (kind < 93) {
       // A language switch.
       const QString code = oneOf({"en", "ru", "de"});

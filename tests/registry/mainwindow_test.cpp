@@ -114,12 +114,14 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
     SCOPED_TRACE(k.user);
     auto w = signIn(k.user);
     EXPECT_EQ(w->role().role, k.role);
-    // Backup, the change log and the export are not in this version yet: no
-    // role is shown their commands.
-    for (const char* name : {"Button12", "Button14"}) EXPECT_FALSE(shown(child<QPushButton>(*w, name))) << name;
-    EXPECT_FALSE(menu(*w, "miReports")->menuAction()->isVisible());
-    for (const char* name : {"miViewLogs", "miBackupDB", "miExportExcel", "Excel1"})
-      EXPECT_FALSE(action(*w, name)->isVisible()) << name;
+    // The export is everyone's; backup, restore and the change log the
+    // administrator's.
+    EXPECT_TRUE(shown(child<QPushButton>(*w, "Button12")));
+    EXPECT_TRUE(menu(*w, "miReports")->menuAction()->isVisible());
+    for (const char* name : {"miExportExcel", "Excel1"}) EXPECT_TRUE(action(*w, name)->isVisible()) << name;
+    EXPECT_EQ(shown(child<QPushButton>(*w, "Button14")), k.users);
+    for (const char* name : {"miViewLogs", "miBackupDB", "miRestoreDB"})
+      EXPECT_EQ(action(*w, name)->isVisible(), k.users) << name;
     // Users: the administrator's alone.
     EXPECT_EQ(shown(child<QPushButton>(*w, "Button13")), k.users);
     EXPECT_EQ(menu(*w, "miAdministration")->menuAction()->isVisible(), k.users);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "db/embedded/functions.h"
 #include "db/error.h"
 
 namespace db::embedded {
@@ -75,6 +76,10 @@ QStringList verifyBackupFile(const QString& filePath) {
     sqlite3_close_v2(h);
     throw Error(QStringLiteral("Cannot open backup device '%1': %2").arg(path, msg));
   }
+  // The schema's collation and functions, which the check of its indexes
+  // calls on.
+  static const Session none;
+  registerFunctions(h, &none);
   QString reason;
   const QStringList findings = column(h, "PRAGMA integrity_check", reason);
   if (reason.isEmpty() && findings != QStringList{QStringLiteral("ok")})

@@ -23,10 +23,22 @@ TestState& state() {
 std::optional<QString> FileDialog::selectFolder(QWidget* parent, const QString& title, const QString& start) {
   const QString preselected = !start.isEmpty() && QDir(start).exists() ? start : QString();
   if (state().on) {
-    state().requests.append({title, preselected});
+    state().requests.append({title, preselected, {}});
     return state().answers.isEmpty() ? std::nullopt : state().answers.dequeue();
   }
   const QString chosen = QFileDialog::getExistingDirectory(parent, title, preselected, QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(chosen);
+}
+
+std::optional<QString> FileDialog::openFile(QWidget* parent, const QString& title, const QString& start,
+                                            const QString& nameFilter) {
+  const QString folder = !start.isEmpty() && QDir(start).exists() ? start : QString();
+  if (state().on) {
+    state().requests.append({title, folder, nameFilter});
+    return state().answers.isEmpty() ? std::nullopt : state().answers.dequeue();
+  }
+  const QString chosen = QFileDialog::getOpenFileName(parent, title, folder, nameFilter);
   if (chosen.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(chosen);
 }
@@ -37,7 +49,7 @@ void FileDialog::setTestMode(bool on) {
   state().requests.clear();
 }
 
-void FileDialog::setNextAnswer(std::optional<QString> folder) { state().answers.enqueue(std::move(folder)); }
+void FileDialog::setNextAnswer(std::optional<QString> chosen) { state().answers.enqueue(std::move(chosen)); }
 
 QList<FileDialog::Request> FileDialog::requests() { return state().requests; }
 

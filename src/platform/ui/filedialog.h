@@ -15,15 +15,21 @@ class FileDialog {
   // The folder the user chooses (file-system folders only), starting in
   // `start` when that folder exists; nothing when the user cancels.
   static std::optional<QString> selectFolder(QWidget* parent, const QString& title, const QString& start);
+  // An existing file the user chooses, starting in folder `start` when it
+  // exists, offering the files that `nameFilter` ("Backups (*.bak)") names;
+  // nothing when the user cancels.
+  static std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& start,
+                                         const QString& nameFilter);
 
   // Test hooks. In test mode no dialog is shown: every request is recorded
   // and answered by the next queued answer (a cancel when none is queued).
   struct Request {
     QString title;
     QString start;  // empty when the chooser preselects nothing
+    QString nameFilter;  // a file chooser's filter; empty for a folder
   };
   static void setTestMode(bool on);
-  static void setNextAnswer(std::optional<QString> folder);
+  static void setNextAnswer(std::optional<QString> chosen);
   static QList<Request> requests();
 };
 

@@ -14,14 +14,14 @@ std::function<void(const QString&)>& hook() {
 
 }  // namespace
 
-void shellOpen(const QString& target) {
+bool shellOpen(const QString& target) {
   if (hook()) {
     hook()(target);
-    return;
+    return true;
   }
   const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
                                              : QUrl::fromUserInput(target);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 void setShellOpenHook(std::function<void(const QString&)> h) { hook() = std::move(h); }

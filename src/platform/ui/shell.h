@@ -9,7 +9,7 @@
 namespace platform {
 
 // A file path or a URL ("https://...").
-void shellOpen(const QString& target);
+bool shellOpen(const QString& target);
 
 // Test hook: while set, shellOpen only calls it.
 void setShellOpenHook(std::function<void(const QString&)> hook);

@@ -1,0 +1,56 @@
+#pragma once
+// Backing up the register database to a file with the server's own BACKUP
+// DATABASE statement, and putting such a copy back in its place.
+
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace admin {
+
+class QuorixBackup {
+ public:
+  // Writes a full backup of database `ADatabaseName` into `ABackupFolder`
+  // (made when missing) as <name>_yyyyMMdd_HHmmss.bak, stamped with the
+  // local time, and answers the file's full path. The statement waits as
+  // long as the server takes. Throws db::Error with the reason: no
+  // connection, a closed one, no folder, a name that cannot be part of a
+  // file name, a folder that cannot be made, or the server's error.
+  static QString BackupDatabase(db::Connection* AConnection, const QString& ABackupFolder,
+                                const QString& ADatabaseName);
+};
+
+// The folder backups go to: "Backup" beside the program, or, where the
+// program's folder is not the user's to write (an installation for the whole
+// machine), "Backup" in the user's data folder of the embedded engine.
+QString backupFolder();
+
+// The backup file's name for a database at a moment.
+QString backupFileName(const QString& databaseName, const QDateTime& at);
+
+// BACKUP DATABASE [name] TO DISK = N'path' WITH INIT, FORMAT, CHECKSUM,
+// STATS = 10, the name bracketed with "]" doubled and the path a literal
+// with "'" doubled.
+QString backupStatement(const QString& databaseName, const QString& path);
+
+// The statements of a restore from the file at `path` (as the server sees
+// it) into database `databaseName`.
+QString verifyStatement(const QString& path);
+QString restoreStatement(const QString& databaseName, const QString& path);
+
+// The tables a register database holds.
+const QStringList& registerTables();
+
+// Replaces the connection's current database with the backup at `path`:
+// the file is checked first (on the embedded engine also that it holds the
+// register's tables), then restored over the database from master, and the
+// connection is back in its database afterwards, also when the restore
+// failed. Answers where the engine kept the replaced database (the embedded
+// engine keeps it beside the new one; empty for SQL Server). Throws
+// db::Error with the reason; nothing is replaced then.
+QString restoreDatabase(db::Connection& connection, const QString& path);
+
+}  // namespace admin

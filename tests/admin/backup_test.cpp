@@ -1,0 +1,183 @@
+// Backing the register database up to a file and putting a backup back,
+// on the embedded engine.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "admin/backup.h"
+#include "db/connection.h"
+#include "db/error.h"
+#include "lang/language.h"
+#include "testsupport.h"
+
+namespace {
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+template <typename F>
+QString errorOf(F&& f) {
+  try {
+    f();
+  } catch (const db::Error& e) {
+    return e.message();
+  }
+  ADD_FAILURE() << "no db::Error";
+  return {};
+}
+
+qint64 count(db::Connection& c, const char* table) {
+  return c.query(q("select count(*) as n from ") + q(table)).rows.value(0).value(0).toLongLong();
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override { lang::resetLanguage(); }
+  testsupport::DemoDatabase demo_;
+  testsupport::TempDir out_;
+};
+
+TEST_F(Backup, RefusesMissingInputsWithTheirTexts) {
+  db::Connection open, closed;
+  open.open(demo_.osLogin());
+  const struct {
+    db::Connection* connection;
+    const char* folder;
+    QString name;
+    QString error;
+  } cases[] = {
+      {nullptr, "x", q("QuorixDemo"), q("Не задано подключение к базе данных.")},
+      {&closed, "x", q("QuorixDemo"), q("Нет подключения к SQL Server.")},
+      {&open, "  \t ", q("QuorixDemo"), q("Не задан каталог для резервной копии.")},
+      {&open, "x", q("a/b"), q("Имя базы данных «a/b» содержит знаки, недопустимые в имени файла.")},
+      {&open, "x", q("a\\b"), q("Имя базы данных «a\\b» содержит знаки, недопустимые в имени файла.")},
+      {&open, "x", QString(QChar(0)), QString()},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name.toStdString());
+    const QString folder = q(k.folder).trimmed().isEmpty() ? q(k.folder) : out_.file(q(k.folder));
+    const QString error = errorOf([&] { admin::QuorixBackup::BackupDatabase(k.connection, folder, k.name); });
+    if (!k.error.isEmpty()) {
+      EXPECT_EQ(error, k.error);
+    }
+    EXPECT_FALSE(QFileInfo::exists(out_.file("x"))) << "nothing is made for a refused backup";
+  }
+}
+
+TEST_F(Backup, NameWithBracketAndFolderWithQuoteGiveACopyOfTheRecords) {
+  db::Connection c;
+  c.open(demo_.osLogin(q("master")));
+  c.execute(q("CREATE DATABASE [Reg]]x]"));
+  c.execute(q("USE [Reg]]x]"));
+  c.execute(q("create table t (id integer primary key, name nvarchar(20))"));
+  c.execute(q("insert into t (name) values ('один'), ('два'), ('три')"));
+
+  // A folder that does not exist yet, with "'" in its path.
+  const QString folder = out_.file(q("it's here/Backup"));
+  const QString path = admin::QuorixBackup::BackupDatabase(&c, folder, c.database());
+  EXPECT_TRUE(QFileInfo(path).fileName().startsWith(q("Reg]x_")));
+  EXPECT_TRUE(path.endsWith(q(".bak")));
+  EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+
+  // The file is a database with the same rows.
+  ASSERT_TRUE(QFile::copy(path, QDir(demo_.dataDir()).filePath(q("Copy.sqlite"))));
+  c.execute(q("USE Copy"));
+  EXPECT_EQ(count(c, "t"), 3);
+}
+
+TEST_F(Backup, FileNameHasTheLocalTimeStamp) {
+  EXPECT_EQ(admin::backupFileName(q("Quorix"), QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59))),
+            q("Quorix_20250131_235959.bak"));
+  EXPECT_EQ(admin::backupStatement(q("A]b"), q("C:\\it's\\A]b_1.bak")),
+            q("BACKUP DATABASE [A]]b] TO DISK = N'C:\\it''s\\A]b_1.bak' WITH INIT, FORMAT, CHECKSUM, STATS = 10"));
+}
+
+TEST_F(Backup, TwoBackupsInTheSameSecondKeepTheLater) {
+  db::Connection c;
+  c.open(demo_.osLogin());
+  const qint64 before = count(c, "licenses");
+  // The clock decides whether two backups share a second; try until they do.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const QString first = admin::QuorixBackup::BackupDatabase(&c, out_.path(), c.database());
+    c.execute(q("insert into licenses (name, DTexpire) values ('Позже', '2030-01-01')"));
+    const QString second = admin::QuorixBackup::BackupDatabase(&c, out_.path(), c.database());
+    if (first != second) continue;
+    QFile::copy(second, QDir(demo_.dataDir()).filePath(q("Later.sqlite")));
+    db::Connection later;
+    later.open(demo_.osLogin(q("Later")));
+    EXPECT_EQ(count(later, "licenses"), before + attempt + 1);
+    return;
+  }
+  GTEST_SKIP() << "no two backups fell into the same second";
+}
+
+class BackupRestore : public Backup {
+ protected:
+  void SetUp() override {
+    Backup::SetUp();
+    c_.open(demo_.osLogin());
+    records_ = count(c_, "licenses");
+    backup_ = admin::QuorixBackup::BackupDatabase(&c_, out_.path(), c_.database());
+    c_.execute(q("delete from licenses"));
+  }
+  QString databaseFile() const { return QDir(demo_.dataDir()).filePath(q("QuorixDemo.sqlite")); }
+  db::Connection c_;
+  qint64 records_ = 0;
+  QString backup_;
+};
+
+TEST_F(BackupRestore, BringsTheBackedUpRecordsBackAndKeepsTheReplacedFile) {
+  ASSERT_GT(records_, 0);
+  const QString kept = admin::restoreDatabase(c_, backup_);
+  EXPECT_EQ(c_.database(), q("QuorixDemo"));
+  EXPECT_EQ(count(c_, "licenses"), records_);
+  // The replaced database is kept beside the restored one, as it was.
+  ASSERT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+  EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(databaseFile()).absolutePath());
+  EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(q("QuorixDemo.sqlite.before-restore-")));
+  ASSERT_TRUE(QFile::copy(kept, QDir(demo_.dataDir()).filePath(q("Kept.sqlite"))));
+  db::Connection k;
+  k.open(demo_.osLogin(q("Kept")));
+  EXPECT_EQ(count(k, "licenses"), 0);
+}
+
+TEST_F(BackupRestore, RefusesDamagedForeignAndMissingFilesReplacingNothing) {
+  testsupport::writeFile(out_.file(q("text.bak")), "not a database at all\n");
+  QByteArray damaged = testsupport::readFile(backup_);
+  damaged.truncate(damaged.size() / 2);
+  testsupport::writeFile(out_.file(q("damaged.bak")), damaged);
+  {
+    db::Connection m;
+    m.open(demo_.osLogin(q("master")));
+    m.execute(q("CREATE DATABASE Foreign"));
+    m.execute(q("USE Foreign"));
+    m.execute(q("create table notes (id integer primary key)"));
+    admin::QuorixBackup::BackupDatabase(&m, out_.file(q("foreign")), q("Foreign"));
+  }
+  const QString foreign = QDir(out_.file(q("foreign"))).entryInfoList({q("*.bak")}).value(0).absoluteFilePath();
+  for (const QString& file :
+       {out_.file(q("text.bak")), out_.file(q("damaged.bak")), foreign, out_.file(q("none.bak"))}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString error = errorOf([&] { admin::restoreDatabase(c_, file); });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(c_.database(), q("QuorixDemo"));
+    EXPECT_EQ(count(c_, "licenses"), 0) << "nothing was replaced";
+  }
+  EXPECT_TRUE(errorOf([&] { admin::restoreDatabase(c_, foreign); }).contains(q("licenses")));
+  EXPECT_TRUE(QDir(demo_.dataDir()).entryList({q("*before-restore*")}).isEmpty());
+}
+
+TEST_F(BackupRestore, RefusedWhileAnotherClientHasTheDatabaseOpen) {
+  auto other = std::make_unique<db::Connection>();
+  other->open(demo_.osLogin());
+  EXPECT_TRUE(errorOf([&] { admin::restoreDatabase(c_, backup_); }).contains(q("Exclusive access")));
+  EXPECT_EQ(c_.database(), q("QuorixDemo"));
+  EXPECT_EQ(count(c_, "licenses"), 0);
+  other.reset();
+  admin::restoreDatabase(c_, backup_);
+  EXPECT_EQ(count(c_, "licenses"), records_);
+}
+
+}  // namespace

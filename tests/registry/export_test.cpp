@@ -1,0 +1,192 @@
+// The export of the list to a workbook, read back from the written file:
+// the list as the window holds it (search, sort), the fixed header and
+// widths, the flags, the colour bands on every cell of a row, texts that
+// stay texts, and a record being created that the export leaves alone.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHeaderView>
+
+#include <clocale>
+
+#include "../reports/workbookreader.h"
+#include "platform/ui/shell.h"
+#include "reports/rowcolors.h"
+#include "windowtest.h"
+
+namespace {
+
+using platform::MessageBox;
+using reportstest::CellStyle;
+using reportstest::Sheet;
+using windowtest::kOwnRow;
+using windowtest::q;
+
+const char* const kHeader[] = {
+    "id",         "№",          "Наименование", "Дата начала",   "Дата окончания", "Осталось дней",
+    "url",        "Описание",   "Стоимость",    "Ответственный", "Категория",      "За 15 дней",
+    "За 30 дней", "За 90 дней", "Активная",     "Тип",           "Номер договора", "Наименование контрагента",
+    "Отдел",      "dtdelete"};
+const int kWidths[] = {5, 5, 25, 10, 10, 5, 20, 20, 10, 45, 15, 10, 10, 10, 10, 10, 20, 20, 20, 20};
+
+class ExportTest : public windowtest::RegisterWindowTest {
+ protected:
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    platform::setShellOpenHook([this](const QString& path) { opened_.append(path); });
+  }
+  void TearDown() override { platform::setShellOpenHook({}); }
+
+  // Exports by the command given and reads the workbook the desktop was
+  // asked to open.
+  Sheet exportBy(registry::MainWindow& w, const char* command = "Button12") {
+    opened_.clear();
+    if (QAction* a = w.findChild<QAction*>(q(command)))
+      a->trigger();
+    else
+      button(w, command)->click();
+    EXPECT_EQ(MessageBox::shown(), QStringList{});
+    EXPECT_EQ(opened_.size(), 1);
+    if (opened_.isEmpty()) return {};
+    EXPECT_EQ(QFileInfo(opened_[0]).suffix(), q("xlsx"));
+    EXPECT_EQ(QFile::permissions(opened_[0]) & 0x0077, QFileDevice::Permissions()) << "the user's alone";
+    return reportstest::readSheet(opened_[0]);
+  }
+  static QString text(const Sheet& s, int row, int column) {
+    const reportstest::SheetCell* c = s.cell(row, column);
+    return c ? c->text : QString();
+  }
+  static QStringList listColumn(registry::MainWindow& w, const char* field) {
+    db::Dataset& ds = w.qLicList();
+    QStringList values;
+    for (int r = 0; r < ds.recordCount(); ++r) values.append(ds.value(r, ds.field(q(field))).toString());
+    return values;
+  }
+  static QStringList sheetColumn(const Sheet& s, int column) {
+    QStringList values;
+    for (int r = 1; r < s.rows; ++r) values.append(text(s, r, column));
+    return values;
+  }
+  QStringList opened_;
+};
+
+TEST_F(ExportTest, HeaderWidthsAndTheListInItsOrderFromEachCommand) {
+  auto w = signIn(q("demo_observer"));  // every role exports
+  for (const char* command : {"Button12", "Excel1", "miExportExcel"}) {
+    SCOPED_TRACE(command);
+    const Sheet s = exportBy(*w, command);
+    EXPECT_EQ(s.name, q("Лицензии"));
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(text(s, 0, i), q(kHeader[i])) << i;
+      EXPECT_NEAR(s.widths.count(i) ? s.widths.at(i) : 0, kWidths[i], 1.0) << i;
+      EXPECT_EQ(s.styleOf(0, i), CellStyle{}) << "the header is not formatted";
+    }
+    EXPECT_EQ(s.cell(0, 20), nullptr) << "no quantity column";
+    EXPECT_EQ(s.rows, w->qLicList().recordCount() + 1);
+    EXPECT_EQ(sheetColumn(s, 0), listColumn(*w, "id"));
+    EXPECT_EQ(sheetColumn(s, 2), listColumn(*w, "Наименование"));
+  }
+}
+
+TEST_F(ExportTest, FollowsTheSearchAndTheSort) {
+  auto w = signIn();
+  const int all = w->qLicList().recordCount();
+  child<QComboBox>(*w, "ComboBox1")->setCurrentIndex(0);
+  child<QLineEdit>(*w, "Edit1")->setText(q("о"));
+  button(*w, "Button3")->click();
+  const int found = w->qLicList().recordCount();
+  EXPECT_LT(found, all);
+  QHeaderView* h = grid(*w)->horizontalHeader();
+  const int c = columnOf(*w, "Наименование");
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+  ASSERT_GT(found, 1);
+  ASSERT_EQ(w->qLicList().recordCount(), found);
+  const int current = w->qLicList().recNo();
+  const Sheet s = exportBy(*w);
+  EXPECT_EQ(sheetColumn(s, 2), listColumn(*w, "Наименование"));
+  EXPECT_EQ(w->qLicList().recNo(), current) << "the export does not move the list";
+}
+
+TEST_F(ExportTest, FlagsColoursOfEachBandAndTextsThatStayTexts) {
+  const int days[] = {0, 1, 14, 15, 29, 30, 89, 90};
+  const db::Result ids = sql(q("SELECT id FROM licenses WHERE dtdelete IS NULL AND active = 1 ORDER BY id"));
+  ASSERT_GE(ids.rows.size(), qsizetype(std::size(days)));
+  for (size_t i = 0; i < std::size(days); ++i)
+    sql(q("UPDATE licenses SET DTexpire = :d, exp15days = :f, exp30days = 0 WHERE id = :id"),
+        {{q("d"), QDate::currentDate().addDays(days[i])}, {q("f"), i % 2 == 0}, {q("id"), ids.rows[i][0]}});
+  sql(q("UPDATE licenses SET notes = '=1+1', url = '@SUM(A1)', name = '-2+3' WHERE id = :id"),
+      {{q("id"), ids.rows[0][0]}});
+  auto w = signIn();
+  const Sheet s = exportBy(*w);
+  for (size_t i = 0; i < std::size(days); ++i) {
+    SCOPED_TRACE(days[i]);
+    int row = -1;
+    for (int r = 1; r < s.rows; ++r)
+      if (text(s, r, 0) == ids.rows[i][0].toString()) row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(text(s, row, 5), QString::number(days[i]));
+    EXPECT_EQ(text(s, row, 11), i % 2 == 0 ? q("+") : QString());
+    EXPECT_EQ(text(s, row, 12), QString());
+    const std::optional<reports::CellColors> band = reports::rowColors(days[i]);
+    const CellStyle expected = band ? CellStyle{band->fill, band->font} : CellStyle{};
+    for (int col = 0; col < 20; ++col) EXPECT_EQ(s.styleOf(row, col), expected) << "column " << col;
+    if (days[i] == 0) {
+      EXPECT_EQ(expected.fill, 0x000000u);
+      EXPECT_EQ(expected.font, 0xFFFFFFu);
+    }
+  }
+  EXPECT_EQ(reports::rowColors(14)->fill, 0xFF2C00u);
+  EXPECT_EQ(reports::rowColors(15)->fill, 0xFF6C00u);
+  EXPECT_EQ(reports::rowColors(89)->fill, 0xFFBE00u);
+  for (int r = 1; r < s.rows; ++r) {
+    if (text(s, r, 0) != ids.rows[0][0].toString()) continue;
+    for (const auto& [col, value] : {std::pair{7, "=1+1"}, {6, "@SUM(A1)"}, {2, "-2+3"}}) {
+      ASSERT_NE(s.cell(r, col), nullptr);
+      EXPECT_EQ(s.cell(r, col)->text, q(value));
+      EXPECT_FALSE(s.cell(r, col)->formula);
+    }
+  }
+}
+
+TEST_F(ExportTest, EmptyListGivesTheHeaderAlone) {
+  auto w = signIn();
+  child<QComboBox>(*w, "ComboBox1")->setCurrentIndex(0);
+  child<QLineEdit>(*w, "Edit1")->setText(q("Такого названия нет нигде"));
+  button(*w, "Button3")->click();
+  ASSERT_EQ(w->qLicList().recordCount(), 0);
+  const Sheet s = exportBy(*w);
+  EXPECT_EQ(s.rows, 1);
+  EXPECT_EQ(text(s, 0, 19), q("dtdelete"));
+}
+
+TEST_F(ExportTest, ARecordBeingCreatedOrEditedIsNeitherSavedNorLost) {
+  auto w = signIn();
+  for (const char* start : {"Button6", "Button4"}) {
+    SCOPED_TRACE(start);
+    const QString typed = q("Пока не сохранено ") + q(start);
+    const qlonglong stored = count(q("SELECT count(*) FROM licenses"));
+    click(*w, kOwnRow);
+    button(*w, start)->click();
+    child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2032, 2, 2));
+    type(*w, "DBEdit2", typed);
+    const db::Dataset::State state = w->qLicList().state();
+    const int rows = w->qLicList().recordCount();
+    const Sheet s = exportBy(*w);
+    EXPECT_EQ(w->qLicList().state(), state);
+    EXPECT_EQ(w->qLicList().recordCount(), rows);
+    EXPECT_TRUE(w->inWorkingMode());
+    EXPECT_EQ(child<QLineEdit>(*w, "DBEdit2")->text(), typed);
+    EXPECT_EQ(count(q("SELECT count(*) FROM licenses")), stored);
+    // The workbook holds what is stored, not what is being typed.
+    EXPECT_FALSE(sheetColumn(s, 7).contains(typed));
+    EXPECT_EQ(s.rows, w->qLicList().recordCount() + (state == db::Dataset::State::Insert ? 0 : 1));
+    button(*w, start)->click();  // the save
+    EXPECT_FALSE(w->inWorkingMode());
+    EXPECT_EQ(MessageBox::shown(), QStringList{});
+    EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = :n").replace(q(":n"), q("'") + typed + q("'"))), 1);
+  }
+}
+
+}  // namespace
