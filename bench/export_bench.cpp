@@ -1,6 +1,8 @@
-// Speed of the export of the register list to a workbook: reports::
-// writeWorkbook against the bare loop of the writer library over the same
-// cells with the same formats, the least any export of that table costs.
+// Speed of the export of the register list to a workbook, against the bare
+// loop of the writer library over the same cells with the same formats, the
+// least any export of those cells costs. Twice: reports::writeWorkbook over
+// a generated table, and the client's whole export (the table taken from
+// the loaded list, then written) over a register database of the same size.
 //
 //   build/bin/export_bench [rows]    (100000 rows when not given)
 
@@ -17,6 +19,12 @@
 
 #include <xlsxwriter.h>
 
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/dataset.h"
+#include "db/script.h"
+#include "registry/exporttable.h"
+#include "registry/listquery.h"
 #include "reports/error.h"
 #include "reports/rowcolors.h"
 #include "reports/xlsx.h"
@@ -160,6 +168,49 @@ void writeRaw(const RawTable& raw, const QByteArray& path) {
   }
 }
 
+// The demo register grown to n records with generated ones, in a data folder
+// of its own, and its list loaded as the main window loads it.
+class RegisterList {
+ public:
+  explicit RegisterList(int n) : list(&connection) {
+    db::ConnectionString cs;
+    cs.set("Data Source", "(embedded)");
+    cs.set("Integrated Security", "SSPI");
+    cs.set("Data Directory", dir_.path());
+    cs.set("Initial Catalog", "master");
+    connection.open(cs.toString());
+    QFile script(QStringLiteral(QUORIX_SOURCE_DIR "/sql/embedded/CreateQuorixDemo.sql"));
+    if (!script.open(QIODevice::ReadOnly)) throw db::Error(QStringLiteral("Cannot read ") + script.fileName());
+    db::runScript(connection, db::decodeScript(script.readAll()));
+    const int demo = connection.query("select count(*) from licenses").rows.value(0).value(0).toInt();
+    connection.execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) "
+        "INSERT INTO licenses (name, DTstart, DTexpire, url, notes, cost, Qty, exp15days, exp30days, exp90days, "
+        "active, type, docName, agentName, category, responsible, DeptID) "
+        "SELECT 'Лицензия ' || i || ' Office', date('2024-01-01', '+' || (i % 365) || ' days'), "
+        "date('now', (i % 200 - 20) || ' days'), 'https://licenses.example.org/item/' || i, "
+        "CASE WHEN i % 3 = 0 THEN NULL ELSE 'Продление на год, ' || (i % 50 + 1) || ' рабочих мест' END, "
+        "1000 + (i * 37) % 90000, i % 10, i % 2, i % 3 = 0, i % 5 = 0, 1, "
+        "CASE WHEN i % 2 = 0 THEN 'Лицензия' ELSE 'Договор' END, 'Д-' || (i % 9000) || '/24', "
+        "'ООО «Поставщик ' || (i % 120) || '»', (SELECT min(catID) FROM licCategories), "
+        "(SELECT min(workerID) FROM licworkersContacts), (SELECT min(ID) FROM licDeparts) FROM n",
+        {{"n", qMax(0, n - demo)}});
+    list.setSql(registry::qLicList().text(db::Dialect::Embedded));
+    registry::ListFilter filter;
+    filter.from = QDateTime(QDate(2008, 1, 1), QTime(0, 0));
+    filter.to = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+    filter.activeOnly = false;  // the expired ones too
+    const db::Params params = registry::listParams(filter);
+    for (auto it = params.begin(); it != params.end(); ++it) list.setParam(it.key(), it.value());
+    list.open();
+  }
+  db::Connection connection;
+  db::Dataset list;
+
+ private:
+  QTemporaryDir dir_;
+};
+
 // Seconds one write takes.
 template <class Write>
 double timed(Write write) {
@@ -201,5 +252,33 @@ int main(int argc, char** argv) {
   std::printf("  writer library, bare loop: %8.3f s  (%lld bytes)\n", bare, qlonglong(bareSize));
   std::printf("  reports::writeWorkbook:    %8.3f s  (%lld bytes)\n", ours, qlonglong(QFile(path).size()));
   std::printf("  ratio:                     %8.3f\n", ours / bare);
+
+  // The client's export: the loaded list to a table, then to the file.
+  double listBare = 1e300, listOurs = 1e300, listTable = 1e300;
+  int listed = 0;
+  try {
+    const RegisterList reg(rows);
+    listed = reg.list.recordCount();
+    const RawTable listRaw = rawCells(registry::exportTable(reg.list, int(registry::gridColumns().size())));
+    for (int i = 0; i < kRepetitions; ++i) {
+      listTable = std::min(listTable, timed([&] {
+                             const reports::Table t =
+                                 registry::exportTable(reg.list, int(registry::gridColumns().size()));
+                           }));
+      listBare = std::min(listBare, timed([&] { writeRaw(listRaw, QFile::encodeName(path)); }));
+      listOurs = std::min(listOurs, timed([&] {
+                            const reports::Table t =
+                                registry::exportTable(reg.list, int(registry::gridColumns().size()));
+                            reports::writeWorkbook(t, QStringLiteral("Лицензии"), path);
+                          }));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  std::printf("the register list, %d records loaded, best of %d runs\n", listed, kRepetitions);
+  std::printf("  writer library, bare loop: %8.3f s\n", listBare);
+  std::printf("  the client's export:       %8.3f s  (of which the table from the list %.3f s)\n", listOurs, listTable);
+  std::printf("  ratio:                     %8.3f\n", listOurs / listBare);
   return 0;
 }

@@ -89,7 +89,9 @@ class Dataset : public QObject {
   QVariant value(int row, int field) const;
   // Any row as fetched or last posted, whatever is pending on it (a row
   // being appended holds nulls until it is posted).
-  QVariant storedValue(int row, int field) const { return result_.rows.value(row).value(field); }
+  QVariant storedValue(int row, int field) const {
+    return row >= 0 && row < result_.rows.size() ? result_.rows.at(row).value(field) : QVariant();
+  }
 
   // Sets a field of the current row; only while editing or appending. Text
   // given for a number, a date or a flag field is converted, and text that

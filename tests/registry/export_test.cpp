@@ -12,6 +12,7 @@
 #include <clocale>
 
 #include "../reports/workbookreader.h"
+#include "db/datasetmodel.h"
 #include "platform/ui/shell.h"
 #include "reports/rowcolors.h"
 #include "windowtest.h"
@@ -87,6 +88,11 @@ TEST_F(ExportTest, HeaderWidthsAndTheListInItsOrderFromEachCommand) {
     EXPECT_EQ(s.rows, w->qLicList().recordCount() + 1);
     EXPECT_EQ(sheetColumn(s, 0), listColumn(*w, "id"));
     EXPECT_EQ(sheetColumn(s, 2), listColumn(*w, "Наименование"));
+    // Every cell reads as the grid shows it: dates, numbers, texts.
+    db::Dataset& ds = w->qLicList();
+    for (int r = 0; r < ds.recordCount(); ++r)
+      for (int c : {3, 4, 5, 8, 9, 19})
+        EXPECT_EQ(text(s, r + 1, c), db::DatasetModel::displayText(ds.value(r, c))) << r << "," << c;
   }
 }
 
