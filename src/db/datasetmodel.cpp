@@ -92,18 +92,21 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   const int type = dataset_->fieldType(field).id();
   const bool flag = type == QMetaType::Bool;
   switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+      // The tip shows the whole text of a cell too narrow for it.
       if (flag) return {};
-      const QString text = displayText(v);
-      const TextGetter& getter = getters_.at(index.column());
-      if (!getter) return text;
-      try {
-        return getter(index.row(), text);
-      } catch (const std::exception& e) {
-        qWarning().noquote() << "The text of field" << columns_[index.column()].field << "row" << index.row()
-                             << "could not be got:" << QString::fromUtf8(e.what());
-        return text;
+      QString text = displayText(v);
+      if (const TextGetter& getter = getters_.at(index.column())) {
+        try {
+          text = getter(index.row(), text);
+        } catch (const std::exception& e) {
+          qWarning().noquote() << "The text of field" << columns_[index.column()].field << "row" << index.row()
+                               << "could not be got:" << QString::fromUtf8(e.what());
+        }
       }
+      if (role == Qt::ToolTipRole && text.isEmpty()) return {};
+      return text;
     }
     case Qt::EditRole: return flag ? QVariant() : QVariant(displayText(v));
     case Qt::CheckStateRole:

@@ -27,8 +27,8 @@ class DatasetModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
-  // Text of the value (DisplayRole, EditRole); a flag field as a check state
-  // with no text; numbers aligned to the right.
+  // Text of the value (DisplayRole, EditRole, and as the cell's tip); a flag
+  // field as a check state with no text; numbers aligned to the right.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Horizontal: the title (DisplayRole, changeable) and the field name
   // (platform::kFieldNameRole). Vertical: the indicator of the current row.
