@@ -56,6 +56,7 @@ TEST(UserGuide, EachLanguageBuiltBesideTheClient) {
   const Case cases[] = {
       {"guide_ru.md", "Quorix_User_Guide.docx", "ru-RU", "Вход в программу"},
       {"guide_en.md", "Quorix_User_Guide_EN.docx", "en-GB", "Signing in"},
+      {"guide_de.md", "Quorix_User_Guide_DE.docx", "de-DE", "Anmelden"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.docx);
@@ -69,8 +70,7 @@ TEST(UserGuide, EachLanguageBuiltBesideTheClient) {
 
       // Every section of the source, in its order.
       QStringList expected;
-      static const QRegularExpression sourceHeading(QStringLiteral("^#+ +(.+)$"),
-                                                    QRegularExpression::MultilineOption);
+      static const QRegularExpression sourceHeading(QStringLiteral("^#+ +(.+)$"), QRegularExpression::MultilineOption);
       for (auto m = sourceHeading.globalMatch(source); m.hasNext();) expected.append(m.next().captured(1).trimmed());
       const QStringList built = headings(reportstest::readZipEntry(docx, "word/document.xml"));
       EXPECT_EQ(built, expected);
@@ -81,7 +81,8 @@ TEST(UserGuide, EachLanguageBuiltBesideTheClient) {
       static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
       for (auto m = picture.globalMatch(source); m.hasNext();) pictures.append(m.next().captured(1));
       pictures.removeDuplicates();
-      const QStringList media = reportstest::zipEntries(docx).filter(QRegularExpression(QStringLiteral("^word/media/")));
+      const QStringList media =
+          reportstest::zipEntries(docx).filter(QRegularExpression(QStringLiteral("^word/media/")));
       EXPECT_FALSE(pictures.isEmpty());
       EXPECT_EQ(media.size(), pictures.size());
     } catch (const std::exception& e) {

@@ -360,7 +360,8 @@ TEST_F(MainWindowTest, HelpMenuOpensTheBuiltGuide) {
   action(*w, "miLang_en")->trigger();
   action(*w, "miUserGuide")->trigger();
 
-  EXPECT_EQ(opened, (QStringList{program.filePath("Quorix_User_Guide.docx"), program.filePath("Quorix_User_Guide_EN.docx")}));
+  EXPECT_EQ(opened,
+            (QStringList{program.filePath("Quorix_User_Guide.docx"), program.filePath("Quorix_User_Guide_EN.docx")}));
   EXPECT_TRUE(platform::MessageBox::shown().isEmpty());
 }
 
