@@ -30,6 +30,7 @@ packages=(
   unixodbc-dev tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
+  pandoc
 )
 
 missing=()

@@ -347,6 +347,24 @@ TEST_F(MainWindowTest, HelpMenu) {
   EXPECT_EQ(owner, w.get());
 }
 
+// The guides the build makes beside the client are the ones the help menu
+// opens: the Russian one at first, the English one once the language is.
+TEST_F(MainWindowTest, HelpMenuOpensTheBuiltGuide) {
+  QStringList opened;  // as canonical paths: empty for a file that is not there
+  platform::setShellOpenHook([&](const QString& path) { opened.append(QFileInfo(path).canonicalFilePath()); });
+  platform::MessageBox::clearShown();
+  auto w = signIn("demo_observer");
+  const QDir program(QFileInfo(testsupport::binDir()).canonicalFilePath());
+
+  action(*w, "miUserGuide")->trigger();
+  action(*w, "miLang_en")->trigger();
+  action(*w, "miUserGuide")->trigger();
+
+  EXPECT_EQ(opened,
+            (QStringList{program.filePath("Quorix_User_Guide.docx"), program.filePath("Quorix_User_Guide_EN.docx")}));
+  EXPECT_TRUE(platform::MessageBox::shown().isEmpty());
+}
+
 }  // namespace
 
 namespace {
