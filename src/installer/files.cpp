@@ -19,6 +19,7 @@ namespace installer {
 namespace {
 
 const QString kScriptName = QStringLiteral("CreateQuorixDemo.sql");
+const QString kEmbeddedScriptName = QStringLiteral("embedded/CreateQuorixDemo.sql");
 const QString kArchiveName = QStringLiteral("quorix.zip");
 #ifdef Q_OS_WIN
 const QString kExeName = QStringLiteral("quorix.exe");
@@ -213,9 +214,12 @@ QString installerDir() {
 
 QString archivePath() { return installerDir() + kArchiveName; }
 
-QString scriptPath(const QString& target) {
-  const QString inTarget = joinPath(target, kScriptName);
-  return QFileInfo(inTarget).isFile() ? inTarget : installerDir() + kScriptName;
+QString absoluteTarget(const QString& target) { return folderPath(QFileInfo(target).absoluteFilePath()); }
+
+QString scriptPath(const QString& target, db::Dialect dialect) {
+  const QString name = dialect == db::Dialect::Embedded ? kEmbeddedScriptName : kScriptName;
+  const QString inTarget = joinPath(target, name);
+  return QFileInfo(inTarget).isFile() ? inTarget : installerDir() + name;
 }
 
 QString exePath(const QString& target) { return joinPath(target, kExeName); }

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "db/result.h"
+
 namespace installer {
 
 // A step of the installation that failed, with a message a person can read:
@@ -27,9 +29,17 @@ QString installerDir();
 // The program archive beside the installer: installerDir() + "quorix.zip".
 QString archivePath();
 
-// The database script: <target>/CreateQuorixDemo.sql when that file exists,
-// else the one beside the installer (whether it exists or not).
-QString scriptPath(const QString& target);
+// The folder the installation goes to, as the user typed it, made absolute
+// (against the current folder) and cleaned, with '/' as separator: shortcuts
+// and settings must not point into a folder relative to wherever they are
+// read from.
+QString absoluteTarget(const QString& target);
+
+// The database script for a server of `dialect`: CreateQuorixDemo.sql for
+// SQL Server, embedded/CreateQuorixDemo.sql for the embedded engine; the copy
+// in the target folder when that file exists, else the one beside the
+// installer (whether it exists or not).
+QString scriptPath(const QString& target, db::Dialect dialect = db::Dialect::TSql);
 
 // The client program in the installation folder: <target>/quorix.exe on
 // Windows, <target>/quorix elsewhere.

@@ -1,0 +1,104 @@
+#include "installer/deploy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/error.h"
+#include "db/script.h"
+#include "installer/files.h"
+#include "installer/messages.h"
+#include "installer/sqlserver.h"
+
+namespace installer {
+namespace {
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString readScript(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw InstallError(QStringLiteral("Cannot read the database script '%1': %2").arg(shown(path), file.errorString()));
+  return db::decodeScript(file.readAll());
+}
+
+// Whether QuorixDemo is there: the connection can make it its current
+// database. The connection is back in master afterwards.
+bool demoExists(db::Connection& connection, const QString& dataSource) {
+  try {
+    connection.execute(QStringLiteral("USE [%1]").arg(kDemoDatabase));
+    connection.execute(QStringLiteral("USE master"));
+    return true;
+  } catch (const db::Error& e) {
+    if (e.kind() == db::Error::Kind::DatabaseMissing) return false;
+    throw InstallError(QStringLiteral("Cannot tell whether the database %1 exists on '%2': %3")
+                           .arg(kDemoDatabase, dataSource, e.message()));
+  }
+}
+
+// Drops QuorixDemo, which the failed script made, from master. A batch that
+// failed on SQL Server may have left its transaction open, in which no
+// database can be dropped.
+void dropDemo(db::Connection& connection) {
+  if (connection.dialect() == db::Dialect::TSql)
+    connection.execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+  connection.execute(QStringLiteral("USE master"));
+  connection.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(kDemoDatabase));
+}
+
+}  // namespace
+
+QString deployConnectionString(const QString& dataSource) {
+  db::ConnectionString cs;
+  cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
+  cs.set(QStringLiteral("Data Source"), dataSource);
+  cs.set(QStringLiteral("Initial Catalog"), QStringLiteral("master"));
+  cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  return cs.toString();
+}
+
+db::Dialect dataSourceDialect(const QString& dataSource) {
+  return dataSource.trimmed().compare(kEmbeddedDataSource, Qt::CaseInsensitive) == 0 ? db::Dialect::Embedded
+                                                                                     : db::Dialect::TSql;
+}
+
+DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode) {
+  // The script is looked for and read before the server is asked anything.
+  const QString path = scriptPath(absoluteTarget(target), dataSourceDialect(dataSource));
+  if (!QFileInfo(path).isFile()) throw InstallError(messageText(QStringLiteral("MissingScript"), languageCode));
+  const QString script = readScript(path);
+
+  db::Connection connection;
+  try {
+    connection.open(deployConnectionString(dataSource));
+  } catch (const db::Error& e) {
+    throw InstallError(QStringLiteral("Cannot connect to the database server '%1': %2").arg(dataSource, e.message()));
+  }
+
+  if (demoExists(connection, dataSource)) return DeployResult::Skipped;
+
+  try {
+    db::runScript(connection, script);
+  } catch (const db::ScriptError& e) {
+    QString message = QStringLiteral("The database script '%1' failed in batch %2 (line %3): %4")
+                          .arg(shown(path), QString::number(e.batch()), QString::number(e.firstLine()), e.message());
+    // QuorixDemo was not there before the script, so a QuorixDemo there now
+    // is the work of its earlier batches. When the first batch fails, nothing
+    // of this run is there to drop: a database of that name that appeared
+    // meanwhile is someone else's.
+    if (e.batch() > 1) {
+      try {
+        dropDemo(connection);
+      } catch (const db::Error& dropError) {
+        message += QStringLiteral("\nThe database %1 that the script began could not be removed: %2")
+                       .arg(kDemoDatabase, dropError.message());
+      }
+    }
+    throw InstallError(message);
+  }
+  return DeployResult::Created;
+}
+
+}  // namespace installer

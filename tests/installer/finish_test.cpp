@@ -1,0 +1,269 @@
+// The installation's last steps: the settings file in both places, the
+// desktop entries on the desktop and in the applications menu, and the
+// client's start (through the start hook, and a start that fails).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "installer/files.h"
+#include "installer/launch.h"
+#include "installer/messages.h"
+#include "installer/settingsfile.h"
+#include "installer/shortcuts.h"
+#include "scopedenv.h"
+#include "testsupport.h"
+
+namespace {
+
+using installer::InstallError;
+using ::testing::HasSubstr;
+
+// Runs `act`, which must throw InstallError, and answers its message.
+template <typename Act>
+QString failure(Act act) {
+  try {
+    act();
+  } catch (const InstallError& e) {
+    return e.message();
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
+class SettingsFileTest : public testsupport::FreshFoldersTest {
+ protected:
+  QString perUser() const { return appData_.file("QuorixDesk/quorix.ini"); }
+  testsupport::TempDir target_;
+};
+
+TEST_F(SettingsFileTest, EightLinesInBothPlacesReplacingWhatWasThere) {
+  struct Case {
+    const char* dataSource;
+    const char* code;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"(embedded)", "de",
+       "[LOGIN]\r\nServer=(embedded)\r\nDatabase=QuorixDemo\r\nUser=\r\nPassword=\r\nWindowsAuth=1\r\n"
+       "[LANGUAGE]\r\ncode=de\r\n"},
+      {".\\SQLEXPRESS", "ru",
+       "[LOGIN]\r\nServer=.\\SQLEXPRESS\r\nDatabase=QuorixDemo\r\nUser=\r\nPassword=\r\nWindowsAuth=1\r\n"
+       "[LANGUAGE]\r\ncode=ru\r\n"},
+  };
+  // A saved sign-in and a section of the user's own go with the new file.
+  const QByteArray earlier = "[LOGIN]\r\nUser=bob\r\nPassword=secret\r\n[ODBC]\r\nDriver=x\r\n";
+  testsupport::writeFile(perUser(), earlier);
+  testsupport::writeFile(target_.file("quorix.ini"), earlier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataSource);
+    const QStringList written = installer::WriteSettingsFile(target_.path(), c.dataSource, c.code);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(testsupport::readFile(perUser()), c.bytes);
+    EXPECT_EQ(testsupport::readFile(target_.file("quorix.ini")), c.bytes);
+  }
+}
+
+TEST_F(SettingsFileTest, NothingWrittenWithoutASettingsFolderOrWithBadValues) {
+  {
+    ScopedEnv env;
+    for (const char* name : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) env.unset(name);
+    EXPECT_EQ(failure([&] { installer::WriteSettingsFile(target_.path(), "(embedded)", "de"); }),
+              installer::messageText("AppDataFail", "de"));
+  }
+  EXPECT_THAT(failure([&] { installer::WriteSettingsFile(target_.path(), ".\\A\r\nUser=sa", "en"); }).toStdString(),
+              HasSubstr("line break"));
+  EXPECT_THAT(failure([&] { installer::WriteSettingsFile(target_.path(), ".", "xx"); }).toStdString(),
+              HasSubstr("'xx'"));
+  EXPECT_FALSE(QFileInfo::exists(perUser()));
+  EXPECT_FALSE(QFileInfo::exists(target_.file("quorix.ini")));
+
+  // A file that cannot be written is named; the one before it stays.
+  QDir().mkpath(target_.file("quorix.ini"));
+  EXPECT_THAT(failure([&] { installer::WriteSettingsFile(target_.path(), ".", "en"); }).toStdString(),
+              HasSubstr(QDir::toNativeSeparators(target_.file("quorix.ini")).toStdString()));
+  EXPECT_TRUE(QFileInfo(perUser()).isFile());
+}
+
+// A desktop entry's key=value pairs of its one group, values unescaped as
+// strings are: \s \n \t \r \\.
+QMap<QString, QString> readEntry(const QString& path) {
+  QMap<QString, QString> keys;
+  for (const QString& line : QString::fromUtf8(testsupport::readFile(path)).split(u'\n', Qt::SkipEmptyParts)) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    QString value;
+    const QString raw = line.mid(eq + 1);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+      if (raw[i] != u'\\' || i + 1 == raw.size()) {
+        value += raw[i];
+        continue;
+      }
+      const QChar next = raw[++i];
+      value += next == u's'   ? QChar(u' ')
+               : next == u'n' ? QChar(u'\n')
+               : next == u't' ? QChar(u'\t')
+               : next == u'r' ? QChar(u'\r')
+                              : next;
+    }
+    keys.insert(line.left(eq), value);
+  }
+  return keys;
+}
+
+// The arguments of an Exec value: quoted ones with their backslash escapes
+// undone, bare ones split at blanks, "%%" read as "%".
+QStringList execArguments(const QString& exec) {
+  QStringList args;
+  QString arg;
+  bool quoted = false, inArg = false;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    const QChar c = exec[i];
+    if (quoted) {
+      if (c == u'"') {
+        quoted = false;
+      } else if (c == u'\\' && i + 1 < exec.size()) {
+        arg += exec[++i];
+      } else {
+        arg += c;
+      }
+    } else if (c == u'"') {
+      quoted = inArg = true;
+    } else if (c == u' ') {
+      if (inArg) args << arg;
+      arg.clear();
+      inArg = false;
+    } else {
+      arg += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args << arg;
+  for (QString& a : args) a.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  return args;
+}
+
+// The desktop, the applications menu (below XDG_DATA_HOME) and a folder for
+// installations, each the test's own.
+class ShortcutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("XDG_DESKTOP_DIR", QFile::encodeName(desktop_.file("Рабочий стол")));
+    env_.set("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
+  }
+  QString desktopEntry() const { return desktop_.file("Рабочий стол/quorix-desk.desktop"); }
+  QString menuEntry() const { return dataHome_.file("applications/quorix-desk.desktop"); }
+
+  // An installation folder of that name holding the client and its icon.
+  QString install(const QString& name) {
+    const QString target = folders_.file(name);
+    testsupport::writeFile(target + "/quorix", "#!/bin/sh\n");
+    testsupport::writeFile(target + "/quorix.png", "picture");
+    return target;
+  }
+
+  ScopedEnv env_;
+  testsupport::TempDir desktop_, dataHome_, folders_;
+};
+
+TEST_F(ShortcutsTest, EntriesStartTheClientInFoldersOfAnyName) {
+  const char* names[] = {"Quorix Desk", "a$b",         "say \"hi\"", "100%",
+                         "back\\slash", "`tick` $(x)", "Программы",  "tab\there"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const QString target = install(QString::fromUtf8(name));
+    const QStringList written =
+        installer::MakeShortcuts(target, {.desktop = true, .programsMenu = true}, QStringLiteral("en"));
+    EXPECT_EQ(written, QStringList({desktopEntry(), menuEntry()}));
+    for (const QString& entry : {desktopEntry(), menuEntry()}) {
+      QProcess validate;
+      validate.setProcessChannelMode(QProcess::MergedChannels);
+      validate.start(QStringLiteral("/usr/bin/desktop-file-validate"), {entry});
+      ASSERT_TRUE(validate.waitForFinished(-1)) << validate.errorString().toStdString();
+      EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+      EXPECT_TRUE(QFileInfo(entry).isExecutable());
+
+      const auto keys = readEntry(entry);
+      EXPECT_EQ(keys.value("Type"), "Application");
+      EXPECT_EQ(keys.value("Name"), "Quorix Desk");
+      EXPECT_EQ(execArguments(keys.value("Exec")), QStringList{target + "/quorix"});
+      EXPECT_EQ(keys.value("Path"), target + "/");
+      EXPECT_EQ(keys.value("Icon"), target + "/quorix.png");
+    }
+  }
+}
+
+TEST_F(ShortcutsTest, TheChosenEntriesAgainAndAgain) {
+  const QString target = install("Quorix Desk");
+  struct Case {
+    installer::ShortcutChoice choice;
+    bool desktop, menu;
+  };
+  const Case cases[] = {{{true, false}, true, false}, {{false, true}, false, true}, {{true, true}, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.desktop << c.menu);
+    QFile::remove(desktopEntry());
+    QFile::remove(menuEntry());
+    for (int run = 0; run < 2; ++run) installer::MakeShortcuts(target, c.choice, "en");
+    EXPECT_EQ(QFileInfo::exists(desktopEntry()), c.desktop);
+    EXPECT_EQ(QFileInfo::exists(menuEntry()), c.menu);
+  }
+}
+
+TEST_F(ShortcutsTest, RelativeFoldersAreMadeAbsolute) {
+  const QString target = install("rel");
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folders_.path()));
+  installer::MakeShortcuts(QStringLiteral("rel"), {}, "en");
+  QDir::setCurrent(current);
+  EXPECT_EQ(execArguments(readEntry(menuEntry()).value("Exec")), QStringList{target + "/quorix"});
+}
+
+TEST_F(ShortcutsTest, NoEntryForAFolderWithALineBreakOrWithoutTheClient) {
+  const QString broken = install("line\nbreak");
+  EXPECT_THAT(failure([&] { installer::MakeShortcuts(broken, {}, "en"); }).toStdString(), HasSubstr("line break"));
+  EXPECT_EQ(failure([&] { installer::MakeShortcuts(folders_.file("empty"), {}, "fr"); }),
+            installer::messageText("MissingExeShortcut", "fr"));
+  EXPECT_FALSE(QFileInfo::exists(desktopEntry()));
+  EXPECT_FALSE(QFileInfo::exists(menuEntry()));
+}
+
+class RunApplicationTest : public ShortcutsTest {
+ protected:
+  void TearDown() override { installer::setStartHook({}); }
+};
+
+TEST_F(RunApplicationTest, StartsTheClientInItsFolderOrSaysWhyNot) {
+  const QString target = install("Quorix Desk");
+  QStringList started;
+  installer::setStartHook([&](const QString& program, const QString& folder, QString&) {
+    started << program << folder;
+    return true;
+  });
+  installer::RunApplication(target, "en");
+  EXPECT_EQ(started, QStringList({target + "/quorix", target}));
+
+  installer::setStartHook([](const QString&, const QString&, QString& error) {
+    error = QStringLiteral("no such luck");
+    return false;
+  });
+  EXPECT_THAT(failure([&] { installer::RunApplication(target, "en"); }).toStdString(), HasSubstr("no such luck"));
+
+  EXPECT_EQ(failure([&] { installer::RunApplication(folders_.file("empty"), "it"); }),
+            installer::messageText("MissingExeRun", "it"));
+}
+
+TEST_F(RunApplicationTest, AClientTheSystemCannotStartIsAFailure) {
+  // Without the start hook: a program file that may not be executed.
+  const QString target = install("Quorix Desk");
+  QFile::setPermissions(target + "/quorix", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString message = failure([&] { installer::RunApplication(target, "en"); });
+  EXPECT_THAT(message.toStdString(), HasSubstr("Cannot start '" + (target + "/quorix").toStdString() + "': "));
+  EXPECT_GT(message.size(), QStringLiteral("Cannot start '%1': ").arg(target + "/quorix").size());
+}
+
+}  // namespace
