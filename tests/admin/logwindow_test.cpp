@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -107,8 +109,20 @@ TEST_F(LogViewer, EmptyLogShowsTheTitlesAndALanguageChangesNothing) {
 
 TEST_F(LogViewer, WithoutTheLogTableSaysSoAndShowsNoWindow) {
   c_.execute(q("drop table LicLogs"));
-  const Seen seen = open();
-  EXPECT_FALSE(seen.shown);
+  // A window that should not come is closed by a watch that ends with the
+  // test, whether or not it came.
+  bool shown = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      d->reject();
+    }
+  });
+  watch.start();
+  admin::viewLogs(nullptr, c_);
+  EXPECT_FALSE(shown);
   EXPECT_EQ(platform::MessageBox::shown(), QStringList{q("Таблица логов LicLogs не найдена.")});
 }
 
