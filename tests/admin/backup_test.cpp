@@ -17,16 +17,7 @@ namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-template <typename F>
-QString errorOf(F&& f) {
-  try {
-    f();
-  } catch (const db::Error& e) {
-    return e.message();
-  }
-  ADD_FAILURE() << "no db::Error";
-  return {};
-}
+using testsupport::errorOf;
 
 qint64 count(db::Connection& c, const char* table) {
   return c.query(q("select count(*) as n from ") + q(table)).rows.value(0).value(0).toLongLong();

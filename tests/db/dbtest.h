@@ -35,18 +35,7 @@ QString embedded(const QString& dataDir, const QString& database, const QString&
 // The operating-system account running the test.
 QString osAccount();
 
-// The message of the db::Error that running f raises; fails the test when
-// none is raised.
-template <typename F>
-QString errorOf(F&& f) {
-  try {
-    f();
-  } catch (const db::Error& e) {
-    return e.message();
-  }
-  ADD_FAILURE() << "no db::Error";
-  return {};
-}
+using testsupport::errorOf;
 
 }  // namespace dbtest
 

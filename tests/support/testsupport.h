@@ -9,10 +9,12 @@ class QDialog;
 class QWidget;
 
 #include <QByteArray>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <vector>
+#include "db/error.h"
 
 namespace testsupport {
 
@@ -48,6 +50,19 @@ void onNextModal(std::function<void(QDialog* dialog)> act);
 // Types the text into the widget key by key, as a keyboard would (any
 // alphabet; QTest's own key clicks know ASCII only).
 void typeKeys(QWidget* widget, const QString& text);
+
+// The message of the db::Error that running f raises; fails the test when
+// none is raised.
+template <typename F>
+QString errorOf(F&& f) {
+  try {
+    f();
+  } catch (const db::Error& e) {
+    return e.message();
+  }
+  ADD_FAILURE() << "no db::Error";
+  return {};
+}
 
 // Handles every event posted so far (a zero-time single shot among them) and
 // the deletions they leave behind; fails the test when that does not end.
