@@ -212,6 +212,20 @@ QString installerDir() {
   return dir;
 }
 
+QString defaultTarget() {
+  const QString folderName = QStringLiteral("Quorix Desk");
+#ifdef Q_OS_WIN
+  // The per-user programs folder, which needs no elevation to write.
+  QString base = qEnvironmentVariable("LOCALAPPDATA");
+  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral("Programs"));
+#else
+  QString base = qEnvironmentVariable("HOME");
+  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral(".local/opt"));
+#endif
+  if (!base.endsWith(u'/') && !base.endsWith(u'\\')) base += QDir::separator();
+  return QDir::toNativeSeparators(base + folderName);
+}
+
 QString archivePath() { return installerDir() + kArchiveName; }
 
 QString absoluteTarget(const QString& target) { return folderPath(QFileInfo(target).absoluteFilePath()); }

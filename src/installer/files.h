@@ -26,6 +26,11 @@ class InstallError : public std::runtime_error {
 // The folder of the running installer, with '/' as separator and at the end.
 QString installerDir();
 
+// The folder offered for the installation: the per-user programs folder
+// (%LOCALAPPDATA%\Programs on Windows, ~/.local/opt elsewhere) and
+// "Quorix Desk" in it, with the system's separators.
+QString defaultTarget();
+
 // The program archive beside the installer: installerDir() + "quorix.zip".
 QString archivePath();
 

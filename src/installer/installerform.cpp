@@ -1,24 +1,26 @@
 #include "installer/installerform.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
+#include "installer/files.h"
 #include "installer/messages.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 
 namespace installer {
 namespace {
-
-const QString kFolderName = QStringLiteral("Quorix Desk");
 
 template <typename T>
 T* make(QWidget* form, const char* name, int left, int top, int width, int height = -1) {
@@ -32,19 +34,6 @@ T* make(QWidget* form, const char* name, int left, int top, int width, int heigh
 QString russian(const char* key) { return messageText(QString::fromLatin1(key), QStringLiteral("ru")); }
 
 }  // namespace
-
-QString InstallerForm::defaultTarget() {
-#ifdef Q_OS_WIN
-  // The per-user programs folder, which needs no elevation to write.
-  QString base = qEnvironmentVariable("LOCALAPPDATA");
-  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral("Programs"));
-#else
-  QString base = qEnvironmentVariable("HOME");
-  if (!base.isEmpty()) base = QDir(base).filePath(QStringLiteral(".local/opt"));
-#endif
-  if (!base.endsWith(u'/') && !base.endsWith(u'\\')) base += QDir::separator();
-  return QDir::toNativeSeparators(base + kFolderName);
-}
 
 InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("InstallerForm"));
@@ -64,7 +53,7 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FFolderLabel = make<QLabel>(this, "FFolderLabel", 16, 106, 640);
   FFolderLabel->setText(russian("FolderLabel"));
   FTargetEdit = make<QLineEdit>(this, "FTargetEdit", 16, 128, 535);
-  FTargetEdit->setText(defaultTarget());
+  FTargetEdit->setText(installer::defaultTarget());
   FBrowseButton = make<QPushButton>(this, "FBrowseButton", 560, 126, 90);
   FBrowseButton->setText(russian("Browse"));
   FDesktopShortcut = make<QCheckBox>(this, "FDesktopShortcut", 16, 162, 260);
@@ -91,9 +80,7 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FInstallButton = make<QPushButton>(this, "FInstallButton", 456, 536, 95);
   FInstallButton->setText(russian("Install"));
-  // The installation itself comes with the next version of the installer:
-  // until then the button is not offered rather than offered idle.
-  FInstallButton->hide();
+  FInstallButton->setDefault(true);
   FCloseButton = make<QPushButton>(this, "FCloseButton", 556, 536, 95);
   FCloseButton->setText(russian("Close"));
   fitCaptions();
@@ -103,6 +90,8 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
           [this] { platform::guarded(this, [&] { LanguageComboChange(); }); });
   connect(FBrowseButton, &QPushButton::clicked, this,
           [this] { platform::guarded(this, [&] { BrowseButtonClick(); }); });
+  connect(FInstallButton, &QPushButton::clicked, this,
+          [this] { platform::guarded(this, [&] { InstallButtonClick(); }); });
   connect(FCloseButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { CloseButtonClick(); }); });
 }
 
@@ -161,5 +150,96 @@ void InstallerForm::BrowseButtonClick() {
 }
 
 void InstallerForm::CloseButtonClick() { close(); }
+
+InstallerForm::~InstallerForm() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void InstallerForm::setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
+                               bool runAfterInstall) {
+  if (!target.isEmpty()) FTargetEdit->setText(target);
+  for (int i = 0; i < FLanguageCombo->count(); ++i)
+    if (installer::LanguageCode(i) == languageCode) FLanguageCombo->setCurrentIndex(i);
+  FDesktopShortcut->setChecked(shortcuts.desktop);
+  FStartMenuShortcut->setChecked(shortcuts.programsMenu);
+  FRunAfterInstall->setChecked(runAfterInstall);
+}
+
+void InstallerForm::Log(const QString& text) {
+  FProgressLabel->setText(text);
+  FLog->appendPlainText(logLine(text));
+  FLog->verticalScrollBar()->setValue(FLog->verticalScrollBar()->maximum());
+}
+
+void InstallerForm::InstallButtonClick() {
+  if (installing()) return;
+  InstallOptions options;
+  options.target = trimmedTarget(FTargetEdit->text());
+  if (options.target.isEmpty()) {
+    platform::MessageBox::show(this, Msg(QStringLiteral("EmptyTarget")), platform::MessageBox::Icon::Warning);
+    return;
+  }
+  options.languageCode = LanguageCode();
+  options.shortcuts = {FDesktopShortcut->isChecked(), FStartMenuShortcut->isChecked()};
+  options.runAfterInstall = FRunAfterInstall->isChecked();
+
+  SetBusy(true);
+  try {
+    startWorker(options);
+  } catch (...) {
+    SetBusy(false);
+    throw;
+  }
+}
+
+void InstallerForm::startWorker(const InstallOptions& options) {
+  // The steps run on their own thread; every line and the end are posted
+  // back to this window in the order they happen. The window waits for the
+  // thread before it goes (the destructor), so `this` outlives the run.
+  worker_ = std::thread([this, options, environment = environment_] {
+    auto post = [this](std::function<void()> f) {
+      QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    };
+    bool failed = false;
+    QString error;
+    try {
+      runInstallation(
+          options, [&](const QString& text) { post([this, text] { Log(text); }); }, environment);
+    } catch (const InstallError& e) {
+      failed = true;
+      error = e.message();
+    } catch (const std::exception& e) {
+      failed = true;
+      error = QString::fromUtf8(e.what());
+    } catch (...) {
+      failed = true;
+      error = QStringLiteral("An unexpected error ended the installation.");
+    }
+    post([this, failed, error] { installationEnded(failed, error); });
+  });
+}
+
+void InstallerForm::installationEnded(bool failed, const QString& error) {
+  if (worker_.joinable()) worker_.join();
+  SetBusy(false);
+  if (failed) {
+    Log(Msg(QStringLiteral("ErrorPrefix")) + error);
+    platform::MessageBox::show(this, Msg(QStringLiteral("FailMsg")) + QStringLiteral("\r\n") + error,
+                               platform::MessageBox::Icon::Error);
+  } else if (!closeRequested_) {
+    // After Close the outcome is in the log; only a failure still speaks up.
+    platform::MessageBox::show(this, Msg(QStringLiteral("SuccessMsg")), platform::MessageBox::Icon::Information);
+  }
+  if (closeRequested_) close();
+}
+
+void InstallerForm::closeEvent(QCloseEvent* event) {
+  if (installing()) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
 
 }  // namespace installer

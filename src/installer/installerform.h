@@ -5,6 +5,10 @@
 // installation shows comes from Msg in the selected language.
 
 #include <QWidget>
+#include <memory>
+#include <thread>
+
+#include "installer/installation.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +24,8 @@ class InstallerForm : public QWidget {
 
  public:
   explicit InstallerForm(QWidget* parent = nullptr);
+  // Waits for a running installation to end.
+  ~InstallerForm() override;
 
   // The text of a key in the selected language.
   QString Msg(const QString& key) const;
@@ -34,14 +40,40 @@ class InstallerForm : public QWidget {
   void LanguageComboChange();
   void BrowseButtonClick();
   void CloseButtonClick();
+  // Runs the installation with the folder and the options of the window.
+  // The steps go on another thread, so the window repaints and answers
+  // meanwhile; the log lines, the final message and the return to the idle
+  // state come back on the window's thread.
+  void InstallButtonClick();
 
-  // The default installation folder: the per-user programs folder.
-  static QString defaultTarget();
+  // Shows the text as the progress line and appends it, with the time, to
+  // the log, scrolled to the newest line.
+  void Log(const QString& text);
+
+  // Whether an installation is running.
+  bool installing() const { return worker_.joinable(); }
+
+  // What the next installations ask of the machine (tests).
+  void setEnvironment(InstallEnvironment environment) { environment_ = std::move(environment); }
+
+  // Sets the options from an installer's command line: an empty folder or
+  // language keeps the window's own.
+  void setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
+                  bool runAfterInstall);
+
+ protected:
+  // Close during an installation lets the running steps end; the window
+  // closes then.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Widens a control whose caption needs more room than its designed width,
   // within the window.
   void fitCaptions();
+  void startWorker(const InstallOptions& options);
+  // Back on the window's thread after the run: idle again, the message of
+  // the outcome (error empty on success).
+  void installationEnded(bool failed, const QString& error);
 
   QLineEdit* FTargetEdit = nullptr;
   QPushButton* FBrowseButton = nullptr;
@@ -56,6 +88,10 @@ class InstallerForm : public QWidget {
   QPushButton* FCloseButton = nullptr;
   QPlainTextEdit* FLog = nullptr;
   QLabel* FProgressLabel = nullptr;
+
+  InstallEnvironment environment_;
+  std::thread worker_;
+  bool closeRequested_ = false;
 };
 
 }  // namespace installer

@@ -190,6 +190,17 @@ const QList<Message>& messageTable() {
         "No se encontro quorix.exe en la carpeta de instalacion. Compruebe el contenido de quorix.zip.",
         "quorix.exe nao foi encontrado na pasta de instalacao. Verifique o conteudo do quorix.zip.",
         "quorix.exe non e stato trovato nella cartella di installazione. Controllare il contenuto di quorix.zip."}},
+      // Beyond the first 33: a second installation keeps the database it
+      // finds, with its data, and says so.
+      {"DeploySkipped",
+       {"База QuorixDemo уже есть: она сохранена вместе с данными, скрипт не выполнялся.",
+        "The QuorixDemo database already exists: it was kept with its data and the script was not run.",
+        "Die Datenbank QuorixDemo ist bereits vorhanden: Sie wurde mit ihren Daten beibehalten, das Skript wurde "
+        "nicht ausgefuhrt.",
+        "La base QuorixDemo existe deja : elle a ete conservee avec ses donnees et le script n'a pas ete execute.",
+        "La base QuorixDemo ya existe: se conservo con sus datos y el script no se ejecuto.",
+        "O banco QuorixDemo ja existe: foi mantido com os seus dados e o script nao foi executado.",
+        "Il database QuorixDemo esiste gia: e stato mantenuto con i suoi dati e lo script non e stato eseguito."}},
   };
   return table;
 }

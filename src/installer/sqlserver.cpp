@@ -186,4 +186,45 @@ SqlSetupConfigGuard::~SqlSetupConfigGuard() {
   if (!path_.isEmpty()) QFile::remove(path_);
 }
 
+QString sqlSetupPath() {
+  QString folder = qEnvironmentVariable("TEMP");
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return QDir(folder).filePath(QString::fromLatin1(kSqlSetupFileName));
+}
+
+#ifdef _WIN32
+bool DownloadSqlExpress(const QString& setupPath) {
+  const QFileInfo target(setupPath);
+  std::wstring error;
+  const std::optional<std::wstring> file = windows::downloadSignedFile(QString::fromLatin1(kSqlSetupUrl).toStdWString(),
+                                                                       target.fileName().toStdWString(), error);
+  if (!file) return false;
+  // The download lands in the user's temporary folder; where TEMP names
+  // another, the file moves there.
+  const QString downloaded = QString::fromStdWString(*file);
+  if (QFileInfo(downloaded) == target) return true;
+  QFile::remove(setupPath);
+  if (QFile::rename(downloaded, setupPath)) return true;
+  QFile::remove(downloaded);
+  return false;
+}
+
+bool InstallSqlExpress(const QString& setupPath) {
+  const QString domain = qEnvironmentVariable("USERDOMAIN");
+  const QString user = qEnvironmentVariable("USERNAME");
+  const QString account = domain.isEmpty() || user.isEmpty() ? user : domain + QLatin1Char('\\') + user;
+  try {
+    const QString configFile = writeSqlSetupConfig(account);
+    const SqlSetupConfigGuard guard(configFile);
+    return windows::installSqlExpress(QDir::toNativeSeparators(setupPath).toStdWString(),
+                                      sqlSetupArguments(configFile).join(QLatin1Char(' ')).toStdWString());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+#else
+bool DownloadSqlExpress(const QString&) { return false; }
+bool InstallSqlExpress(const QString&) { return false; }
+#endif
+
 }  // namespace installer

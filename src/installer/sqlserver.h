@@ -106,4 +106,21 @@ class SqlSetupConfigGuard {
   QString path_;
 };
 
+// The path the setup program is downloaded to and run from: the folder of
+// the environment variable TEMP (the system's temporary folder when it is
+// not set) and kSqlSetupFileName.
+QString sqlSetupPath();
+
+// Downloads the server setup to setupPath (sqlSetupPath()) and checks that
+// Microsoft signed it; false, with nothing left at the path, when the
+// download or the check fails. Only Windows sets a server up: elsewhere
+// always false.
+bool DownloadSqlExpress(const QString& setupPath);
+
+// Runs the setup at setupPath silently and elevated, making the SQLEXPRESS
+// instance with the account running the installer among its administrators,
+// and waits for it. True when the instance's service is there afterwards.
+// Always false where no server is set up (other than Windows).
+bool InstallSqlExpress(const QString& setupPath);
+
 }  // namespace installer

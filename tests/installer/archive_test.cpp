@@ -18,47 +18,16 @@
 
 #include "installer/files.h"
 #include "testsupport.h"
+#include "zipfixture.h"
 
 namespace {
 
 using installer::extractArchive;
 using installer::InstallError;
-
-constexpr zip_uint32_t kRegular = 0100000;
-constexpr zip_uint32_t kSymlink = 0120000;
-
-// An entry of a fixture archive; a name ending in '/' is a folder entry.
-struct ZipEntry {
-  std::string name;
-  QByteArray data = {};
-  zip_int32_t method = ZIP_CM_STORE;
-  zip_uint32_t unixMode = 0;  // type and permission bits; 0: no Unix attributes
-};
-
-void writeZip(const QString& path, const std::vector<ZipEntry>& entries) {
-  int code = 0;
-  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(zip, nullptr) << "libzip error " << code;
-  for (const ZipEntry& e : entries) {
-    zip_int64_t index = -1;
-    if (e.name.ends_with('/')) {
-      index = zip_dir_add(zip, e.name.c_str(), ZIP_FL_ENC_UTF_8);
-    } else {
-      zip_source_t* source = zip_source_buffer(zip, e.data.constData(), e.data.size(), 0);
-      index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-      if (index < 0) {
-        zip_source_free(source);
-      } else {
-        EXPECT_EQ(zip_set_file_compression(zip, index, e.method, 0), 0) << zip_strerror(zip);
-      }
-    }
-    EXPECT_GE(index, 0) << e.name << ": " << zip_strerror(zip);
-    if (index >= 0 && e.unixMode != 0) {
-      EXPECT_EQ(zip_file_set_external_attributes(zip, index, 0, ZIP_OPSYS_UNIX, e.unixMode << 16), 0);
-    }
-  }
-  EXPECT_EQ(zip_close(zip), 0) << zip_strerror(zip);
-}
+using zipfixture::kRegular;
+using zipfixture::kSymlink;
+using zipfixture::writeZip;
+using zipfixture::ZipEntry;
 
 // Everything below a folder: files with their contents, folders as "name/".
 using Tree = std::map<std::string, std::string>;

@@ -62,12 +62,13 @@ const QStringList kKeys = {"Title",
                            "FailMsg",
                            "AppDataFail",
                            "MissingExeRun",
-                           "MissingExeShortcut"};
+                           "MissingExeShortcut",
+                           "DeploySkipped"};
 
 TEST(InstallerMessages, TheTableInOrderWithEveryText) {
   const QList<installer::Message>& table = installer::messageTable();
-  ASSERT_EQ(table.size(), 33);
-  for (int i = 0; i < 33; ++i) {
+  ASSERT_EQ(table.size(), kKeys.size());
+  for (int i = 0; i < kKeys.size(); ++i) {
     EXPECT_EQ(QString::fromLatin1(table[i].key), kKeys[i]);
     for (const char* text : table[i].text) EXPECT_FALSE(QString::fromUtf8(text).isEmpty()) << table[i].key;
   }

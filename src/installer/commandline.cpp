@@ -1,0 +1,111 @@
+#include "installer/commandline.h"
+
+#include <QLocale>
+
+#include "installer/files.h"
+#include "installer/messages.h"
+
+namespace installer {
+namespace {
+
+bool knownLanguage(const QString& code) {
+  for (const char* known : kLanguageCodes)
+    if (code == QLatin1String(known)) return true;
+  return false;
+}
+
+void print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+  CommandLine line;
+  for (qsizetype i = 0; i < arguments.size() && line.error.isEmpty(); ++i) {
+    const QString& argument = arguments[i];
+    // An option with a value: the next argument, or what follows '='.
+    auto value = [&](const QString& name, QString& into) {
+      if (argument == name) {
+        if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--"))) {
+          line.error = QStringLiteral("%1 needs a value.").arg(name);
+          return true;
+        }
+        into = arguments[++i];
+        return true;
+      }
+      if (argument.startsWith(name + QLatin1Char('='))) {
+        into = argument.mid(name.size() + 1);
+        return true;
+      }
+      return false;
+    };
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      line.help = true;
+    } else if (argument == QLatin1String("--unattended")) {
+      line.unattended = true;
+    } else if (argument == QLatin1String("--no-desktop-shortcut")) {
+      line.options.shortcuts.desktop = false;
+    } else if (argument == QLatin1String("--no-menu-entry")) {
+      line.options.shortcuts.programsMenu = false;
+    } else if (argument == QLatin1String("--no-start")) {
+      line.options.runAfterInstall = false;
+    } else if (value(QStringLiteral("--target"), line.options.target)) {
+      if (line.error.isEmpty() && trimmedTarget(line.options.target).isEmpty())
+        line.error = QStringLiteral("--target needs a folder.");
+    } else if (value(QStringLiteral("--language"), line.options.languageCode)) {
+      if (line.error.isEmpty() && !knownLanguage(line.options.languageCode))
+        line.error = QStringLiteral("Unknown language '%1': use one of ru, en, de, fr, es, pt, it.")
+                         .arg(line.options.languageCode);
+    } else {
+      line.error = QStringLiteral("Unknown option '%1'.").arg(argument);
+    }
+  }
+  return line;
+}
+
+QString usageText() {
+  return QStringLiteral(
+             "Usage: QuorixInstaller [options]\n"
+             "\n"
+             "Installs Quorix Desk from quorix.zip beside the installer: unpacks the program, finds a database\n"
+             "server (the embedded engine when there is none), creates the demo database QuorixDemo (an existing\n"
+             "one is kept), writes the settings file, makes the shortcuts and starts the program.\n"
+             "Without --unattended the options preset the installer's window.\n"
+             "\n"
+             "Options:\n"
+             "  --unattended           install without a window; the log goes to standard output, an error\n"
+             "                         to standard error, and the exit code is 1 after a failure\n"
+             "  --target DIR           the installation folder (default: %1)\n"
+             "  --language CODE        ru, en, de, fr, es, pt or it: the installer's and the program's\n"
+             "                         language (default: from the user's interface language)\n"
+             "  --no-desktop-shortcut  no shortcut on the desktop\n"
+             "  --no-menu-entry        no entry in the programs menu\n"
+             "  --no-start             do not start the program afterwards\n"
+             "  -h, --help             show this text\n")
+      .arg(defaultTarget());
+}
+
+int runUnattended(InstallOptions options, std::FILE* out, std::FILE* err, const InstallEnvironment& environment) {
+  if (options.target.isEmpty()) options.target = defaultTarget();
+  if (options.languageCode.isEmpty())
+    options.languageCode = LanguageCode(DetectLanguageIndex(QLocale::system().uiLanguages()));
+  const QString& language = options.languageCode;
+  QString error;
+  try {
+    runInstallation(
+        options, [&](const QString& text) { print(out, logLine(text)); }, environment);
+    return ExitSuccess;
+  } catch (const InstallError& e) {
+    error = e.message();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  print(out, logLine(messageText(QStringLiteral("ErrorPrefix"), language) + error));
+  print(err, messageText(QStringLiteral("FailMsg"), language) + QLatin1Char(' ') + error);
+  return ExitFailed;
+}
+
+}  // namespace installer

@@ -1,0 +1,44 @@
+#pragma once
+// The installer's command line: options that preset the window, and an
+// unattended installation that runs the same steps without a window, for
+// administrators who install from a script.
+//
+//   QuorixInstaller [--unattended] [--target DIR] [--language CODE]
+//                   [--no-desktop-shortcut] [--no-menu-entry] [--no-start]
+//   QuorixInstaller --help
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+#include "installer/installation.h"
+
+namespace installer {
+
+struct CommandLine {
+  bool help = false;
+  bool unattended = false;
+  // The folder and the language are empty when not given.
+  InstallOptions options;
+  // Why the command line cannot be used; empty when it can.
+  QString error;
+};
+
+// Reads the arguments after the program's name. "--target DIR" and
+// "--target=DIR" both work, likewise for --language, whose code must be one
+// of ru, en, de, fr, es, pt, it.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString usageText();
+
+// Exit codes of a run from the command line.
+enum ExitCode { ExitSuccess = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// The unattended installation: the log lines (time, two blanks, text) on
+// out as they happen; after a failure the error's log line there too, the
+// failure's message on err, and ExitFailed. An empty folder is the default
+// folder, an empty language the one of the user's interface.
+int runUnattended(InstallOptions options, std::FILE* out, std::FILE* err, const InstallEnvironment& environment = {});
+
+}  // namespace installer

@@ -1,0 +1,456 @@
+// The whole installation: the steps in their order with their log lines, the
+// server-setup branch, failures that end the run and what they leave, the
+// window running it off its own thread (busy state, dialogs, Close during a
+// run), and the command line with its unattended run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "installer/commandline.h"
+#include "installer/files.h"
+#include "installer/installation.h"
+#include "installer/installerform.h"
+#include "installer/launch.h"
+#include "installer/messages.h"
+#include "installer/sqlserver.h"
+#include "platform/ui/messagebox.h"
+#include "scopedenv.h"
+#include "testsupport.h"
+#include "zipfixture.h"
+
+namespace {
+
+using installer::InstallEnvironment;
+using installer::InstallOptions;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+QString en(const char* key) { return installer::messageText(QString::fromLatin1(key), QStringLiteral("en")); }
+
+QByteArray sourceFile(const char* path) { return testsupport::readFile(testsupport::sourceDir() + "/" + path); }
+
+// The program archive as the build makes it, in small: a client that is a
+// shell script, and both editions of the database script (the embedded one
+// replaceable, to make the deployment fail).
+void writeArchive(const QString& path, bool withClient = true,
+                  const QByteArray& embeddedScript = sourceFile("sql/embedded/CreateQuorixDemo.sql")) {
+  std::vector<zipfixture::ZipEntry> entries = {
+      {"CreateQuorixDemo.sql", sourceFile("sql/CreateQuorixDemo.sql")},
+      {"embedded/", {}},
+      {"embedded/CreateQuorixDemo.sql", embeddedScript, ZIP_CM_DEFLATE},
+      {"lang_en.ini", "[Form1]\n"},
+  };
+  const QString client = QFileInfo(installer::exePath(QStringLiteral("/x"))).fileName();
+  if (withClient)
+    entries.push_back({client.toStdString(), "#!/bin/sh\nexit 0\n", ZIP_CM_STORE, zipfixture::kRegular | 0755});
+  zipfixture::writeZip(path, entries);
+}
+
+// Probes of a machine without any server, where the embedded engine does not
+// serve either: the setup branch is taken.
+struct NoServer : installer::SqlProbes {
+  std::optional<QStringList> registryInstanceNames() override { return std::nullopt; }
+  bool serviceExists(const QString&) override { return false; }
+  bool linuxServerInstalled() override { return false; }
+  bool embeddedEngineFallback() override { return false; }
+};
+
+// A user of its own for each test: the settings folder, the engine's data
+// folder, the desktop and the menu, an installation folder with a blank in
+// its name, the archive beside a stand-in installer, and the client's start
+// recorded instead of made.
+class InstallationTest : public testsupport::FreshFoldersTest {
+ protected:
+  void SetUp() override {
+    FreshFoldersTest::SetUp();
+    env_.set("HOME", QFile::encodeName(home_.path()));
+    env_.set("XDG_DATA_HOME", QFile::encodeName(home_.file("data")));
+    env_.set("XDG_DESKTOP_DIR", QFile::encodeName(home_.file("Desktop")));
+    env_.set("TEMP", QFile::encodeName(home_.file("tmp")));
+    QDir().mkpath(home_.file("tmp"));
+    writeArchive(archive());
+    environment_.archive = archive();
+    installer::setStartHook([this](const QString& program, const QString& folder, QString&) {
+      const std::lock_guard lock(mutex_);
+      started_ << program + QStringLiteral(" in ") + folder;
+      return true;
+    });
+  }
+  void TearDown() override {
+    installer::setStartHook({});
+    FreshFoldersTest::TearDown();
+  }
+
+  QString archive() const { return installerDir_.file("quorix.zip"); }
+  QString target() const { return home_.file("My Programs/Quorix Desk"); }
+  QString settings() const { return appData_.file("QuorixDesk/quorix.ini"); }
+  QStringList started() {
+    const std::lock_guard lock(mutex_);
+    return started_;
+  }
+
+  InstallOptions options(bool shortcuts = true, bool run = true) const {
+    InstallOptions o;
+    o.target = QStringLiteral("  ") + target() + QStringLiteral("\t\n");
+    o.languageCode = QStringLiteral("en");
+    o.shortcuts = {shortcuts, shortcuts};
+    o.runAfterInstall = run;
+    return o;
+  }
+
+  // The texts logged by one run and the message of the error that ended it
+  // (empty after a success).
+  struct Run {
+    QStringList log;
+    QString error;
+  };
+  Run install(const InstallOptions& o) {
+    Run run;
+    try {
+      installer::runInstallation(
+          o, [&](const QString& text) { run.log << text; }, environment_);
+    } catch (const std::exception& e) {
+      run.error = QString::fromUtf8(e.what());
+    }
+    return run;
+  }
+
+  ScopedEnv env_;
+  testsupport::TempDir home_, installerDir_;
+  InstallEnvironment environment_;
+  std::mutex mutex_;
+  QStringList started_;
+};
+
+TEST_F(InstallationTest, EveryStepInOrderAndASecondRunKeepsTheDatabase) {
+  const Run first = install(options());
+  EXPECT_EQ(first.error, QString());
+  EXPECT_THAT(first.log, ElementsAreArray({en("CheckArchive"), en("Unpack"), en("CheckSql"),
+                                           en("SqlFound") + "(embedded)", en("DeployDb"), en("CreateIni"),
+                                           en("CreateShortcuts"), en("RunApp"), en("SuccessLog")}));
+  // The folder trimmed, and every file pointing into it.
+  EXPECT_TRUE(QFileInfo(installer::exePath(target())).isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(target() + "/embedded/CreateQuorixDemo.sql"));
+  EXPECT_TRUE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixDemo.sqlite")));
+  EXPECT_THAT(testsupport::readFile(settings()).toStdString(), HasSubstr("Server=(embedded)\r\n"));
+  EXPECT_THAT(testsupport::readFile(settings()).toStdString(), HasSubstr("code=en\r\n"));
+  EXPECT_EQ(testsupport::readFile(target() + "/quorix.ini"), testsupport::readFile(settings()));
+  const QByteArray entry = testsupport::readFile(home_.file("Desktop/quorix-desk.desktop"));
+  EXPECT_THAT(entry.toStdString(), HasSubstr(("Path=" + target()).toStdString()));
+  EXPECT_TRUE(QFileInfo::exists(home_.file("data/applications/quorix-desk.desktop")));
+  EXPECT_EQ(started(), QStringList{installer::exePath(target()) + " in " + target()});
+
+  // The second run repeats the steps but keeps the database and says so.
+  const Run second = install(options());
+  EXPECT_EQ(second.error, QString());
+  ASSERT_GE(second.log.size(), 6);
+  EXPECT_EQ(second.log[4], en("DeployDb"));
+  EXPECT_EQ(second.log[5], en("DeploySkipped"));
+  EXPECT_EQ(second.log.last(), en("SuccessLog"));
+  EXPECT_EQ(started().size(), 2);
+}
+
+TEST_F(InstallationTest, OptionsLeaveOutTheirSteps) {
+  const Run none = install(options(false, false));
+  EXPECT_EQ(none.error, QString());
+  EXPECT_THAT(none.log,
+              ElementsAreArray({en("CheckArchive"), en("Unpack"), en("CheckSql"), en("SqlFound") + "(embedded)",
+                                en("DeployDb"), en("CreateIni"), en("SuccessLog")}));
+  EXPECT_FALSE(QFileInfo::exists(home_.file("Desktop/quorix-desk.desktop")));
+  EXPECT_TRUE(started().isEmpty());
+
+  // Without shortcuts the client is not looked for until the start.
+  writeArchive(archive(), /*withClient=*/false);
+  testsupport::TempDir other;
+  InstallOptions o = options(false, true);
+  o.target = other.path();
+  const Run run = install(o);
+  EXPECT_EQ(run.error, en("MissingExeRun"));
+  EXPECT_EQ(run.log.last(), en("RunApp"));
+  EXPECT_FALSE(run.log.contains(en("CreateShortcuts")));
+}
+
+TEST_F(InstallationTest, FailuresEndTheRunAndKeepWhatWasDone) {
+  // Nothing to install from: two lines and nothing unpacked.
+  QFile::remove(archive());
+  Run run = install(options());
+  EXPECT_EQ(run.log, QStringList{en("CheckArchive")});
+  EXPECT_EQ(run.error, en("MissingArchive"));
+  EXPECT_FALSE(QFileInfo::exists(target()));
+
+  // A folder of blanks only: nothing at all.
+  InstallOptions blank = options();
+  blank.target = QStringLiteral(" \t ");
+  run = install(blank);
+  EXPECT_TRUE(run.log.isEmpty());
+  EXPECT_EQ(run.error, en("EmptyTarget"));
+
+  // A script that fails in its second batch: the program stays unpacked, no
+  // settings file is written and no database is left half made.
+  writeArchive(archive(), true, "CREATE DATABASE QuorixDemo\nGO\nTHIS IS NOT SQL\nGO\n");
+  run = install(options());
+  EXPECT_EQ(run.log.last(), en("DeployDb"));
+  EXPECT_THAT(run.error.toStdString(), HasSubstr("failed in batch 2 (line 3)"));
+  EXPECT_TRUE(QFileInfo::exists(installer::exePath(target())));
+  EXPECT_FALSE(QFileInfo::exists(settings()));
+  EXPECT_FALSE(QFileInfo::exists(target() + "/quorix.ini"));
+  EXPECT_FALSE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixDemo.sqlite")));
+}
+
+TEST_F(InstallationTest, WithoutAServerTheSetupIsDownloadedOnlyWhenMissing) {
+  struct Case {
+    bool setupThere, downloads, installs;
+    QStringList log;  // after CheckSql
+    const char* error;
+  };
+  const Case cases[] = {
+      {true, true, false, {en("SqlMissing"), en("InstallSql")}, "InstallSqlFail"},
+      {false, false, true, {en("SqlMissing"), en("DownloadSql")}, "DownloadFail"},
+      {false, true, false, {en("SqlMissing"), en("DownloadSql"), en("InstallSql")}, "InstallSqlFail"},
+  };
+  const QString setup = home_.file("tmp/SQLEXPR_x64_ENU.exe");
+  EXPECT_EQ(QDir::cleanPath(installer::sqlSetupPath()), QDir::cleanPath(setup));
+  for (const Case& c : cases) {
+    QFile::remove(setup);
+    if (c.setupThere) testsupport::writeFile(setup, "setup");
+    QStringList calls;
+    environment_.probes = [] { return std::make_unique<NoServer>(); };
+    environment_.downloadSqlExpress = [&](const QString& path) {
+      calls << "download " + path;
+      if (c.downloads) testsupport::writeFile(path, "setup");
+      return c.downloads;
+    };
+    environment_.installSqlExpress = [&](const QString& path) {
+      calls << "install " + path;
+      return c.installs;
+    };
+    const Run run = install(options());
+    EXPECT_EQ(run.log.mid(3), c.log) << c.error;
+    EXPECT_EQ(run.error, en(c.error));
+    QStringList expected;
+    if (!c.setupThere) expected << "download " + installer::sqlSetupPath();
+    if (c.downloads) expected << "install " + installer::sqlSetupPath();
+    EXPECT_EQ(calls, expected) << c.error;
+    EXPECT_FALSE(QFileInfo::exists(settings()));
+  }
+}
+
+// The window: the same steps off its thread, the log lines with their time,
+// the dialogs, the busy state.
+class InstallerWindowTest : public InstallationTest {
+ protected:
+  void SetUp() override {
+    InstallationTest::SetUp();
+    platform::MessageBox::setTestMode(true);
+    platform::MessageBox::clearShown();
+    form_ = std::make_unique<installer::InstallerForm>();
+    form_->setOptions(target(), QStringLiteral("en"), {true, true}, true);
+    form_->setEnvironment(environment_);
+    form_->show();
+  }
+  void TearDown() override {
+    form_.reset();
+    platform::MessageBox::setTestMode(false);
+    InstallationTest::TearDown();
+  }
+
+  template <typename T>
+  T* control(const char* name) {
+    return form_->findChild<T*>(QString::fromLatin1(name));
+  }
+  void click() { control<QPushButton>("FInstallButton")->click(); }
+  // Lets the window handle what the run posts until the run has ended.
+  void waitForTheEnd() {
+    QElapsedTimer timer;
+    timer.start();
+    while (form_->installing() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(form_->installing());
+    testsupport::handlePostedEvents();
+  }
+  QStringList logLines() { return control<QPlainTextEdit>("FLog")->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+  std::unique_ptr<installer::InstallerForm> form_;
+};
+
+TEST_F(InstallerWindowTest, ARunLogsEachStepWithItsTimeAndEndsIdle) {
+  ASSERT_TRUE(control<QPushButton>("FInstallButton")->isVisible());
+  click();
+  EXPECT_TRUE(form_->installing());
+  EXPECT_FALSE(control<QPushButton>("FInstallButton")->isEnabled());
+  EXPECT_TRUE(control<QPushButton>("FCloseButton")->isEnabled());
+  waitForTheEnd();
+
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 9);
+  const QRegularExpression timed(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]  (.*)$"));
+  for (const QString& line : lines) EXPECT_TRUE(timed.match(line).hasMatch()) << line.toStdString();
+  EXPECT_EQ(timed.match(lines[3]).captured(2), en("SqlFound") + "(embedded)");
+  EXPECT_EQ(timed.match(lines.last()).captured(2), en("SuccessLog"));
+  EXPECT_EQ(control<QLabel>("FProgressLabel")->text(), en("SuccessLog"));
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("SuccessMsg")});
+  EXPECT_TRUE(control<QPushButton>("FInstallButton")->isEnabled());
+  EXPECT_EQ(started().size(), 1);
+
+  // Again: the log keeps the first run's lines.
+  click();
+  waitForTheEnd();
+  EXPECT_EQ(logLines().size(), 19);
+}
+
+TEST_F(InstallerWindowTest, FailuresAndAnEmptyFolder) {
+  control<QLineEdit>("FTargetEdit")->setText(QStringLiteral("   "));
+  click();
+  EXPECT_FALSE(form_->installing());
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("EmptyTarget")});
+  EXPECT_TRUE(logLines().isEmpty());
+  EXPECT_TRUE(control<QPushButton>("FInstallButton")->isEnabled());
+
+  platform::MessageBox::clearShown();
+  QFile::remove(archive());
+  control<QLineEdit>("FTargetEdit")->setText(target());
+  click();
+  waitForTheEnd();
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith("  " + en("ErrorPrefix") + en("MissingArchive")));
+  EXPECT_EQ(control<QLabel>("FProgressLabel")->text(), en("ErrorPrefix") + en("MissingArchive"));
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("FailMsg") + "\r\n" + en("MissingArchive")});
+  EXPECT_TRUE(control<QPushButton>("FInstallButton")->isEnabled());
+}
+
+TEST_F(InstallerWindowTest, CloseDuringARunWaitsForItsEnd) {
+  // The download holds the run until the test lets it go; the window answers
+  // meanwhile.
+  std::atomic<bool> release = false;
+  InstallEnvironment held = environment_;
+  held.probes = [] { return std::make_unique<NoServer>(); };
+  held.downloadSqlExpress = [&](const QString&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return false;
+  };
+  form_->setEnvironment(held);
+  QFile::remove(installer::sqlSetupPath());
+  click();
+  QElapsedTimer timer;
+  timer.start();
+  while (!logLines().join('\n').contains(en("DownloadSql")) && timer.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(control<QLabel>("FProgressLabel")->text(), en("DownloadSql"));
+
+  EXPECT_FALSE(form_->close());
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_TRUE(form_->installing());
+  release = true;
+  waitForTheEnd();
+  // The failure still speaks; then the window is gone.
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("FailMsg") + "\r\n" + en("DownloadFail")});
+  EXPECT_FALSE(form_->isVisible());
+}
+
+TEST(InstallerCommandLine, OptionsAndTheirErrors) {
+  struct Case {
+    QStringList arguments;
+    bool unattended, desktop, menu, start;
+    const char* target;
+    const char* language;
+    const char* error;  // part of the error; "" for none
+  };
+  const Case cases[] = {
+      {{}, false, true, true, true, "", "", ""},
+      {{"--unattended", "--target", "/opt/q d", "--language=de", "--no-desktop-shortcut", "--no-menu-entry",
+        "--no-start"},
+       true,
+       false,
+       false,
+       false,
+       "/opt/q d",
+       "de",
+       ""},
+      {{"--target=/x", "--language", "pt"}, false, true, true, true, "/x", "pt", ""},
+      {{"--language", "xx"}, false, true, true, true, "", "xx", "Unknown language 'xx'"},
+      {{"--target"}, false, true, true, true, "", "", "--target needs a value"},
+      {{"--target", "--no-start"}, false, true, true, true, "", "", "--target needs a value"},
+      {{"--target=  "}, false, true, true, true, "  ", "", "--target needs a folder"},
+      {{"--silent"}, false, true, true, true, "", "", "Unknown option '--silent'"},
+  };
+  for (const Case& c : cases) {
+    const installer::CommandLine line = installer::parseCommandLine(c.arguments);
+    const std::string name = c.arguments.join(' ').toStdString();
+    EXPECT_THAT(line.error.toStdString(), HasSubstr(c.error)) << name;
+    EXPECT_EQ(line.error.isEmpty(), QByteArray(c.error).isEmpty()) << name;
+    if (!line.error.isEmpty()) continue;
+    EXPECT_EQ(line.unattended, c.unattended) << name;
+    EXPECT_EQ(line.options.shortcuts.desktop, c.desktop) << name;
+    EXPECT_EQ(line.options.shortcuts.programsMenu, c.menu) << name;
+    EXPECT_EQ(line.options.runAfterInstall, c.start) << name;
+    EXPECT_EQ(line.options.target, QString::fromUtf8(c.target)) << name;
+    EXPECT_EQ(line.options.languageCode, QString::fromUtf8(c.language)) << name;
+  }
+  EXPECT_TRUE(installer::parseCommandLine({"-h"}).help);
+  for (const char* option : {"--unattended", "--target DIR", "--language CODE", "--no-desktop-shortcut",
+                             "--no-menu-entry", "--no-start", "--help"})
+    EXPECT_THAT(installer::usageText().toStdString(), HasSubstr(option));
+}
+
+// The installer program itself, copied beside a fixture archive, without a
+// display.
+TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
+  const QString program = installerDir_.file("QuorixInstaller");
+  ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  auto run = [&](const QStringList& arguments) {
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.start(program, arguments);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
+  };
+
+  auto [code, out, err] = run({"--unattended", "--target", target(), "--language", "en", "--no-start"});
+  EXPECT_EQ(code, 0) << err.toStdString();
+  QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 8) << out.toStdString();
+  EXPECT_TRUE(lines.first().endsWith("  " + en("CheckArchive")));
+  EXPECT_TRUE(lines.last().endsWith("  " + en("SuccessLog")));
+  EXPECT_TRUE(QFileInfo::exists(settings()));
+  EXPECT_TRUE(QFileInfo::exists(home_.file("Desktop/quorix-desk.desktop")));
+
+  QFile::remove(archive());
+  std::tie(code, out, err) = run({"--unattended", "--target", target(), "--language", "de"});
+  EXPECT_EQ(code, installer::ExitFailed);
+  const QString missing = installer::messageText("MissingArchive", "de");
+  EXPECT_TRUE(out.trimmed().endsWith(installer::messageText("ErrorPrefix", "de") + missing)) << out.toStdString();
+  EXPECT_EQ(err.trimmed(), installer::messageText("FailMsg", "de") + " " + missing);
+
+  std::tie(code, out, err) = run({"--unattended", "--bogus"});
+  EXPECT_EQ(code, installer::ExitUsage);
+  EXPECT_THAT(err.toStdString(), HasSubstr("--bogus"));
+  EXPECT_TRUE(out.isEmpty());
+
+  std::tie(code, out, err) = run({"--help"});
+  EXPECT_EQ(code, 0);
+  EXPECT_THAT(out.toStdString(), HasSubstr("--no-menu-entry"));
+}
+
+}  // namespace
