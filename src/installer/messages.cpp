@@ -193,14 +193,13 @@ const QList<Message>& messageTable() {
       // Beyond the first 33: a second installation keeps the database it
       // finds, with its data, and says so.
       {"DeploySkipped",
-       {"База QuorixDemo уже есть: она сохранена вместе с данными, скрипт не выполнялся.",
-        "The QuorixDemo database already exists: it was kept with its data and the script was not run.",
-        "Die Datenbank QuorixDemo ist bereits vorhanden: Sie wurde mit ihren Daten beibehalten, das Skript wurde "
-        "nicht ausgefuhrt.",
-        "La base QuorixDemo existe deja : elle a ete conservee avec ses donnees et le script n'a pas ete execute.",
-        "La base QuorixDemo ya existe: se conservo con sus datos y el script no se ejecuto.",
-        "O banco QuorixDemo ja existe: foi mantido com os seus dados e o script nao foi executado.",
-        "Il database QuorixDemo esiste gia: e stato mantenuto con i suoi dati e lo script non e stato eseguito."}},
+       {"База QuorixDemo уже есть и сохранена вместе с данными.",
+        "The QuorixDemo database exists already and was kept with its data.",
+        "Die Datenbank QuorixDemo ist schon vorhanden und bleibt mit ihren Daten.",
+        "La base QuorixDemo existe deja et a ete conservee avec ses donnees.",
+        "La base QuorixDemo ya existe y se conservo con sus datos.",
+        "O banco QuorixDemo ja existe e foi mantido com os seus dados.",
+        "Il database QuorixDemo esiste gia ed e stato mantenuto con i suoi dati."}},
   };
   return table;
 }
