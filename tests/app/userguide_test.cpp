@@ -57,6 +57,10 @@ TEST(UserGuide, EachLanguageBuiltBesideTheClient) {
       {"guide_ru.md", "Quorix_User_Guide.docx", "ru-RU", "Вход в программу"},
       {"guide_en.md", "Quorix_User_Guide_EN.docx", "en-GB", "Signing in"},
       {"guide_de.md", "Quorix_User_Guide_DE.docx", "de-DE", "Anmelden"},
+      {"guide_fr.md", "Quorix_User_Guide_FR.docx", "fr-FR", "Se connecter"},
+      {"guide_es.md", "Quorix_User_Guide_ES.docx", "es-ES", "Acceder al programa"},
+      {"guide_it.md", "Quorix_User_Guide_IT.docx", "it-IT", "Accedere al programma"},
+      {"guide_pt.md", "Quorix_User_Guide_PT.docx", "pt-BR", "Entrar no programa"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.docx);
