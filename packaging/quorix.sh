@@ -60,10 +60,14 @@ fi
 [ -n "${APPDATA:-}" ] || [ -n "${XDG_CONFIG_HOME:-}" ] || [ -n "${HOME:-}" ] || fail "HOME is not set"
 settings="${APPDATA:-${XDG_CONFIG_HOME:-$HOME/.config}}/QuorixDesk/quorix.ini"
 if [ ! -f "$settings" ]; then
-  mkdir -p "$(dirname "$settings")"
-  printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
-    'WindowsAuth=1' '[LANGUAGE]' "code=$lang" >"$settings.new.$$"
-  mv -f "$settings.new.$$" "$settings"
+  part="$settings.new.$$"
+  if ! mkdir -p "$(dirname "$settings")" ||
+    ! printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
+      'WindowsAuth=1' '[LANGUAGE]' "code=$lang" >"$part" ||
+    ! mv -f "$part" "$settings"; then
+    rm -f "$part"
+    fail "the settings file $settings could not be written"
+  fi
 fi
 
 exec "$dir/quorix" "$@"
