@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up Quorix Desk on Debian 12 and then runs it or its tests.
 #
-#   scripts/setup.sh run    install dependencies, build, prepare the embedded
-#                           demo database when it is missing, start the client
-#   scripts/setup.sh test   install dependencies, build, run all tests; then
+#   scripts/setup.sh run    install dependencies, build, start the client
+#                           through the launcher of the Debian package, which
+#                           prepares the embedded demo database and the
+#                           settings file when they are missing
+#   scripts/setup.sh test   install dependencies, build, make the Debian
+#                           package in build/, run all tests; then
 #                           build again in build-asan/ with AddressSanitizer,
 #                           LeakSanitizer and UndefinedBehaviorSanitizer and
 #                           run all tests there too; fails if either run fails
@@ -31,6 +34,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   pandoc
+  dpkg-dev file
 )
 
 missing=()
@@ -62,6 +66,10 @@ cmake --build "$build" --parallel
 
 if [ "$mode" = test ]; then
   status=0
+  # The Debian package, quorix-desk_<version>_<arch>.deb in build/ (cpack's
+  # dpkg-shlibdeps needs dpkg-dev and file).
+  step "package"
+  (cd "$build" && cpack -G DEB) || status=1
   step "tests"
   (cd "$build" && ctest --output-on-failure --parallel "$(nproc)") || status=1
 
@@ -78,22 +86,8 @@ if [ "$mode" = test ]; then
   exit "$status"
 fi
 
-# The demo database lives in the embedded engine's data folder of this user.
-data="${XDG_DATA_HOME:-$HOME/.local/share}/QuorixDesk"
-if [ ! -f "$data/QuorixDemo.sqlite" ]; then
-  echo "Creating the demo database QuorixDemo in $data"
-  if ! "$build/bin/quorixdb" --script "$root/sql/embedded/CreateQuorixDemo.sql"; then
-    # Leave no half-made database behind: the next run tries again.
-    "$build/bin/quorixdb" --query "DROP DATABASE IF EXISTS QuorixDemo" || true
-    exit 1
-  fi
-fi
-# A newcomer's first start: the settings file the installer would write, so
-# that the sign-in opens ready for the demo database with this account.
-settings="${APPDATA:-${XDG_CONFIG_HOME:-$HOME/.config}}/QuorixDesk/quorix.ini"
-if [ ! -f "$settings" ]; then
-  mkdir -p "$(dirname "$settings")"
-  printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
-    'WindowsAuth=1' '[LANGUAGE]' 'code=ru' > "$settings"
-fi
-exec "$build/bin/quorix"
+# A newcomer's first start, as the package's launcher makes it: the demo
+# database when missing, and the settings file the installer would write, so
+# that the sign-in opens ready for the demo database with this account, in
+# Russian; then the client.
+QUORIX_PROGRAM_DIR="$build/bin" QUORIX_LANGUAGE=ru exec "$root/packaging/quorix.sh"

@@ -1,0 +1,96 @@
+#!/bin/sh
+# The Debian package that cpack made into DEBDIR: its name and control
+# fields, exactly the files of an installation with their owners and modes,
+# every file as shipped, and programs that run from where it puts them.
+#
+#   deb_test.sh DEBDIR SOURCE_DIR BIN_DIR VERSION
+set -eu
+debdir=$1 source=$2 bin=$3 version=$4
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+arch=$(dpkg --print-architecture)
+deb="$debdir/quorix-desk_${version}_${arch}.deb"
+[ -f "$deb" ] || { echo "FAIL: no $deb; $debdir holds: $(ls "$debdir")" >&2; exit 1; }
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quorix-desk ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+case $(field Maintainer) in *"Quorix Desk developers <"*@*">") ;; *) fail "Maintainer is '$(field Maintainer)'" ;; esac
+[ -n "$(field Description)" ] || fail "no Description"
+depends=", $(field Depends),"
+# libqt6widgets6 comes from dpkg-shlibdeps, the platform plugins are named by
+# hand; the client does not start without either.
+for d in libqt6widgets6 libsqlite3-0 libodbc2 qt6-qpa-plugins; do
+  case $depends in *", $d"[\ ,]*) ;; *) fail "Depends lacks $d: $depends" ;; esac
+done
+case ", $(field Recommends)," in *", tdsodbc,"*) ;; *) fail "Recommends lacks tdsodbc" ;; esac
+
+# The files: exactly these, owned by root, programs 0755 and data 0644,
+# every folder 0755.
+opt=opt/quorix-desk
+{
+  printf '%s\n' "$opt/quorix rwxr-xr-x" "$opt/quorixdb rwxr-xr-x" "usr/bin/quorix rwxr-xr-x" \
+    "$opt/quorix.png rw-r--r--" "$opt/CreateQuorixDemo.sql rw-r--r--" \
+    "$opt/embedded/CreateQuorixDemo.sql rw-r--r--" \
+    "usr/share/applications/quorix-desk.desktop rw-r--r--" \
+    "usr/share/icons/hicolor/256x256/apps/quorix-desk.png rw-r--r--"
+  for f in "$source"/dist/* "$bin"/Quorix_User_Guide*.docx; do
+    printf '%s\n' "$opt/${f##*/} rw-r--r--"
+  done
+} | sort >"$work/expected"
+dpkg-deb -c "$deb" >"$work/listing"
+grep -q "$opt/lang_ru.ini" "$work/expected" && grep -q "$opt/Quorix_User_Guide_EN.docx" "$work/expected" ||
+  fail "the language files or guides are missing from the build"
+awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6, substr($1, 2) }' "$work/listing" | sort >"$work/files"
+cmp -s "$work/expected" "$work/files" || fail "files differ (< expected, > in the package):
+$(diff "$work/expected" "$work/files" || true)"
+awk '$2 != "root/root" { print }' "$work/listing" | grep . && fail "entries not owned by root/root"
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' "$work/listing" | grep . && fail "folders not 0755"
+
+# Every file as shipped (the programs are stripped, so they only run).
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+while read -r shipped origin; do
+  cmp -s "$root/$shipped" "$origin" || fail "$shipped differs from $origin"
+done <<EOT
+$opt/CreateQuorixDemo.sql $source/sql/CreateQuorixDemo.sql
+$opt/embedded/CreateQuorixDemo.sql $source/sql/embedded/CreateQuorixDemo.sql
+$opt/quorix.png $source/resources/quorix.png
+$opt/lang_ru.ini $source/dist/lang_ru.ini
+$opt/Quorix_User_Guide.docx $bin/Quorix_User_Guide.docx
+usr/bin/quorix $source/packaging/quorix.sh
+usr/share/applications/quorix-desk.desktop $source/packaging/quorix-desk.desktop
+usr/share/icons/hicolor/256x256/apps/quorix-desk.png $source/resources/quorix.png
+EOT
+desktop-file-validate "$root/usr/share/applications/quorix-desk.desktop" || fail "the desktop entry is not valid"
+
+# The programs run: quorixdb answers a query in a data folder of its own;
+# the client finds its libraries and gets as far as loading the platform
+# plugin, then is stopped (it would wait for a person at the sign-in).
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+mkdir -p "$HOME"
+[ "$("$root/$opt/quorixdb" --data-dir "$work/data" --query "SELECT 6*7 AS answer")" = "$(printf 'answer\n42')" ] ||
+  fail "quorixdb from the package does not answer"
+QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 "$root/$opt/quorix" >"$work/client.log" 2>&1 &
+client=$!
+until grep -q 'libqoffscreen.so" loaded library' "$work/client.log"; do
+  if ! kill -0 "$client" 2>/dev/null; then
+    fail "the client from the package ended before it loaded its platform plugin: $(tail -5 "$work/client.log")"
+    break
+  fi
+  sleep 0.1
+done
+kill "$client" 2>/dev/null || true
+wait "$client" 2>/dev/null || true
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package $deb checked"
