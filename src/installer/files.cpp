@@ -1,6 +1,5 @@
 #include "installer/files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +12,8 @@
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/system.h"
 
 namespace installer {
 
@@ -207,7 +208,7 @@ void writeFile(zip_t* zip, const Entry& entry) {
 }  // namespace
 
 QString installerDir() {
-  QString dir = QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
+  QString dir = QDir::fromNativeSeparators(platform::programDir());
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
 }

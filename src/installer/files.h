@@ -23,7 +23,7 @@ class InstallError : public std::runtime_error {
   QString message_;
 };
 
-// The folder of the running installer, with '/' as separator and at the end.
+// The folder of the running installer (platform::programDir()), with '/' as separator and at the end.
 QString installerDir();
 
 // The folder offered for the installation: the per-user programs folder

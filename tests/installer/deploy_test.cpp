@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "db/connection.h"
 #include "db/connectionstring.h"
@@ -17,6 +18,7 @@
 #include "installer/deploy.h"
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "platform/system.h"
 #include "scopedenv.h"
 #include "testsupport.h"
 
@@ -144,7 +146,9 @@ TEST_F(DeployTest, AFailingBatchIsNamedAndTheDatabaseOfThisRunDropped) {
 TEST_F(DeployTest, NoScriptOrNoServerStopsBeforeAnyBatch) {
   // No script in the installation folder nor beside the installer: the
   // message of the chosen language, and the server is not asked.
-  const testsupport::TempDir empty;
+  const testsupport::TempDir empty, installer;
+  platform::setProgramDir(installer.path());
+  const auto restore = qScopeGuard([] { platform::setProgramDir({}); });
   ASSERT_FALSE(QFileInfo::exists(installer::scriptPath(empty.path(), db::Dialect::Embedded)));
   try {
     DeployDatabase(kEmbedded, empty.path(), "de");
