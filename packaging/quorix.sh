@@ -45,13 +45,26 @@ fi
 
 # The embedded engine keeps database X as X.sqlite in this folder.
 data="${XDG_DATA_HOME:-$HOME/.local/share}/QuorixDesk"
-if [ ! -f "$data/QuorixDemo.sqlite" ]; then
+create_demo() {
+  [ ! -f "$data/QuorixDemo.sqlite" ] || return 0
   echo "Creating the demo database QuorixDemo in $data"
   if ! "$dir/quorixdb" --script "$dir/embedded/CreateQuorixDemo.sql"; then
     # No half-made database is left behind: the next start tries again.
     "$dir/quorixdb" --query "DROP DATABASE IF EXISTS QuorixDemo" || true
-    fail "the demo database could not be created"
+    return 1
   fi
+}
+# Two first starts at once (a double click in the menu) take turns: the
+# second finds the database the first made, rather than failing on it and
+# dropping it.
+mkdir -p "$data" || fail "the data folder $data could not be made"
+if command -v flock >/dev/null 2>&1; then
+  (
+    flock 9
+    create_demo
+  ) 9>"$data/.first-start.lock" || fail "the demo database could not be created"
+else
+  create_demo || fail "the demo database could not be created"
 fi
 
 # The settings file as the installer writes it: the embedded engine, the demo

@@ -126,6 +126,20 @@ EOT
     expected_settings it | same_bytes "$home/appdata/QuorixDesk/quorix.ini" || fail "no settings file under APPDATA"
     ;;
 
+  starts_at_once)
+    # Three first starts at the same moment: one makes the database, the
+    # others wait for it and find it; none fails and none drops it.
+    for i in 1 2 3; do
+      (launch LANG=en_GB.UTF-8 sh "$launcher" >"$work/out$i" 2>&1 || echo "exit $?" >>"$work/out$i") &
+    done
+    wait
+    for i in 1 2 3; do
+      if grep -q '^exit' "$work/out$i"; then fail "start $i failed: $(cat "$work/out$i")"; fi
+    done
+    [ "$(cat "$work"/out* | grep -c 'Creating the demo database')" -eq 1 ] || fail "the database was made more than once"
+    [ "$(query "SELECT COUNT(*) AS n FROM licenses" | tail -n 1)" -gt 0 ] || fail "no licences in the database"
+    ;;
+
   bad_input)
     # Refused with a message before anything is written or started.
     while IFS='|' read -r assignments message; do
