@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <QFileInfo>
+
 #include <cstring>
 #include <memory>
 
@@ -39,6 +41,8 @@ struct ListDeleter {
 }  // namespace
 
 MailSettings readMailSettings(const QString& path) {
+  if (!QFileInfo(path).isFile())
+    settingError(QStringLiteral("%1: no such settings file (section [MAIL] is needed)").arg(path));
   MailSettings s;
   const auto value = [&](const char* key) {
     return platform::readIniString(path, kSection, QString::fromLatin1(key)).trimmed();

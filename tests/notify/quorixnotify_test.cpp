@@ -364,6 +364,10 @@ TEST_F(QuorixNotify, WrongSettingsAreNamedAndTouchNothing) {
     EXPECT_EQ(r.exitCode, 2) << show(r);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << show(r);
   }
+  QFile::remove(dir_.file("quorix.ini"));
+  const Outcome r = run();
+  EXPECT_EQ(r.exitCode, 2) << show(r);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("no such settings file"))) << show(r);
   EXPECT_TRUE(notices().isEmpty());
 }
 
