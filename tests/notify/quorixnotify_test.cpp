@@ -118,8 +118,13 @@ class QuorixNotify : public ::testing::Test {
                                                         .toUtf8());
   }
 
-  Outcome run(const QStringList& more = {}, int daysLater = 0) {
+  Outcome run(const QStringList& more = {}, int daysLater = 0, const QString& dbPassword = {}) {
     QProcess p;
+    if (!dbPassword.isNull()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), dbPassword);
+      p.setProcessEnvironment(env);
+    }
     p.setProgram(QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")));
     p.setArguments(QStringList{QStringLiteral("--data-dir"), demo_.dataDir(), QStringLiteral("--settings"),
                                dir_.file("quorix.ini"), QStringLiteral("--today"),
@@ -344,6 +349,17 @@ TEST_F(QuorixNotify, TheMailIsMultipartUtf8InTheLanguageOfTheSettings) {
   EXPECT_TRUE(it->plain.contains(QStringLiteral("Expiry date: ") + day_.addDays(-1).toString(Qt::ISODate)));
   EXPECT_TRUE(it->html.contains(QStringLiteral("Tom &amp; Jerry &lt;b&gt;Studio&lt;/b&gt;")));
   EXPECT_TRUE(it->html.contains(QStringLiteral("ОБ-2207")));
+}
+
+TEST_F(QuorixNotify, SignsInWithASqlLoginWhosePasswordIsInTheEnvironment) {
+  startServer();
+  const QStringList asAdmin{QStringLiteral("--user"), QStringLiteral("demo_admin"), QStringLiteral("--dry-run")};
+  const Outcome wrong = run(asAdmin, 0, QStringLiteral("not the password"));
+  EXPECT_EQ(wrong.exitCode, 1) << show(wrong);
+  EXPECT_TRUE(wrong.err.contains(QStringLiteral("Login failed for user 'demo_admin'"))) << show(wrong);
+  const Outcome right = run(asAdmin, 0, QStringLiteral("Quorix-demo-1"));
+  EXPECT_EQ(right.exitCode, 0) << show(right);
+  EXPECT_TRUE(right.out.contains(QStringLiteral("To: ") + kAdmins)) << show(right);
 }
 
 TEST_F(QuorixNotify, WrongSettingsAreNamedAndTouchNothing) {
