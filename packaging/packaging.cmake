@@ -31,11 +31,12 @@ foreach(pair "${QUORIX_SCRIPT_TSQL}|CreateQuorixDemo.sql"
 endforeach()
 
 # The archive holds, at its root, what the installation folder holds: the
-# client (its Unix mode, executable, kept in the entry), quorixdb, the files
+# client (its Unix mode, executable, kept in the entry), quorixdb,
+# quorix-notify, the files
 # of dist/, the user guides, the icon and the scripts. Names are relative to
 # the bin folder; nothing else of the build folder goes in. It is written
 # under another name and takes its place when complete.
-set(archived $<TARGET_FILE_NAME:quorix> $<TARGET_FILE_NAME:quorixdb> ${placed})
+set(archived $<TARGET_FILE_NAME:quorix> $<TARGET_FILE_NAME:quorixdb> $<TARGET_FILE_NAME:quorix-notify> ${placed})
 set(archived_files ${placed})
 foreach(f ${QUORIX_DIST_FILES} ${QUORIX_GUIDES})
   get_filename_component(n ${f} NAME)
@@ -48,7 +49,8 @@ add_custom_command(OUTPUT ${QUORIX_ARCHIVE}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QUORIX_ARCHIVE}.part
   COMMAND ${CMAKE_COMMAND} -E tar cf ${QUORIX_ARCHIVE}.part --format=zip ${archived}
   COMMAND ${CMAKE_COMMAND} -E rename ${QUORIX_ARCHIVE}.part ${QUORIX_ARCHIVE}
-  DEPENDS quorix quorixdb $<TARGET_FILE:quorix> $<TARGET_FILE:quorixdb> ${archived_files}
+  DEPENDS quorix quorixdb quorix-notify $<TARGET_FILE:quorix> $<TARGET_FILE:quorixdb> $<TARGET_FILE:quorix-notify>
+    ${archived_files}
     ${QUORIX_DIST_FILES}
   WORKING_DIRECTORY ${QUORIX_BIN}
   COMMENT "Program archive ${QUORIX_ARCHIVE}"
@@ -62,7 +64,12 @@ add_dependencies(programarchive userguide)
 set(QUORIX_PACKAGE_DIR opt/quorix-desk)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS quorix quorixdb RUNTIME DESTINATION ${QUORIX_PACKAGE_DIR} COMPONENT desk)
+install(TARGETS quorix quorixdb quorix-notify RUNTIME DESTINATION ${QUORIX_PACKAGE_DIR} COMPONENT desk)
+# quorix-notify runs from a schedule by its name: a link in /usr/bin. It
+# finds its language files beside its real file.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+file(CREATE_LINK /${QUORIX_PACKAGE_DIR}/quorix-notify ${CMAKE_CURRENT_BINARY_DIR}/packaging/quorix-notify SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/quorix-notify DESTINATION usr/bin COMPONENT desk)
 install(FILES ${QUORIX_DIST_FILES} ${QUORIX_GUIDES} ${QUORIX_ICON} ${QUORIX_SCRIPT_TSQL}
   DESTINATION ${QUORIX_PACKAGE_DIR} COMPONENT desk)
 install(FILES ${QUORIX_SCRIPT_EMBEDDED} DESTINATION ${QUORIX_PACKAGE_DIR}/embedded COMPONENT desk)

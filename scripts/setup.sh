@@ -29,6 +29,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlite3-dev libsodium-dev qtkeychain-qt6-dev libzip-dev libxlsxwriter-dev
+  libcurl4-openssl-dev python3-aiosmtpd
   g++-mingw-w64-x86-64 locales desktop-file-utils
   unixodbc-dev tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -164,6 +164,21 @@ CREATE TABLE dbo.LicLogs (
   CONSTRAINT PK_LicLogs PRIMARY KEY (ID)
 );
 
+-- Expiry notices already mailed by quorix-notify: one row per record, notice
+-- window (90, 30, 15 days, 0 once expired) and the expiry date it was sent
+-- for, so that nobody gets the same notice twice and a record whose date is
+-- moved later is notified again. SentTo is the address that took the mail.
+CREATE TABLE dbo.LicNotices (
+  ID              int IDENTITY(1,1) NOT NULL,
+  RecordID        int NOT NULL,
+  NoticeWindow    int NOT NULL,
+  DTexpire        date NOT NULL,
+  SentAt          datetime NOT NULL CONSTRAINT DF_LicNotices_SentAt DEFAULT (GETDATE()),
+  SentTo          nvarchar(255) NOT NULL,
+  CONSTRAINT PK_LicNotices PRIMARY KEY (ID),
+  CONSTRAINT FK_LicNotices_RecordID FOREIGN KEY (RecordID) REFERENCES dbo.licenses (id)
+);
+
 -- A login belongs to one person at most; contacts have none.
 CREATE UNIQUE INDEX UX_licworkersContacts_login ON dbo.licworkersContacts (login) WHERE login IS NOT NULL;
 CREATE INDEX IX_licworkersContacts_RoleID ON dbo.licworkersContacts (RoleID);
@@ -177,6 +192,7 @@ CREATE INDEX IX_licenses_DeptID ON dbo.licenses (DeptID);
 
 CREATE INDEX IX_LicLogs_LogDate ON dbo.LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON dbo.LicLogs (TableName, RecordID);
+CREATE INDEX IX_LicNotices_RecordID ON dbo.LicNotices (RecordID, DTexpire);
 GO
 
 -- ---------------------------------------------------------------------------
@@ -532,6 +548,7 @@ GRANT INSERT, UPDATE ON dbo.licCategories TO QuorixEditors;
 GRANT INSERT, UPDATE, DELETE ON dbo.licworkersContacts TO QuorixAdmins;
 GRANT INSERT, ALTER ON dbo.licUserRoles TO QuorixAdmins;
 GRANT SELECT ON dbo.LicLogs TO QuorixAdmins;
+GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
 GRANT BACKUP DATABASE TO QuorixAdmins;
 
 ALTER ROLE QuorixReaders ADD MEMBER demo_admin;

@@ -121,6 +121,19 @@ CREATE TABLE LicLogs (
   AppVersion      NVARCHAR(128) COLLATE CI_AS NULL
 );
 
+-- Expiry notices already mailed by quorix-notify: one row per record, notice
+-- window (90, 30, 15 days, 0 once expired) and the expiry date it was sent
+-- for, so that nobody gets the same notice twice and a record whose date is
+-- moved later is notified again. SentTo is the address that took the mail.
+CREATE TABLE LicNotices (
+  ID              INTEGER PRIMARY KEY,
+  RecordID        INT NOT NULL REFERENCES licenses (id),
+  NoticeWindow    INT NOT NULL,
+  DTexpire        DATE NOT NULL,
+  SentAt          DATETIME NOT NULL DEFAULT (GETDATE()),
+  SentTo          NVARCHAR(255) COLLATE CI_AS NOT NULL
+);
+
 -- A login belongs to one person at most; contacts have none.
 CREATE UNIQUE INDEX UX_licworkersContacts_login ON licworkersContacts (login) WHERE login IS NOT NULL;
 CREATE INDEX IX_licworkersContacts_RoleID ON licworkersContacts (RoleID);
@@ -135,6 +148,7 @@ CREATE INDEX IX_licenses_DeptID ON licenses (DeptID);
 
 CREATE INDEX IX_LicLogs_LogDate ON LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON LicLogs (TableName, RecordID);
+CREATE INDEX IX_LicNotices_RecordID ON LicNotices (RecordID, DTexpire);
 GO
 
 -- ---------------------------------------------------------------------------

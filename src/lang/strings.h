@@ -16,6 +16,25 @@ struct Text {
   const char* builtIn;  // UTF-8
 };
 
+// Notice mail (quorix-notify).
+inline constexpr Text kMailSubject{"Mail.Subject", "Сроки записей реестра подходят к концу: %1"};
+inline constexpr Text kMailGreeting{"Mail.Greeting", "Здравствуйте, %1!"};
+inline constexpr Text kMailIntro{"Mail.Intro", "Подходят к концу сроки лицензий и договоров, за которые вы отвечаете:"};
+inline constexpr Text kMailName{"Mail.Name", "Наименование"};
+inline constexpr Text kMailContract{"Mail.Contract", "Номер договора"};
+inline constexpr Text kMailExpires{"Mail.Expires", "Дата окончания"};
+inline constexpr Text kMailDaysLeft{"Mail.DaysLeft", "Осталось дней"};
+inline constexpr Text kMailExpiredDaysAgo{"Mail.ExpiredDaysAgo", "истёк %1 дн. назад"};
+inline constexpr Text kMailClosing{
+    "Mail.Closing",
+    "Продлите договоры или снимите отметки уведомлений в карточке записи. Письмо отправлено программой Quorix Desk."};
+inline constexpr Text kMailSummarySubject{"Mail.SummarySubject", "Сводка уведомлений о сроках: %1"};
+inline constexpr Text kMailSummarySent{"Mail.SummarySent", "Отправлено ответственным:"};
+inline constexpr Text kMailSummaryNoAddress{"Mail.SummaryNoAddress", "Нет адреса электронной почты, сообщите сами:"};
+inline constexpr Text kMailSummaryFailed{"Mail.SummaryFailed", "Не доставлено, повтор при следующем запуске:"};
+inline constexpr Text kMailNoResponsible{"Mail.NoResponsible", "Ответственный не указан"};
+inline constexpr Text kMailDateFormat{"Mail.DateFormat", "dd.MM.yyyy"};
+
 // Messages.
 inline constexpr Text kMsgCategoryNameRequired{"Msg.CategoryNameRequired", "Укажите название категории!"};
 inline constexpr Text kMsgUserGuideNotFound{"Msg.UserGuideNotFound", "Руководство пользователя не найдено."};
@@ -118,6 +137,21 @@ inline constexpr Text kButtonCancel{"Button.Cancel", "Отменить"};
 
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
+    &kMailSubject,
+    &kMailGreeting,
+    &kMailIntro,
+    &kMailName,
+    &kMailContract,
+    &kMailExpires,
+    &kMailDaysLeft,
+    &kMailExpiredDaysAgo,
+    &kMailClosing,
+    &kMailSummarySubject,
+    &kMailSummarySent,
+    &kMailSummaryNoAddress,
+    &kMailSummaryFailed,
+    &kMailNoResponsible,
+    &kMailDateFormat,
     &kMsgCategoryNameRequired,
     &kMsgUserGuideNotFound,
     &kMsgNotANumber,

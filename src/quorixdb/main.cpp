@@ -14,51 +14,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTextStream>
-#include <cstdio>
-#include <iostream>
-#include <string>
-
-#ifndef Q_OS_WIN
-#  include <termios.h>
-#  include <unistd.h>
-#endif
-
 #include "db/connection.h"
-#include "db/connectionstring.h"
 #include "db/error.h"
-#include "db/odbc/datasource.h"
 #include "db/script.h"
 #include "db/sqltext.h"
-#include "platform/odbcsettings.h"
+#include "quorixdb/commandlinesignin.h"
 
 namespace {
-
-// One line of standard input, without its line end. At a terminal the
-// typing is not echoed.
-bool readSecretLine(const char* prompt, QString& out) {
-  std::string line;
-  bool ok = false;
-#ifndef Q_OS_WIN
-  if (isatty(STDIN_FILENO)) {
-    std::fprintf(stderr, "%s", prompt);
-    termios old{};
-    tcgetattr(STDIN_FILENO, &old);
-    termios quiet = old;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    ok = bool(std::getline(std::cin, line));
-    tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    std::fprintf(stderr, "\n");
-  } else
-#endif
-  {
-    (void)prompt;
-    ok = bool(std::getline(std::cin, line));
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  out = QString::fromStdString(line);
-  return ok;
-}
 
 QString cell(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("NULL");
@@ -88,18 +50,7 @@ int main(int argc, char** argv) {
   QCommandLineParser p;
   p.setApplicationDescription(QStringLiteral("Command-line client of the Quorix Desk embedded engine."));
   p.addHelpOption();
-  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."),
-                                   QStringLiteral("DIR"));
-  const QCommandLineOption server(
-      QStringLiteral("server"),
-      QStringLiteral(
-          "SQL Server to connect to through ODBC (\".\\SQLEXPRESS\", \"host,port\") instead of the embedded engine."),
-      QStringLiteral("NAME"));
-  const QCommandLineOption database(QStringLiteral("database"),
-                                    QStringLiteral("Database to connect to (default master)."), QStringLiteral("NAME"));
-  const QCommandLineOption user(QStringLiteral("user"),
-                                QStringLiteral("SQL login; its password is read from standard input."),
-                                QStringLiteral("NAME"));
+  const cli::SignInOptions signIn(QStringLiteral("master"));
   const QCommandLineOption script(
       QStringLiteral("script"), QStringLiteral("Run a file of batches separated by GO lines."), QStringLiteral("FILE"));
   const QCommandLineOption query(QStringLiteral("query"),
@@ -113,7 +64,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption setPassword(QStringLiteral("set-password"),
                                        QStringLiteral("Change a SQL login's password, read from standard input."),
                                        QStringLiteral("NAME"));
-  p.addOptions({dataDir, server, database, user, script, query, createLogin, dropLogin, setPassword});
+  signIn.addTo(p);
+  p.addOptions({script, query, createLogin, dropLogin, setPassword});
   if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
   if (p.isSet(QStringLiteral("help"))) {
     QTextStream(stdout) << p.helpText();
@@ -126,36 +78,23 @@ int main(int argc, char** argv) {
                     "give exactly one of --script, --query, --create-login, --drop-login, --set-password (see --help)"),
                 2);
   const bool managesLogins = p.isSet(createLogin) || p.isSet(dropLogin) || p.isSet(setPassword);
-  if (managesLogins && p.isSet(user))
+  if (managesLogins && p.isSet(signIn.user))
     return fail(QStringLiteral("logins are managed under operating-system authentication only: leave out --user"), 2);
 
-  if (p.isSet(server) && (managesLogins || p.isSet(dataDir)))
+  if (p.isSet(signIn.server) && (managesLogins || p.isSet(signIn.dataDir)))
     return fail(QStringLiteral("--data-dir and the login options belong to the embedded engine: leave out --server"),
                 2);
 
-  db::ConnectionString cs;
-  cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
-  cs.set(QStringLiteral("Data Source"), p.isSet(server) ? p.value(server) : QStringLiteral("(embedded)"));
-  cs.set(QStringLiteral("Initial Catalog"), p.isSet(database) ? p.value(database) : QStringLiteral("master"));
-  if (p.isSet(dataDir)) cs.set(QStringLiteral("Data Directory"), p.value(dataDir));
-  if (p.isSet(server)) {
-    // The driver the settings file names, as the client takes it.
-    const platform::OdbcSettings odbc = platform::readOdbcSettings();
-    db::odbc::setDriver(cs, odbc.driver, odbc.options);
-  }
-  cs.set(QStringLiteral("Application Name"), QStringLiteral("quorixdb"));
-  if (p.isSet(user)) {
-    QString password;
-    if (!readSecretLine("Password: ", password)) return fail(QStringLiteral("no password on standard input"));
-    cs.set(QStringLiteral("User ID"), p.value(user));
-    cs.set(QStringLiteral("Password"), password);
-  } else {
-    cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  QString connectionString;
+  try {
+    connectionString = cli::signInConnectionString(p, signIn, QStringLiteral("quorixdb"));
+  } catch (const cli::SignInError& e) {
+    return fail(QString::fromUtf8(e.what()));
   }
 
   try {
     db::Connection c;
-    c.open(cs.toString());
+    c.open(connectionString);
     if (p.isSet(script)) {
       QFile f(p.value(script));
       if (!f.open(QIODevice::ReadOnly))
@@ -192,7 +131,8 @@ int main(int argc, char** argv) {
       const bool create = p.isSet(createLogin);
       const QString name = create ? p.value(createLogin) : p.value(setPassword);
       QString password;
-      if (!readSecretLine("New password: ", password)) return fail(QStringLiteral("no password on standard input"));
+      if (!cli::readSecretLine("New password: ", password))
+        return fail(QStringLiteral("no password on standard input"));
       c.execute(QStringLiteral("%1 LOGIN %2 WITH PASSWORD = :password")
                     .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"), db::sql::bracketName(name)),
                 {{QStringLiteral("password"), password}});

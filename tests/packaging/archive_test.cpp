@@ -50,6 +50,7 @@ std::map<QString, QString> expectedFiles() {
   std::map<QString, QString> files = {
       {"quorix", binDir() + "/quorix"},
       {"quorixdb", binDir() + "/quorixdb"},
+      {"quorix-notify", binDir() + "/quorix-notify"},
       {"quorix.png", sourceDir() + "/resources/quorix.png"},
       {"CreateQuorixDemo.sql", sourceDir() + "/sql/CreateQuorixDemo.sql"},
       {"embedded/CreateQuorixDemo.sql", sourceDir() + "/sql/embedded/CreateQuorixDemo.sql"},
@@ -77,7 +78,7 @@ TEST(ProgramArchive, HoldsExactlyTheInstallationWithTheProgramsExecutable) {
   for (const auto& [name, from] : expected) expectedNames.insert(name);
   EXPECT_EQ(names, expectedNames);
 
-  for (const char* program : {"quorix", "quorixdb"}) {
+  for (const char* program : {"quorix", "quorixdb", "quorix-notify"}) {
     ASSERT_TRUE(entries.contains(program)) << program;
     EXPECT_EQ(entries.at(program), 0755) << program;
   }
@@ -95,7 +96,7 @@ TEST(ProgramArchive, UnpacksWithTheInstallerAsBuilt) {
     EXPECT_TRUE(testsupport::readFile(unpacked) == testsupport::readFile(from))
         << "differs from " << from.toStdString();
   }
-  for (const char* program : {"quorix", "quorixdb"}) {
+  for (const char* program : {"quorix", "quorixdb", "quorix-notify"}) {
     EXPECT_TRUE(QFileInfo(target.file(program)).isExecutable()) << program;
   }
   int files = 0;

@@ -312,7 +312,9 @@ TEST_F(DemoScripts, SameTablesWithTheSameColumns) {
   for (const Table& t : server->tables) serverTables << t.name;
   for (const Table& t : embedded->tables) embeddedTables << t.name;
   ASSERT_EQ(serverTables.join(u", "), embeddedTables.join(u", ")) << "tables (server, embedded)";
-  ASSERT_EQ(serverTables.size(), 6);
+  ASSERT_EQ(serverTables.size(), 7);
+  // quorix-notify's record of the notices it sent.
+  EXPECT_TRUE(serverTables.contains(QStringLiteral("LicNotices"))) << s(serverTables.join(u", "));
   for (qsizetype i = 0; i < server->tables.size(); ++i)
     EXPECT_EQ(server->tables[i].columns.join(u", "), embedded->tables[i].columns.join(u", "))
         << "columns of " << s(serverTables[i]) << " (server, embedded)";

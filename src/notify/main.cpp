@@ -1,0 +1,235 @@
+// quorix-notify: mails each responsible person the records of the register
+// whose notice window has opened, and the administrators a summary. Meant
+// for a daily schedule; the exit status tells the scheduler whether every
+// notice went out.
+//
+//   quorix-notify [--data-dir DIR | --server NAME] [--database NAME]
+//                 [--user NAME] [--settings FILE] [--today YYYY-MM-DD]
+//                 [--dry-run] [--store-smtp-password]
+//
+// The SMTP password comes from QUORIX_SMTP_PASSWORD or from the credential
+// store (--store-smtp-password puts it there), never from the settings file.
+
+#include <curl/curl.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTextStream>
+#include <optional>
+#include <qt6keychain/keychain.h>
+
+#include "db/connection.h"
+#include "db/error.h"
+#include "lang/language.h"
+#include "notify/mail.h"
+#include "notify/notices.h"
+#include "notify/smtp.h"
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+#include "quorixdb/commandlinesignin.h"
+
+namespace {
+
+const QString kKeychainService = QStringLiteral("Quorix Desk");
+
+enum Exit { kOk = 0, kFailed = 1, kUsage = 2 };
+
+int fail(const QString& message, int code) {
+  QTextStream(stderr) << "quorix-notify: " << message << Qt::endl;
+  return code;
+}
+
+QString keychainKey(const notify::MailSettings& s) { return QStringLiteral("smtp:%1@%2").arg(s.user, s.server); }
+
+// Runs a credential-store job to its end; true when it succeeded.
+bool runJob(QKeychain::Job& job) {
+  QEventLoop loop;
+  QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+  job.setAutoDelete(false);
+  job.start();
+  loop.exec();
+  return job.error() == QKeychain::NoError;
+}
+
+std::optional<QString> storedPassword(const notify::MailSettings& s) {
+  QKeychain::ReadPasswordJob job(kKeychainService);
+  job.setKey(keychainKey(s));
+  if (!runJob(job)) return std::nullopt;
+  return job.textData();
+}
+
+void printMail(QTextStream& out, const notify::Mail& m) {
+  out << "To: " << (m.toName.isEmpty() ? m.to : QStringLiteral("%1 <%2>").arg(m.toName, m.to)) << '\n'
+      << "Subject: " << m.subject << "\n\n"
+      << m.plain << "\n";
+  out.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quorix-notify"));
+  QCommandLineParser p;
+  p.setApplicationDescription(
+      QStringLiteral("Mails the responsible persons of the register the records whose notice window (90, 30 or 15 "
+                     "days, or expired) has opened, and a summary to [MAIL] AdminAddress. Mail settings come from "
+                     "section [MAIL] of the settings file; the SMTP password from the environment variable "
+                     "QUORIX_SMTP_PASSWORD or the credential store. The password of --user comes from "
+                     "QUORIX_DB_PASSWORD or standard input. Exit status: 0 all sent, 1 something was not sent, "
+                     "2 wrong options or settings."));
+  p.addHelpOption();
+  const cli::SignInOptions signIn(QStringLiteral("QuorixDemo"));
+  signIn.addTo(p);
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      QStringLiteral("Settings file to read [MAIL] and [LANGUAGE] from (default: the client's quorix.ini)."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                  QStringLiteral("Print the mails instead of sending them; write nothing."));
+  const QCommandLineOption today(QStringLiteral("today"),
+                                 QStringLiteral("Count days left from this day instead of the current one."),
+                                 QStringLiteral("YYYY-MM-DD"));
+  const QCommandLineOption storePassword(
+      QStringLiteral("store-smtp-password"),
+      QStringLiteral("Read the SMTP password of [MAIL] User from standard input, keep it in the credential store and "
+                     "end."));
+  p.addOptions({settings, dryRun, today, storePassword});
+  if (!p.parse(app.arguments())) return fail(p.errorText(), kUsage);
+  if (p.isSet(QStringLiteral("help"))) {
+    QTextStream(stdout) << p.helpText();
+    return kOk;
+  }
+  if (!p.positionalArguments().isEmpty())
+    return fail(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(p.positionalArguments().first()), kUsage);
+
+  const QString settingsPath = p.isSet(settings) ? p.value(settings) : platform::GetSettingsPath(false);
+  QDate day = QDate::currentDate();
+  if (p.isSet(today)) {
+    day = QDate::fromString(p.value(today), Qt::ISODate);
+    if (!day.isValid())
+      return fail(QStringLiteral("--today \"%1\" is not a date YYYY-MM-DD").arg(p.value(today)), kUsage);
+  }
+
+  notify::MailSettings mail;
+  try {
+    mail = notify::readMailSettings(settingsPath);
+  } catch (const notify::MailError& e) {
+    return fail(QString::fromUtf8(e.what()), kUsage);
+  }
+
+  if (p.isSet(storePassword)) {
+    if (mail.user.isEmpty()) return fail(QStringLiteral("[MAIL] User is not set: no password to keep"), kUsage);
+    QString password;
+    if (!cli::readSecretLine("SMTP password: ", password))
+      return fail(QStringLiteral("no password on standard input"), kFailed);
+    QKeychain::WritePasswordJob job(kKeychainService);
+    job.setKey(keychainKey(mail));
+    job.setTextData(password);
+    if (!runJob(job))
+      return fail(QStringLiteral("the credential store refused the password: %1").arg(job.errorString()), kFailed);
+    return kOk;
+  }
+
+  const bool dry = p.isSet(dryRun);
+  if (!mail.user.isEmpty() && !dry) {
+    if (qEnvironmentVariableIsSet("QUORIX_SMTP_PASSWORD")) {
+      mail.password = qEnvironmentVariable("QUORIX_SMTP_PASSWORD");
+    } else if (const std::optional<QString> stored = storedPassword(mail)) {
+      mail.password = *stored;
+    } else {
+      return fail(QStringLiteral("no SMTP password for %1: set QUORIX_SMTP_PASSWORD or run with --store-smtp-password")
+                      .arg(mail.user),
+                  kUsage);
+    }
+  }
+
+  // The mails speak the language of the settings file, else Russian.
+  QString code = platform::readIniString(settingsPath, QStringLiteral("LANGUAGE"), QStringLiteral("Code"));
+  if (code.isEmpty()) code = QStringLiteral("ru");
+  try {
+    lang::LoadLanguage(code);
+  } catch (const platform::FileError& e) {
+    return fail(e.message(), kFailed);
+  }
+
+  QTextStream out(stdout);
+  out.setEncoding(QStringConverter::Utf8);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  int status = kOk;
+  try {
+    db::Connection c;
+    c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
+    if (!dry) notify::ensureNoticeTable(c);
+    const QList<notify::DueNotice> due =
+        notify::dueNotices(notify::loadCandidates(c, day.addDays(90)), notify::loadSentNotices(c), day);
+
+    QList<notify::PersonNotices> sent, unaddressed, failed;
+    for (const notify::PersonNotices& person : notify::groupByPerson(due)) {
+      if (person.personId == 0 || !notify::isUsableAddress(person.email)) {
+        unaddressed.append(person);
+        continue;
+      }
+      const notify::Mail m = notify::personMail(person);
+      if (dry) {
+        printMail(out, m);
+        sent.append(person);
+        continue;
+      }
+      try {
+        notify::sendMail(
+            mail, {m.to},
+            notify::composeMessage(m, mail.from, QDateTime::currentDateTime(), notify::newMessageId(mail.from)));
+      } catch (const notify::MailError& e) {
+        fail(QStringLiteral("mail to %1 not sent: %2").arg(m.to, QString::fromUtf8(e.what())), kFailed);
+        failed.append(person);
+        status = kFailed;
+        continue;
+      }
+      notify::markSent(c, person.notices, m.to, QDateTime::currentDateTime());
+      sent.append(person);
+      out << "sent to " << m.to << ": " << person.notices.size() << " record(s)\n";
+      out.flush();
+    }
+
+    if (!sent.isEmpty() || !unaddressed.isEmpty() || !failed.isEmpty()) {
+      if (mail.adminAddress.isEmpty()) {
+        if (!unaddressed.isEmpty()) {
+          int records = 0;
+          for (const notify::PersonNotices& person : unaddressed) records += int(person.notices.size());
+          fail(QStringLiteral("%1 record(s) have no responsible person with a mail address, and [MAIL] AdminAddress "
+                              "is not set: nobody was told of them")
+                   .arg(records),
+               kFailed);
+          status = kFailed;
+        }
+      } else {
+        const notify::Mail m = notify::summaryMail(mail.adminAddress, sent, unaddressed, failed);
+        if (dry) {
+          printMail(out, m);
+        } else {
+          try {
+            notify::sendMail(
+                mail, {m.to},
+                notify::composeMessage(m, mail.from, QDateTime::currentDateTime(), notify::newMessageId(mail.from)));
+            QList<notify::DueNotice> told;
+            for (const notify::PersonNotices& person : unaddressed) told += person.notices;
+            notify::markSent(c, told, m.to, QDateTime::currentDateTime());
+            out << "summary sent to " << m.to << "\n";
+          } catch (const notify::MailError& e) {
+            fail(QStringLiteral("summary to %1 not sent: %2").arg(m.to, QString::fromUtf8(e.what())), kFailed);
+            status = kFailed;
+          }
+        }
+      }
+    }
+    if (due.isEmpty()) out << "no notices due\n";
+  } catch (const cli::SignInError& e) {
+    status = fail(QString::fromUtf8(e.what()), kFailed);
+  } catch (const db::Error& e) {
+    status = fail(e.message(), kFailed);
+  }
+  curl_global_cleanup();
+  return status;
+}

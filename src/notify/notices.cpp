@@ -1,0 +1,135 @@
+#include "notify/notices.h"
+
+#include "db/connection.h"
+
+namespace notify {
+
+namespace {
+
+const char* const kCreateTSql = R"(IF OBJECT_ID(N'dbo.LicNotices', N'U') IS NULL
+BEGIN
+  CREATE TABLE dbo.LicNotices (
+    ID            int IDENTITY(1,1) NOT NULL,
+    RecordID      int NOT NULL,
+    NoticeWindow  int NOT NULL,
+    DTexpire      date NOT NULL,
+    SentAt        datetime NOT NULL CONSTRAINT DF_LicNotices_SentAt DEFAULT (GETDATE()),
+    SentTo        nvarchar(255) NOT NULL,
+    CONSTRAINT PK_LicNotices PRIMARY KEY (ID),
+    CONSTRAINT FK_LicNotices_RecordID FOREIGN KEY (RecordID) REFERENCES dbo.licenses (id)
+  );
+  CREATE INDEX IX_LicNotices_RecordID ON dbo.LicNotices (RecordID, DTexpire);
+END)";
+
+const char* const kCreateEmbedded[] = {
+    R"(CREATE TABLE IF NOT EXISTS LicNotices (
+  ID            INTEGER PRIMARY KEY,
+  RecordID      INT NOT NULL REFERENCES licenses (id),
+  NoticeWindow  INT NOT NULL,
+  DTexpire      DATE NOT NULL,
+  SentAt        DATETIME NOT NULL DEFAULT (GETDATE()),
+  SentTo        NVARCHAR(255) COLLATE CI_AS NOT NULL
+))",
+    "CREATE INDEX IF NOT EXISTS IX_LicNotices_RecordID ON LicNotices (RecordID, DTexpire)",
+};
+
+const char* const kCandidates = R"(SELECT l.id, l.name, l.docName, l.DTexpire, l.exp15days, l.exp30days, l.exp90days,
+       l.responsible, w.FIO, w.Email
+  FROM licenses l
+  LEFT JOIN licworkersContacts w ON w.workerID = l.responsible
+ WHERE l.active = 1 AND l.dtdelete IS NULL AND l.DTexpire IS NOT NULL AND l.DTexpire <= :horizon
+   AND (l.exp15days = 1 OR l.exp30days = 1 OR l.exp90days = 1)
+ ORDER BY l.DTexpire, l.name, l.id)";
+
+}  // namespace
+
+std::optional<int> dueWindow(bool exp15, bool exp30, bool exp90, int daysLeft) {
+  if (!exp15 && !exp30 && !exp90) return std::nullopt;
+  if (daysLeft < 0) return kExpiredWindow;
+  if (exp15 && daysLeft <= 15) return 15;
+  if (exp30 && daysLeft <= 30) return 30;
+  if (exp90 && daysLeft <= 90) return 90;
+  return std::nullopt;
+}
+
+QList<DueNotice> dueNotices(const QList<Candidate>& candidates, const QList<SentNotice>& sent, QDate today) {
+  QList<DueNotice> due;
+  for (const Candidate& c : candidates) {
+    if (!c.expires.isValid()) continue;
+    const int daysLeft = int(today.daysTo(c.expires));
+    const std::optional<int> window = dueWindow(c.exp15, c.exp30, c.exp90, daysLeft);
+    if (!window) continue;
+    bool notified = false;
+    for (const SentNotice& s : sent)
+      notified = notified || (s.recordId == c.recordId && s.expires == c.expires && s.window <= *window);
+    if (!notified) due.append({c, *window, daysLeft});
+  }
+  return due;
+}
+
+bool isUsableAddress(const QString& a) {
+  if (a.count(u'@') != 1 || a.startsWith(u'@') || a.endsWith(u'@')) return false;
+  for (QChar ch : a)
+    if (ch.isSpace() || ch == u'<' || ch == u'>' || ch == u',' || ch == u';' || ch.unicode() < 0x20) return false;
+  return true;
+}
+
+bool noticeTableExists(db::Connection& c) {
+  if (c.dialect() == db::Dialect::TSql)
+    return !c.query(QStringLiteral("SELECT OBJECT_ID(N'dbo.LicNotices', N'U') AS id")).value(0, "id").isNull();
+  return !c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'LicNotices'"))
+              .rows.isEmpty();
+}
+
+void ensureNoticeTable(db::Connection& c) {
+  if (c.dialect() == db::Dialect::TSql) {
+    c.execute(QString::fromUtf8(kCreateTSql));
+    return;
+  }
+  for (const char* sql : kCreateEmbedded) c.execute(QString::fromUtf8(sql));
+}
+
+QList<Candidate> loadCandidates(db::Connection& c, QDate horizon) {
+  const db::Result r = c.query(QString::fromUtf8(kCandidates), {{QStringLiteral("horizon"), horizon}});
+  QList<Candidate> out;
+  for (int i = 0; i < r.rows.size(); ++i) {
+    Candidate k;
+    k.recordId = r.value(i, "id").toInt();
+    k.name = r.value(i, "name").toString();
+    k.contract = r.value(i, "docName").toString();
+    k.expires = r.value(i, "DTexpire").toDate();
+    k.exp15 = r.value(i, "exp15days").toBool();
+    k.exp30 = r.value(i, "exp30days").toBool();
+    k.exp90 = r.value(i, "exp90days").toBool();
+    k.personId = r.value(i, "responsible").toInt();
+    k.personName = r.value(i, "FIO").toString();
+    k.email = r.value(i, "Email").toString().trimmed();
+    if (k.personName.isEmpty()) k.personId = 0;  // 0 or a number nobody has
+    out.append(k);
+  }
+  return out;
+}
+
+QList<SentNotice> loadSentNotices(db::Connection& c) {
+  if (!noticeTableExists(c)) return {};
+  const db::Result r = c.query(QStringLiteral("SELECT RecordID, NoticeWindow, DTexpire FROM LicNotices"));
+  QList<SentNotice> out;
+  for (int i = 0; i < r.rows.size(); ++i)
+    out.append({r.value(i, "RecordID").toInt(), r.value(i, "NoticeWindow").toInt(), r.value(i, "DTexpire").toDate()});
+  return out;
+}
+
+void markSent(db::Connection& c, const QList<DueNotice>& notices, const QString& sentTo, const QDateTime& sentAt) {
+  db::Transaction t(c);
+  for (const DueNotice& n : notices)
+    c.execute(QStringLiteral("INSERT INTO LicNotices (RecordID, NoticeWindow, DTexpire, SentAt, SentTo) "
+                             "VALUES (:record, :window, :expires, :sentAt, :sentTo)"),
+              {{QStringLiteral("record"), n.record.recordId},
+               {QStringLiteral("window"), n.window},
+               {QStringLiteral("expires"), n.record.expires},
+               {QStringLiteral("sentAt"), sentAt},
+               {QStringLiteral("sentTo"), sentTo}});
+  t.commit();
+}
+
+}  // namespace notify
