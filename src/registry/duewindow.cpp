@@ -47,7 +47,7 @@ DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(CheckBox1, &QCheckBox::clicked, this,
           [this](bool checked) { platform::guarded(this, [&] { CheckBox1Click(checked); }); });
 
-  resize(680, 300);
+  resize(880, 320);
   localize();
   readSetting();
 }
@@ -62,6 +62,7 @@ void DueWindow::setRecords(const QList<DueRecord>& records) {
                                          db::DatasetModel::displayText(d.daysLeft), d.responsible};
     for (int c = 0; c < kColumnCount; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
+      if (c == kName) item->setToolTip(texts[c]);  // a long name is cut in its cell
       if (c == kDaysLeft) {
         const RowColors colors = rowColors(d.daysLeft);
         item->setBackground(colors.background);
@@ -90,10 +91,10 @@ void DueWindow::localize() {
 void DueWindow::readSetting() { CheckBox1->setChecked(!showDueAtSignIn()); }
 
 void DueWindow::fitColumns() {
-  // Each column as wide as its widest text or title, the name at most half
-  // the window; the last column takes what is left.
+  // Each column as wide as its widest text or title, a long name cut at
+  // about forty characters; the last column takes what is left.
   DueGrid->resizeColumnsToContents();
-  const int widest = qMax(120, width() / 2);
+  const int widest = DueGrid->fontMetrics().averageCharWidth() * 40;
   if (DueGrid->columnWidth(kName) > widest) DueGrid->setColumnWidth(kName, widest);
 }
 

@@ -130,8 +130,7 @@ TEST_F(DueListTest, EveryBandAndExpiredRecordsReachTheAdministrator) {
   QSet<QRgb> bands;
   for (int r = 0; r < w->dueWindow()->grid()->rowCount(); ++r)
     bands.insert(w->dueWindow()->grid()->item(r, DueWindow::kDaysLeft)->background().color().rgb());
-  for (const QVariant days : {QVariant(0), QVariant(1), QVariant(15), QVariant(30)})
-    EXPECT_TRUE(bands.contains(registry::rowColors(days).background.rgb())) << days.toInt();
+  for (const int days : {0, 1, 15, 30}) EXPECT_TRUE(bands.contains(registry::rowColors(days).background.rgb())) << days;
 }
 
 TEST_F(DueListTest, DoubleClickSelectsTheRecordInTheRegister) {
