@@ -216,6 +216,9 @@ class MainWindow : public QMainWindow {
   // The list window, made on first use, with its records read anew.
   DueWindow* readDueList();
   void placeDueWindow();
+  // Reads the open list anew once the current event is done: after the
+  // register was read again or a record of it was saved or deleted here.
+  void queueDueRefresh();
 
   std::unique_ptr<Ui::MainWindow> ui;
   db::Connection connection_;
@@ -224,6 +227,7 @@ class MainWindow : public QMainWindow {
   QPointer<admin::CategoryDialog> FCat;
   QPointer<admin::UsersWindow> Form3;
   QPointer<DueWindow> due_;
+  bool dueRefreshQueued_ = false;
 
   db::Dataset qLicList_;
   db::Dataset qContacts_, qDepts_, qAlowedDepts_, qCat_;

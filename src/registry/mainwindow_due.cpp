@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include "lang/language.h"
 #include "lang/strings.h"
@@ -24,11 +25,29 @@ DueWindow* MainWindow::readDueList() {
     due_ = new DueWindow(this);
     connect(due_, &DueWindow::recordChosen, this,
             [this](int id) { platform::guarded(this, [&] { selectRecord(id); }); });
+    // What this window changes in the register shows in the list too.
+    connect(&qLicList_, &db::Dataset::opened, due_, [this] { queueDueRefresh(); });
+    connect(&qLicList_, &db::Dataset::rowRemoved, due_, [this] { queueDueRefresh(); });
+    connect(&qLicList_, &db::Dataset::stateChanged, due_, [this](db::Dataset::State state) {
+      if (state == db::Dataset::State::Browse) queueDueRefresh();
+    });
     placeDueWindow();
   }
   due_->setRecords(dueRecords(connection_, role_));
   due_->readSetting();
   return due_;
+}
+
+void MainWindow::queueDueRefresh() {
+  if (dueRefreshQueued_ || !due_ || !due_->isVisible()) return;
+  dueRefreshQueued_ = true;
+  // Not at once: the list's own double click may be what read the register.
+  QTimer::singleShot(0, due_, [this] {
+    dueRefreshQueued_ = false;
+    platform::guarded(this, [&] {
+      if (due_->isVisible() && connection_.isOpen()) due_->setRecords(dueRecords(connection_, role_));
+    });
+  });
 }
 
 void MainWindow::placeDueWindow() {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QSet>
@@ -163,7 +164,7 @@ TEST_F(DueListTest, DoubleClickWhileARecordIsEditedKeepsTheEdit) {
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q("Правка, которую нельзя потерять"));
 }
 
-TEST_F(DueListTest, RecordChangedUnderneathShowsOnReopenAndNeverBreaksTheClick) {
+TEST_F(DueListTest, RecordsChangedUnderneathOrHereShowAsTheyAreAndNeverBreakTheClick) {
   auto w = signIn(q("demo_admin"));
   DueWindow* due = openFromMenu(*w);
   ASSERT_GE(due->records().size(), 3);
@@ -175,27 +176,43 @@ TEST_F(DueListTest, RecordChangedUnderneathShowsOnReopenAndNeverBreaksTheClick) 
   sql(q("UPDATE licenses SET exp15days = 0, exp30days = 0, exp90days = 0 WHERE id = :id"), {{"id", switchedOff}});
   sql(q("UPDATE licenses SET active = 0 WHERE id = :id"), {{"id", deactivated}});
 
-  // The register's own list is as old as the list's: the rows still lead
-  // to their records.
-  doubleClick(*due, 2);
+  // The register's own list is as old as this one: the rows still lead to
+  // their records.
+  doubleClick(*due, dueRowOf(*due, deactivated));
   EXPECT_EQ(currentId(*w), deactivated);
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
-  // Once the register is read anew, the deactivated record is out of it with
-  // the active filter: a message names it, the register stays where it was.
-  w->qLicListRefresh();
-  doubleClick(*due, 0);
-  EXPECT_EQ(currentId(*w), renamed);
-  doubleClick(*due, 2);
-  ASSERT_EQ(MessageBox::shown().size(), 1);
-  EXPECT_TRUE(MessageBox::shown()[0].contains(due->records()[2].name));
-  EXPECT_EQ(currentId(*w), renamed);
 
-  // Reopening shows the current state.
-  due = openFromMenu(*w);
-  EXPECT_EQ(listedIds(*due), expectedIds(w->role().login));
+  // Reading the register anew reads the list anew.
+  w->qLicListRefresh();
+  QTRY_COMPARE(listedIds(*due), expectedIds(w->role().login));
   EXPECT_FALSE(listedIds(*due).contains(switchedOff));
   EXPECT_FALSE(listedIds(*due).contains(deactivated));
   EXPECT_EQ(due->records()[dueRowOf(*due, renamed)].name, q("Переименована другим"));
+  // So does reopening it.
+  sql(q("UPDATE licenses SET exp15days = 1 WHERE id = :id"), {{"id", switchedOff}});
+  due = openFromMenu(*w);
+  EXPECT_TRUE(listedIds(*due).contains(switchedOff));
+
+  // A record deleted in this window leaves the list by itself.
+  const int deleted = due->records()[0].id;
+  doubleClick(*due, 0);
+  ASSERT_EQ(currentId(*w), deleted);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+  button(*w, "Button5")->click();
+  QTRY_VERIFY(!listedIds(*due).contains(deleted));
+  EXPECT_EQ(listedIds(*due), expectedIds(w->role().login));
+
+  // A due record the register's filter hides is named in a message; the
+  // register stays where it was.
+  const registry::DueRecord last = due->records().last();
+  child<QDateTimeEdit>(*w, "DateTimePicker5")->setDateTime(QDateTime(last.expires.toDate().addDays(-1), QTime(0, 0)));
+  MessageBox::clearShown();
+  const int before = currentId(*w);
+  QTRY_COMPARE(due->records().last().id, last.id);
+  doubleClick(*due, int(due->records().size()) - 1);
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].contains(last.name)) << MessageBox::shown()[0].toStdString();
+  EXPECT_EQ(currentId(*w), before);
 }
 
 TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {
