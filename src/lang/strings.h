@@ -135,6 +135,15 @@ inline constexpr Text kButtonDelete{"Button.Delete", "Удалить"};
 inline constexpr Text kButtonReturnAll{"Button.ReturnAll", "Вернуть всё"};
 inline constexpr Text kButtonCancel{"Button.Cancel", "Отменить"};
 
+// The list of records whose notice window has opened.
+inline constexpr Text kDueTitle{"Due.Title", "Истекают"};
+inline constexpr Text kDueDontShow{"Due.DontShow", "Не показывать при входе"};
+inline constexpr Text kDueEmpty{"Due.Empty", "Нет записей, о сроке которых пора предупредить."};
+inline constexpr Text kDueHint{"Due.Hint", "Двойной щелчок по строке показывает запись в реестре."};
+inline constexpr Text kDueNotListed{"Due.NotListed",
+                                    "Записи «%1» нет в реестре при выбранном фильтре: она неактивна, удалена или "
+                                    "вне выбранных дат."};
+
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
     &kMailSubject,
@@ -220,6 +229,11 @@ inline constexpr const Text* kAllStrings[] = {
     &kButtonDelete,
     &kButtonReturnAll,
     &kButtonCancel,
+    &kDueTitle,
+    &kDueDontShow,
+    &kDueEmpty,
+    &kDueHint,
+    &kDueNotListed,
 };
 
 }  // namespace lang

@@ -21,6 +21,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/version.h"
+#include "registry/duewindow.h"
 #include "registry/griddelegate.h"
 #include "registry/gridrules.h"
 #include "registry/listmodel.h"
@@ -212,6 +213,7 @@ void MainWindow::FormShow() {
   loadEditors();  // now that the lookups have their lists
   syncPopupMenu();
   SyncMainMenu();
+  if (!shownOnce_) openDueListAtSignIn();
   shownOnce_ = true;
 }
 

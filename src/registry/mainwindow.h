@@ -34,6 +34,7 @@ class UsersWindow;
 
 namespace registry {
 
+class DueWindow;
 class ListModel;
 
 class MainWindow : public QMainWindow {
@@ -84,6 +85,18 @@ class MainWindow : public QMainWindow {
   // Help.
   void miAboutClick();
   void miUserGuideClick();
+
+  // The list of records whose notice window has opened ("Истекают"): the
+  // menu item reads it anew and shows it; after sign-in it opens by itself
+  // when it holds a record and the user has not switched that off.
+  void miDueListClick();
+  void openDueListAtSignIn();
+  // Null until first opened.
+  DueWindow* dueWindow() const;
+  // Makes the record with this id the current row of the grid, reading the
+  // list anew when it is not in it. Refuses, with a message, while a record
+  // is being created or edited, or when the filter hides the record.
+  bool selectRecord(int id);
 
   // The record editor: its modes, the grid's click rules and the commands.
   // A working mode: a record is being created, cloned or edited.
@@ -200,6 +213,12 @@ class MainWindow : public QMainWindow {
   void lockListCommands();
   void fitGridColumns();
   QString versionText() const;
+  // The list window, made on first use, with its records read anew.
+  DueWindow* readDueList();
+  void placeDueWindow();
+  // Reads the open list anew once the current event is done: after the
+  // register was read again or a record of it was saved or deleted here.
+  void queueDueRefresh();
 
   std::unique_ptr<Ui::MainWindow> ui;
   db::Connection connection_;
@@ -207,6 +226,8 @@ class MainWindow : public QMainWindow {
   std::function<void(QWidget*)> about_;
   QPointer<admin::CategoryDialog> FCat;
   QPointer<admin::UsersWindow> Form3;
+  QPointer<DueWindow> due_;
+  bool dueRefreshQueued_ = false;
 
   db::Dataset qLicList_;
   db::Dataset qContacts_, qDepts_, qAlowedDepts_, qCat_;
@@ -239,7 +260,7 @@ class MainWindow : public QMainWindow {
   QAction *miCreateNew = nullptr, *miClone = nullptr, *miCreationCancel = nullptr, *miEdit = nullptr,
           *miDelete = nullptr, *miManagementCancel = nullptr, *miBackupDB = nullptr, *miRestoreDB = nullptr,
           *miUsers = nullptr, *miViewLogs = nullptr, *miExportExcel = nullptr, *miAbout = nullptr,
-          *miUserGuide = nullptr;
+          *miUserGuide = nullptr, *miDueList = nullptr;
   // The grid's popup menu.
   QMenu* PopupMenu1 = nullptr;
   QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *URL1 = nullptr, *Excel1 = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
 #include "platform/version.h"
+#include "registry/duewindow.h"
 #include "registry/mainwindow.h"
 #include "registry/search.h"
 #include "ui_mainwindow.h"
@@ -70,6 +71,7 @@ void MainWindow::BuildMainMenu() {
   miViewLogs = item(miAdministration, "miViewLogs", "Просмотр логов", [this] { miViewLogsClick(); });
   miReports = submenu("miReports", "Отчеты");
   miExportExcel = item(miReports, "miExportExcel", "Экспорт в Excel", press(ui->Button12));
+  miDueList = item(miReports, "miDueList", "Истекающие", [this] { miDueListClick(); });
   miLanguage = submenu("miLanguage", "Language");
   miHelp = submenu("miHelp", "Помощь");
   miAbout = item(miHelp, "miAbout", "О программе", [this] { miAboutClick(); });
@@ -91,6 +93,7 @@ void MainWindow::SyncMainMenu() {
   miBackupDB->setEnabled(IsButtonActive(ui->Button14));
   miUsers->setEnabled(IsButtonActive(ui->Button13));
   miExportExcel->setEnabled(IsButtonActive(ui->Button12));
+  miDueList->setEnabled(connection_.isOpen());
   miBackupDB->setVisible(admin);
   for (QAction* a : {miViewLogs, miRestoreDB}) {
     a->setVisible(admin);
@@ -144,6 +147,7 @@ void MainWindow::LocalizeMainWindow() {
   LocalizeTypeFilter();
   LocalizeSearchFields();
   fitLabels();
+  if (due_) due_->localize();
 }
 
 namespace {

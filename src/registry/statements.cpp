@@ -61,6 +61,21 @@ const db::Statement& qCat() {
   return s;
 }
 
-QList<const db::Statement*> allStatements() { return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat()}; }
+const db::Statement& qDueList() {
+  // Both dialects read the same: no variable, no function of one engine.
+  static const QString text =
+      lines({"select l.id, l.name, l.docName, l.DTexpire,",
+             "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,", "       wc.FIO, wc.login, l.DeptID",
+             "from licenses l", "left join licworkersContacts wc on l.responsible = wc.workerID",
+             "where l.dtdelete is null and l.active = 1", "and (l.exp15days = 1 and l.daysleft <= 15",
+             "  or l.exp30days = 1 and l.daysleft <= 30", "  or l.exp90days = 1 and l.daysleft <= 90)",
+             "order by l.daysleft, l.name, l.id"});
+  static const db::Statement s{"qDueList", text, text};
+  return s;
+}
+
+QList<const db::Statement*> allStatements() {
+  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &qDueList()};
+}
 
 }  // namespace registry

@@ -16,6 +16,12 @@ const db::Statement& qDepts();
 // Live categories: CatID, catName.
 const db::Statement& qCat();
 
+// The active, live records inside a notice window that is switched on
+// (За 15/30/90 дней with days left at most 15/30/90; expired ones too),
+// whoever they belong to: id, name, docName, DTexpire, daysleft (as the
+// list shows it, 0 when expired), FIO, login, DeptID; fewest days first.
+const db::Statement& qDueList();
+
 // Every statement above, for checks that walk them all.
 QList<const db::Statement*> allStatements();
 

@@ -1,0 +1,51 @@
+#include "registry/duelist.h"
+
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+#include "registry/statements.h"
+
+namespace registry {
+namespace {
+
+const QString kSection = QStringLiteral("NOTICES");
+const QString kKey = QStringLiteral("ShowAtSignIn");
+
+}  // namespace
+
+bool isDueFor(const rights::RoleRecord& user, const QVariant& deptId, const QVariant& login) {
+  if (rights::mayChangeRow(user, deptId, login)) return true;
+  // Being responsible for a record is what the rights decide for a
+  // responsible person; any other role is warned of its own records too.
+  rights::RoleRecord asResponsible = user;
+  asResponsible.role = rights::Role::Responsible;
+  return rights::mayChangeRow(asResponsible, deptId, login);
+}
+
+QList<DueRecord> dueRecords(db::Connection& connection, const rights::RoleRecord& user) {
+  const db::Result r = connection.query(qDueList().text(connection.dialect()));
+  QList<DueRecord> due;
+  for (int row = 0; row < r.rows.size(); ++row) {
+    if (!isDueFor(user, r.value(row, QStringLiteral("DeptID")), r.value(row, QStringLiteral("login")))) continue;
+    DueRecord d;
+    d.id = r.value(row, QStringLiteral("id")).toInt();
+    d.name = r.value(row, QStringLiteral("name")).toString();
+    d.docName = r.value(row, QStringLiteral("docName")).toString();
+    d.expires = r.value(row, QStringLiteral("DTexpire"));
+    d.daysLeft = r.value(row, QStringLiteral("daysleft"));
+    d.responsible = r.value(row, QStringLiteral("FIO")).toString();
+    due.append(d);
+  }
+  return due;
+}
+
+bool showDueAtSignIn() {
+  return platform::readIniString(platform::GetSettingsPath(false), kSection, kKey, QStringLiteral("1")).trimmed() !=
+         QStringLiteral("0");
+}
+
+void setShowDueAtSignIn(bool show) {
+  platform::writeIniString(platform::GetSettingsPath(true), kSection, kKey,
+                           show ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+}  // namespace registry

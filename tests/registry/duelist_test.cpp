@@ -1,0 +1,269 @@
+// The list "Истекают": whose records it holds for each role, its colours
+// against the grid's, the double click into the register, the setting that
+// keeps it closed at sign-in, and what happens when the register is busy or
+// changes underneath it.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "platform/ini.h"
+#include "platform/settingspath.h"
+#include "registry/duelist.h"
+#include "registry/duewindow.h"
+#include "registry/gridrules.h"
+#include "windowtest.h"
+
+namespace {
+
+using platform::MessageBox;
+using registry::DueWindow;
+using windowtest::q;
+
+// The rule, written apart from the client's statement: the signed-in
+// person's own row of the contacts decides, and "own" is the responsible
+// person's key rather than the login.
+const char* const kExpectedDue =
+    "SELECT l.id FROM licenses l, licworkersContacts me "
+    "WHERE me.login = :login AND l.dtdelete IS NULL AND l.active = 1 "
+    "AND ((l.exp15days = 1 AND l.daysleft <= 15) OR (l.exp30days = 1 AND l.daysleft <= 30) "
+    "     OR (l.exp90days = 1 AND l.daysleft <= 90)) "
+    "AND (me.RoleID = 1 OR (me.RoleID = 2 AND l.DeptID = me.DeptID) OR l.responsible = me.workerID)";
+
+class DueListTest : public windowtest::RegisterWindowTest {
+ protected:
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    // Every test starts with the list switched on.
+    QFile::remove(platform::GetSettingsPath(true));
+    MessageBox::clearShown();
+  }
+
+  QSet<int> expectedIds(const QString& login) {
+    QSet<int> ids;
+    for (const QVariantList& row : sql(q(kExpectedDue), {{"login", login}}).rows) ids.insert(row.at(0).toInt());
+    return ids;
+  }
+  static QSet<int> listedIds(const DueWindow& due) {
+    QSet<int> ids;
+    for (const registry::DueRecord& d : due.records()) ids.insert(d.id);
+    return ids;
+  }
+  static DueWindow* openFromMenu(registry::MainWindow& w) {
+    auto* item = w.findChild<QAction*>(q("miDueList"));
+    EXPECT_NE(item, nullptr);
+    EXPECT_TRUE(item && item->isEnabled());
+    if (item) item->trigger();
+    DueWindow* due = w.dueWindow();
+    EXPECT_TRUE(due && due->isVisible());
+    return due;
+  }
+  static int dueRowOf(const DueWindow& due, int id) {
+    for (int r = 0; r < due.records().size(); ++r)
+      if (due.records()[r].id == id) return r;
+    return -1;
+  }
+  static void doubleClick(DueWindow& due, int row) {
+    QTableWidget* g = due.grid();
+    const QModelIndex at = g->model()->index(row, DueWindow::kName);
+    g->scrollTo(at);
+    const QPoint p = g->visualRect(at).center();
+    // A double click is a press, a release and a second press as Qt sees it.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+  }
+  static int currentId(registry::MainWindow& w) { return w.qLicList().value(q("id")).toInt(); }
+};
+
+TEST_F(DueListTest, HoldsExactlyTheRuleRecordsOfEachRoleInTheGridColours) {
+  struct Case {
+    const char* user;  // empty: the operating-system account, an administrator
+    bool someDue;
+  };
+  const Case cases[] = {
+      {"", true}, {"demo_admin", true}, {"demo_head", true}, {"demo_resp", true}, {"demo_observer", true}};
+  QList<qsizetype> sizes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    auto w = signIn(q(c.user));
+    const QSet<int> expected = expectedIds(w->role().login);
+    EXPECT_EQ(!expected.isEmpty(), c.someDue);
+    // It opened by itself, because it holds records.
+    DueWindow* due = w->dueWindow();
+    ASSERT_NE(due, nullptr);
+    EXPECT_TRUE(due->isVisible());
+    EXPECT_EQ(listedIds(*due), expected);
+    EXPECT_EQ(due->grid()->rowCount(), expected.size());
+    sizes.append(expected.size());
+
+    db::Dataset& list = w->qLicList();
+    int lastDays = -1;
+    for (int r = 0; r < due->records().size(); ++r) {
+      const registry::DueRecord& d = due->records()[r];
+      // Fewest days first.
+      EXPECT_GE(d.daysLeft.toInt(), lastDays) << d.name.toStdString();
+      lastDays = d.daysLeft.toInt();
+      // The days and their colour as the grid shows the same record.
+      ASSERT_TRUE(list.locate(q("id"), d.id)) << d.name.toStdString();
+      const QVariant gridDays = list.value(q("Осталось дней"));
+      QTableWidgetItem* cell = due->grid()->item(r, DueWindow::kDaysLeft);
+      EXPECT_EQ(cell->text(), gridDays.toString());
+      EXPECT_EQ(cell->background().color(), registry::rowColors(gridDays).background) << d.name.toStdString();
+      EXPECT_EQ(cell->foreground().color(), registry::rowColors(gridDays).text);
+      EXPECT_EQ(due->grid()->item(r, DueWindow::kName)->text(), list.value(q("Наименование")).toString());
+      EXPECT_EQ(due->grid()->item(r, DueWindow::kDocName)->text(), list.value(q("Номер договора")).toString());
+      EXPECT_EQ(due->grid()->item(r, DueWindow::kResponsible)->text(), list.value(q("Ответственный")).toString());
+    }
+  }
+  // The roles see less and less: all, the department's, their own.
+  EXPECT_EQ(sizes[0], sizes[1]);
+  EXPECT_GT(sizes[1], sizes[2]);
+  EXPECT_GT(sizes[2], sizes[3]);
+}
+
+TEST_F(DueListTest, EveryBandAndExpiredRecordsReachTheAdministrator) {
+  auto w = signIn(q("demo_admin"));
+  QSet<QRgb> bands;
+  for (int r = 0; r < w->dueWindow()->grid()->rowCount(); ++r)
+    bands.insert(w->dueWindow()->grid()->item(r, DueWindow::kDaysLeft)->background().color().rgb());
+  for (const int days : {0, 1, 15, 30}) EXPECT_TRUE(bands.contains(registry::rowColors(days).background.rgb())) << days;
+}
+
+TEST_F(DueListTest, DoubleClickSelectsTheRecordInTheRegister) {
+  auto w = signIn(q("demo_head"));
+  DueWindow* due = openFromMenu(*w);
+  ASSERT_GT(due->records().size(), 1);
+  const int row = int(due->records().size()) - 1;
+  const int id = due->records()[row].id;
+  ASSERT_NE(currentId(*w), id);
+  doubleClick(*due, row);
+  EXPECT_EQ(currentId(*w), id);
+  EXPECT_EQ(w->selectedRows(), QList<int>{w->qLicList().recNo()});
+  EXPECT_EQ(grid(*w)->currentIndex().row(), w->qLicList().recNo());
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+}
+
+TEST_F(DueListTest, DoubleClickWhileARecordIsEditedKeepsTheEdit) {
+  auto w = signIn(q("demo_head"));
+  DueWindow* due = openFromMenu(*w);
+  click(*w, windowtest::kOwnRow);
+  button(*w, "Button4")->click();
+  ASSERT_TRUE(w->inWorkingMode());
+  type(*w, "DBEdit1", q("Правка, которую нельзя потерять"));
+  const int editedId = currentId(*w);
+  const int row = due->records().last().id == editedId ? 0 : int(due->records().size()) - 1;
+  doubleClick(*due, row);
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Сначала сохраните или отмените правку записи.")});
+  EXPECT_TRUE(w->inWorkingMode());
+  EXPECT_EQ(currentId(*w), editedId);
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q("Правка, которую нельзя потерять"));
+}
+
+TEST_F(DueListTest, RecordsChangedUnderneathOrHereShowAsTheyAreAndNeverBreakTheClick) {
+  auto w = signIn(q("demo_admin"));
+  DueWindow* due = openFromMenu(*w);
+  ASSERT_GE(due->records().size(), 3);
+  const int renamed = due->records()[0].id;
+  const int switchedOff = due->records()[1].id;
+  const int deactivated = due->records()[2].id;
+  // Another user renames one, clears the flags of another, deactivates a third.
+  sql(q("UPDATE licenses SET name = 'Переименована другим' WHERE id = :id"), {{"id", renamed}});
+  sql(q("UPDATE licenses SET exp15days = 0, exp30days = 0, exp90days = 0 WHERE id = :id"), {{"id", switchedOff}});
+  sql(q("UPDATE licenses SET active = 0 WHERE id = :id"), {{"id", deactivated}});
+
+  // The register's own list is as old as this one: the rows still lead to
+  // their records.
+  doubleClick(*due, dueRowOf(*due, deactivated));
+  EXPECT_EQ(currentId(*w), deactivated);
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+
+  // Reading the register anew reads the list anew.
+  w->qLicListRefresh();
+  QTRY_COMPARE(listedIds(*due), expectedIds(w->role().login));
+  EXPECT_FALSE(listedIds(*due).contains(switchedOff));
+  EXPECT_FALSE(listedIds(*due).contains(deactivated));
+  EXPECT_EQ(due->records()[dueRowOf(*due, renamed)].name, q("Переименована другим"));
+  // So does reopening it.
+  sql(q("UPDATE licenses SET exp15days = 1 WHERE id = :id"), {{"id", switchedOff}});
+  due = openFromMenu(*w);
+  EXPECT_TRUE(listedIds(*due).contains(switchedOff));
+
+  // A record deleted in this window leaves the list by itself.
+  const int deleted = due->records()[0].id;
+  doubleClick(*due, 0);
+  ASSERT_EQ(currentId(*w), deleted);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+  button(*w, "Button5")->click();
+  QTRY_VERIFY(!listedIds(*due).contains(deleted));
+  EXPECT_EQ(listedIds(*due), expectedIds(w->role().login));
+
+  // A due record the register's filter hides is named in a message; the
+  // register stays where it was.
+  const registry::DueRecord last = due->records().last();
+  child<QDateTimeEdit>(*w, "DateTimePicker5")->setDateTime(QDateTime(last.expires.toDate().addDays(-1), QTime(0, 0)));
+  MessageBox::clearShown();
+  const int before = currentId(*w);
+  QTRY_COMPARE(due->records().last().id, last.id);
+  doubleClick(*due, int(due->records().size()) - 1);
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].contains(last.name)) << MessageBox::shown()[0].toStdString();
+  EXPECT_EQ(currentId(*w), before);
+}
+
+TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {
+  {
+    auto w = signIn();
+    DueWindow* due = w->dueWindow();
+    ASSERT_TRUE(due && due->isVisible());
+    auto* box = due->findChild<QCheckBox*>(q("CheckBox1"));
+    EXPECT_EQ(box->text(), q("Не показывать при входе"));
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(platform::readIniString(platform::GetSettingsPath(false), q("NOTICES"), q("ShowAtSignIn")), q("0"));
+  }
+  {
+    // A new sign-in opens no list, yet the menu still does, ticked.
+    auto w = signIn(q("demo_head"));
+    EXPECT_EQ(w->dueWindow(), nullptr);
+    DueWindow* due = openFromMenu(*w);
+    auto* box = due->findChild<QCheckBox*>(q("CheckBox1"));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(due->records().isEmpty());
+    box->click();  // switched on again
+  }
+  auto w = signIn();
+  ASSERT_NE(w->dueWindow(), nullptr);
+  EXPECT_TRUE(w->dueWindow()->isVisible());
+}
+
+TEST_F(DueListTest, NothingDueOpensNothingAtSignInAndTheMenuSaysSo) {
+  sql(q("UPDATE licenses SET exp15days = 0, exp30days = 0, exp90days = 0"));
+  auto w = signIn(q("demo_resp"));
+  EXPECT_EQ(w->dueWindow(), nullptr);
+  DueWindow* due = openFromMenu(*w);
+  EXPECT_TRUE(due->records().isEmpty());
+  EXPECT_FALSE(due->grid()->isVisible());
+  EXPECT_EQ(due->findChild<QLabel*>(q("Label1"))->text(), q("Нет записей, о сроке которых пора предупредить."));
+  EXPECT_EQ(due->windowTitle(), q("Истекают"));
+}
+
+TEST_F(DueListTest, FollowsTheLanguageWithItsMenuItem) {
+  auto w = signIn();
+  DueWindow* due = w->dueWindow();
+  ASSERT_NE(due, nullptr);
+  auto* item = w->findChild<QAction*>(q("miDueList"));
+  EXPECT_EQ(item->text(), q("Истекающие"));
+  lang::LoadLanguage(q("en"));
+  w->LocalizeMainWindow();
+  EXPECT_EQ(item->text(), q("Expiring records"));
+  EXPECT_EQ(due->windowTitle(), q("Expiring"));
+  EXPECT_EQ(due->findChild<QCheckBox*>(q("CheckBox1"))->text(), q("Do not show at sign-in"));
+  EXPECT_EQ(due->grid()->horizontalHeaderItem(DueWindow::kDaysLeft)->text(), q("Days left"));
+}
+
+}  // namespace
