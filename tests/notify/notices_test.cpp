@@ -62,7 +62,9 @@ TEST(NoticeRules, NoNoticeTwiceForOneDateButAgainForALaterOne) {
     SCOPED_TRACE(k.name);
     const QList<notify::DueNotice> due = notify::dueNotices({c}, k.sent, today);
     ASSERT_EQ(due.size(), k.due ? 1 : 0);
-    if (k.due) EXPECT_EQ(due[0].window, *k.due);
+    if (k.due) {
+      EXPECT_EQ(due[0].window, *k.due);
+    }
   }
 }
 

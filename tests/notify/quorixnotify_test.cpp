@@ -293,7 +293,9 @@ TEST_F(QuorixNotify, AMailNotTakenIsNotMarkedAndFailsTheRun) {
     const Outcome r = run();
     EXPECT_EQ(r.exitCode, 1) << show(r);
     EXPECT_TRUE(r.err.contains(QStringLiteral("not sent"))) << show(r);
-    if (how == std::string("refuse")) EXPECT_TRUE(r.err.contains(QStringLiteral("550"))) << show(r);
+    if (how == std::string("refuse")) {
+      EXPECT_TRUE(r.err.contains(QStringLiteral("550"))) << show(r);
+    }
     EXPECT_TRUE(notices().isEmpty()) << notices().join(u"; ").toStdString();
     EXPECT_TRUE(received().isEmpty());
     stopServer();
