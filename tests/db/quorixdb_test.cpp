@@ -13,35 +13,15 @@
 
 namespace {
 
+using testsupport::Outcome;
+using testsupport::show;
 using testsupport::TempDir;
 
 const QString kDemoPassword = QStringLiteral("Quorix-demo-1");
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
 // Runs quorixdb with the arguments, writing `input` to its standard input.
 Outcome quorixdb(const QStringList& args, const QByteArray& input = {}) {
-  QProcess p;
-  p.setProgram(QDir(testsupport::binDir()).filePath("quorixdb"));
-  p.setArguments(args);
-  p.start();
-  EXPECT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
-  p.write(input);
-  p.closeWriteChannel();
-  EXPECT_TRUE(p.waitForFinished(120000));
-  Outcome r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
-
-std::string show(const Outcome& r) {
-  return ("exit " + QString::number(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err).toStdString();
+  return testsupport::runProgram(QDir(testsupport::binDir()).filePath("quorixdb"), args, input);
 }
 
 // One data folder with the demo database, made by quorixdb --script. The

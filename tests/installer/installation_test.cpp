@@ -419,12 +419,8 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
   environment.remove("WAYLAND_DISPLAY");
   environment.remove("QT_QPA_PLATFORM");
   auto run = [&](const QStringList& arguments) {
-    QProcess p;
-    p.setProcessEnvironment(environment);
-    p.start(program, arguments);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                      QString::fromUtf8(p.readAllStandardError())};
+    const testsupport::Outcome r = testsupport::runProgram(program, arguments, {}, environment);
+    return std::tuple{r.exitCode, r.out, r.err};
   };
 
   auto [code, out, err] = run({"--unattended", "--target", target(), "--language", "en", "--no-start"});

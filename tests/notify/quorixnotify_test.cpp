@@ -12,19 +12,11 @@
 
 namespace {
 
+using testsupport::Outcome;
+using testsupport::show;
 using testsupport::TempDir;
 
 const QString kAdmins = QStringLiteral("admins@example.com");
-
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-std::string show(const Outcome& r) {
-  return ("exit " + QString::number(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err).toStdString();
-}
 
 // One message the server took: its envelope recipients and the decoded
 // subject and parts.
@@ -119,26 +111,14 @@ class QuorixNotify : public ::testing::Test {
   }
 
   Outcome run(const QStringList& more = {}, int daysLater = 0, const QString& dbPassword = {}) {
-    QProcess p;
-    if (!dbPassword.isNull()) {
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), dbPassword);
-      p.setProcessEnvironment(env);
-    }
-    p.setProgram(QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")));
-    p.setArguments(QStringList{QStringLiteral("--data-dir"), demo_.dataDir(), QStringLiteral("--settings"),
-                               dir_.file("quorix.ini"), QStringLiteral("--today"),
-                               day_.addDays(daysLater).toString(Qt::ISODate)} +
-                   more);
-    p.start();
-    EXPECT_TRUE(p.waitForStarted());
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    Outcome r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dbPassword.isNull()) env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), dbPassword);
+    return testsupport::runProgram(
+        QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")),
+        QStringList{QStringLiteral("--data-dir"), demo_.dataDir(), QStringLiteral("--settings"),
+                    dir_.file("quorix.ini"), QStringLiteral("--today"), day_.addDays(daysLater).toString(Qt::ISODate)} +
+            more,
+        {}, env);
   }
 
   // The messages received so far, oldest first; `from` skips the first ones.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 
 #include "db/connection.h"
@@ -20,6 +21,28 @@ namespace testsupport {
 
 QString sourceDir() { return QStringLiteral(QUORIX_SOURCE_DIR); }
 QString binDir() { return QStringLiteral(QUORIX_BIN_DIR); }
+
+Outcome runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                   const QProcessEnvironment& environment) {
+  QProcess p;
+  p.setProcessEnvironment(environment);
+  p.setProgram(program);
+  p.setArguments(arguments);
+  p.start();
+  EXPECT_TRUE(p.waitForStarted()) << program.toStdString() << ": " << p.errorString().toStdString();
+  p.write(input);
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
+  Outcome r;
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+std::string show(const Outcome& r) {
+  return ("exit " + QString::number(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err).toStdString();
+}
 QString homeDir() { return qEnvironmentVariable("HOME"); }
 
 TempDir::TempDir() : dir_(QDir(homeDir()).filePath(QStringLiteral("tmp-XXXXXX"))) { EXPECT_TRUE(dir_.isValid()); }

@@ -9,8 +9,10 @@ class QDialog;
 class QWidget;
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <vector>
@@ -22,6 +24,20 @@ namespace testsupport {
 // built into.
 QString sourceDir();
 QString binDir();
+
+// What a program run by a test left: its exit code (-1 when it crashed or
+// did not end) and its two outputs.
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+// Runs the program with the arguments in the environment, writing `input`
+// to its standard input, and waits up to two minutes for it to end.
+Outcome runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// The outcome as a test failure shows it.
+std::string show(const Outcome& r);
 
 // The temporary home of this test program.
 QString homeDir();
