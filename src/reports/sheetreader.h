@@ -20,7 +20,8 @@ using Sheet = QList<QStringList>;
 // UTF-8, the Windows Cyrillic code page 1251; also UTF-16 with a BOM. The
 // separator is ';', ',' or a tab, whichever the first line holds most of
 // outside quotes (';' wins a tie). Fields in double quotes may hold
-// separators, line breaks and doubled quotes. Lines end in CRLF, LF or CR.
+// separators, line breaks (read as "\n") and doubled quotes. Lines end in
+// CRLF, LF or CR.
 // Throws reports::Error on a quote that is never closed (naming the line where
 // the field began), and on a text whose BOM promises an encoding its bytes
 // break.
