@@ -6,7 +6,10 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 
@@ -108,13 +111,52 @@ TEST(CsvTest, BrokenTextsNameTheLine) {
 
 // ---- XLSX
 
-// A zip archive of these entries, made by hand.
-void writeZip(const QString& path, const std::map<std::string, QByteArray>& entries) {
+// An entry of `size` zero bytes, made as libzip asks for them.
+struct Zeros {
+  zip_uint64_t size = 0, left = 0;
+};
+
+zip_int64_t readZeros(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  Zeros& zeros = *static_cast<Zeros*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN: zeros.left = zeros.size; return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min(length, zeros.left);
+      std::memset(data, 0, n);
+      zeros.left -= n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = zeros.size;
+      stat->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: std::memset(data, 0, length); return zip_int64_t(2 * sizeof(int));
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: return -1;
+  }
+}
+
+// A zip archive of these entries, made by hand, and of entries of zeros.
+void writeZip(const QString& path, const std::map<std::string, QByteArray>& entries,
+              const std::map<std::string, zip_uint64_t>& zeroEntries = {}) {
   int code = 0;
   zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(zip, nullptr) << code;
   for (const auto& [name, bytes] : entries) {
     zip_source_t* source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+  }
+  std::list<Zeros> zeros;
+  for (const auto& [name, size] : zeroEntries) {
+    zeros.push_back({size, size});
+    zip_source_t* source = zip_source_function(zip, readZeros, &zeros.back());
     ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
   }
   ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
@@ -278,6 +320,13 @@ TEST_F(XlsxTest, FilesThatAreNoWorkbook) {
       {"an old workbook",
        [](const QString& p) { testsupport::writeFile(p, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest"); },
        "is an old .xls workbook or an encrypted one"},
+      {"an entry too large once unpacked",
+       [](const QString& p) {
+         auto entries = minimalWorkbook({});
+         entries.erase("xl/worksheets/sheet1.xml");
+         writeZip(p, entries, {{"xl/worksheets/sheet1.xml", (zip_uint64_t(256) << 20) + 1}});
+       },
+       "xl/worksheets/sheet1.xml is larger than 256 MB once unpacked"},
       {"a zip of something else",
        [](const QString& p) {
          writeZip(p, {{"readme.txt", "hello"}});
