@@ -16,6 +16,34 @@ struct Text {
   const char* builtIn;  // UTF-8
 };
 
+// The import of records from a file.
+inline constexpr Text kImportChoose{"Import.Choose", "Выберите файл для импорта"};
+inline constexpr Text kImportFilter{"Import.Filter", "Таблицы (*.csv *.xlsx);;Все файлы (*)"};
+inline constexpr Text kImportUnreadable{"Import.Unreadable", "Файл не прочитан:"};
+inline constexpr Text kImportNoRows{"Import.NoRows", "В файле %1 нет строк с записями под строкой заголовков."};
+inline constexpr Text kImportSkip{"Import.Skip", "(не импортировать)"};
+inline constexpr Text kImportSummary{
+    "Import.Summary", "Строк с данными: %1. К импорту: %2. Совпадают с записями реестра: %3. С ошибками: %4."};
+inline constexpr Text kImportProblem{"Import.Problem", "Строка %1, столбец %2: %3"};
+inline constexpr Text kImportRowProblem{"Import.RowProblem", "Строка %1: %2"};
+inline constexpr Text kImportStatus{"Import.Status", "Состояние"};
+inline constexpr Text kImportStatusNew{"Import.StatusNew", "Новая"};
+inline constexpr Text kImportStatusDuplicate{"Import.StatusDuplicate", "Совпадает"};
+inline constexpr Text kImportStatusError{"Import.StatusError", "Ошибка"};
+inline constexpr Text kImportDuplicateHint{"Import.DuplicateHint",
+                                           "В реестре уже есть запись с этими номером договора и наименованием."};
+inline constexpr Text kImportDone{"Import.Done", "Импортировано записей: %1."};
+inline constexpr Text kImportFailed{"Import.Failed", "Записи не импортированы, реестр не изменён:"};
+inline constexpr Text kImportNothing{"Import.Nothing", "Нет записей для импорта."};
+inline constexpr Text kMsgImportNoExpiry{"Msg.ImportNoExpiry", "Поле «%1»: не указана дата окончания."};
+inline constexpr Text kMsgImportAmbiguousName{"Msg.ImportAmbiguousName",
+                                              "Поле «%1»: «%2» встречается в списке несколько раз."};
+inline constexpr Text kMsgImportTooLong{"Msg.ImportTooLong", "Поле «%1»: текст длиннее %2 знаков."};
+inline constexpr Text kMsgImportNotAFlag{"Msg.ImportNotAFlag", "Поле «%1»: «%2» не является отметкой (+ или пусто)."};
+inline constexpr Text kMsgImportOtherDepartment{
+    "Msg.ImportOtherDepartment",
+    "Поле «%1»: отдел «%2» не ваш. Руководитель отдела импортирует записи только в свой отдел."};
+
 // Notice mail (quorix-notify).
 inline constexpr Text kMailSubject{"Mail.Subject", "Сроки записей реестра подходят к концу: %1"};
 inline constexpr Text kMailGreeting{"Mail.Greeting", "Здравствуйте, %1!"};
@@ -146,6 +174,27 @@ inline constexpr Text kDueNotListed{"Due.NotListed",
 
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
+    &kImportChoose,
+    &kImportFilter,
+    &kImportUnreadable,
+    &kImportNoRows,
+    &kImportSkip,
+    &kImportSummary,
+    &kImportProblem,
+    &kImportRowProblem,
+    &kImportStatus,
+    &kImportStatusNew,
+    &kImportStatusDuplicate,
+    &kImportStatusError,
+    &kImportDuplicateHint,
+    &kImportDone,
+    &kImportFailed,
+    &kImportNothing,
+    &kMsgImportNoExpiry,
+    &kMsgImportAmbiguousName,
+    &kMsgImportTooLong,
+    &kMsgImportNotAFlag,
+    &kMsgImportOtherDepartment,
     &kMailSubject,
     &kMailGreeting,
     &kMailIntro,

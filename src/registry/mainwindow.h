@@ -132,6 +132,8 @@ class MainWindow : public QMainWindow {
   void miRestoreDBClick();
   void miViewLogsClick();
   void Button12Click();
+  // The import of records from a CSV or XLSX file, through its preview.
+  void miImportClick();
 
   // Finding and presenting: search, column sorting, in-cell editing.
   void ComboBox1Change();
@@ -254,6 +256,7 @@ class MainWindow : public QMainWindow {
   QHash<QWidget*, QString> twinShown_;
 
   // The main menu (MainMenu1) and its items, built on first show.
+  QAction* miImport = nullptr;
   QMenuBar* MainMenu1 = nullptr;
   QMenu *miCreation = nullptr, *miManagement = nullptr, *miAdministration = nullptr, *miReports = nullptr,
         *miLanguage = nullptr, *miHelp = nullptr;

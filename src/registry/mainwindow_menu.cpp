@@ -60,6 +60,8 @@ void MainWindow::BuildMainMenu() {
   miCreateNew = item(miCreation, "miCreateNew", "Создать новый", press(ui->Button6));
   miClone = item(miCreation, "miClone", "Клонировать", press(ui->Button7));
   miCreationCancel = item(miCreation, "miCreationCancel", "Отменить", press(ui->Button10));
+  miCreation->addSeparator();
+  miImport = item(miCreation, "miImport", "Импорт…", [this] { miImportClick(); });
   miManagement = submenu("miManagement", "Управление");
   miEdit = item(miManagement, "miEdit", "Редактировать", press(ui->Button4));
   miDelete = item(miManagement, "miDelete", "Удалить", press(ui->Button5));
@@ -87,6 +89,9 @@ void MainWindow::SyncMainMenu() {
   miCreateNew->setEnabled(IsButtonActive(ui->Button6));
   miClone->setEnabled(IsButtonActive(ui->Button7));
   miCreationCancel->setEnabled(IsButtonActive(ui->Button10));
+  const bool importing = role_.open && rights::mayImport(role_.role);
+  miImport->setVisible(importing);
+  miImport->setEnabled(importing && qLicList_.isOpen() && !inWorkingMode());
   miEdit->setEnabled(IsButtonActive(ui->Button4));
   miDelete->setEnabled(IsButtonActive(ui->Button5));
   miManagementCancel->setEnabled(IsButtonActive(ui->Button11));

@@ -16,6 +16,8 @@ bool mayEditCells(Role role) { return role == Role::Administrator; }
 bool mayManageCategories(Role role) { return role == Role::Administrator || role == Role::DepartmentHead; }
 bool mayChangeRecords(Role role) { return role != Role::Observer; }
 
+bool mayImport(Role role) { return role == Role::Administrator || role == Role::DepartmentHead; }
+
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin) {
   switch (user.role) {
     case Role::Administrator: return true;

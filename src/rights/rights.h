@@ -40,6 +40,9 @@ bool mayManageCategories(Role role);
 // Creating, cloning, editing, deleting and bulk-editing records at all; an
 // observer only reads (and exports).
 bool mayChangeRecords(Role role);
+// Importing records from a file: administrators into any department, heads
+// of department into their own (mayAssignDepartment).
+bool mayImport(Role role);
 // Editing or deleting one row: administrators any row, heads of department
 // the rows of their department (a row without department is nobody's),
 // responsible persons their own rows, observers none.
