@@ -1,6 +1,7 @@
 #include "registry/totalswindow.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -124,6 +125,9 @@ void TotalsWindow::localize() {
   lang::TranslateForm(this);
   TotalsGrid->setHorizontalHeaderLabels(totalsTitles(grouping()));
   fill();
+  // Longer texts of another language take their room at once, not only
+  // when the window is next laid out.
+  layout()->activate();
 }
 
 void TotalsWindow::fill() {
