@@ -172,6 +172,15 @@ inline constexpr Text kDueNotListed{"Due.NotListed",
                                     "Записи «%1» нет в реестре при выбранном фильтре: она неактивна, удалена или "
                                     "вне выбранных дат."};
 
+// The cost totals of the register.
+inline constexpr Text kTotalsNoDepartment{"Totals.NoDepartment", "(без отдела)"};
+inline constexpr Text kTotalsNoCategory{"Totals.NoCategory", "(без категории)"};
+inline constexpr Text kTotalsTotal{"Totals.Total", "Итого"};
+inline constexpr Text kTotalsRecords{"Totals.Records", "Записей"};
+inline constexpr Text kTotalsSum{"Totals.Sum", "Сумма"};
+inline constexpr Text kTotalsExpiring{"Totals.Expiring", "Истекает за 90 дней"};
+inline constexpr Text kTotalsSheet{"Totals.Sheet", "Итоги"};
+
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
     &kImportChoose,
@@ -283,6 +292,13 @@ inline constexpr const Text* kAllStrings[] = {
     &kDueEmpty,
     &kDueHint,
     &kDueNotListed,
+    &kTotalsNoDepartment,
+    &kTotalsNoCategory,
+    &kTotalsTotal,
+    &kTotalsRecords,
+    &kTotalsSum,
+    &kTotalsExpiring,
+    &kTotalsSheet,
 };
 
 }  // namespace lang

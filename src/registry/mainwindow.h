@@ -97,6 +97,13 @@ class MainWindow : public QMainWindow {
   // list anew when it is not in it. Refuses, with a message, while a record
   // is being created or edited, or when the filter hides the record.
   bool selectRecord(int id);
+  // The cost totals ("Итоги по стоимости"): the menu item reads the list as
+  // it stands and shows its sums by department or category in a window of
+  // their own, made on first use (null until then), read anew each time.
+  void miTotalsClick();
+  class TotalsWindow* totalsWindow() const;
+  // The open totals window's texts in the current language.
+  void localizeTotals();
 
   // The record editor: its modes, the grid's click rules and the commands.
   // A working mode: a record is being created, cloned or edited.
@@ -264,6 +271,7 @@ class MainWindow : public QMainWindow {
           *miDelete = nullptr, *miManagementCancel = nullptr, *miBackupDB = nullptr, *miRestoreDB = nullptr,
           *miUsers = nullptr, *miViewLogs = nullptr, *miExportExcel = nullptr, *miAbout = nullptr,
           *miUserGuide = nullptr, *miDueList = nullptr;
+  QAction* miTotals = nullptr;
   // The grid's popup menu.
   QMenu* PopupMenu1 = nullptr;
   QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *URL1 = nullptr, *Excel1 = nullptr;

@@ -74,6 +74,7 @@ void MainWindow::BuildMainMenu() {
   miReports = submenu("miReports", "Отчеты");
   miExportExcel = item(miReports, "miExportExcel", "Экспорт в Excel", press(ui->Button12));
   miDueList = item(miReports, "miDueList", "Истекающие", [this] { miDueListClick(); });
+  miTotals = item(miReports, "miTotals", "Итоги по стоимости", [this] { miTotalsClick(); });
   miLanguage = submenu("miLanguage", "Language");
   miHelp = submenu("miHelp", "Помощь");
   miAbout = item(miHelp, "miAbout", "О программе", [this] { miAboutClick(); });
@@ -99,6 +100,7 @@ void MainWindow::SyncMainMenu() {
   miUsers->setEnabled(IsButtonActive(ui->Button13));
   miExportExcel->setEnabled(IsButtonActive(ui->Button12));
   miDueList->setEnabled(connection_.isOpen());
+  miTotals->setEnabled(qLicList_.isOpen());
   miBackupDB->setVisible(admin);
   for (QAction* a : {miViewLogs, miRestoreDB}) {
     a->setVisible(admin);
@@ -153,6 +155,7 @@ void MainWindow::LocalizeMainWindow() {
   LocalizeSearchFields();
   fitLabels();
   if (due_) due_->localize();
+  localizeTotals();
 }
 
 namespace {

@@ -13,7 +13,10 @@ namespace reports {
 //
 // A row holds one text per column, in column order. In a yes/no column
 // (flags[column] set) the text is "1" for yes and "0" or nothing for no;
-// flagText() gives these without allocating.
+// flagText() gives these without allocating. In a numeric column
+// (numbers[column] set) the text is an amount with two decimals, as
+// reports::Amount::toString() writes it ("-1234.56"), a whole number ("42"),
+// or nothing.
 //
 // The rows lie one after another in one list of texts (no container per row
 // or per cell), so that a register of 100,000 rows costs little more than its
@@ -23,6 +26,9 @@ class Table {
   QStringList titles;  // header texts, one per column, written as they are
   QList<int> widths;   // column widths in characters (0 to 255; 0 hides the column), one per column
   QList<bool> flags;   // per column: a yes/no column, written "+" for yes and nothing for no
+  // Per column: a numeric column, written as numbers a spreadsheet can sum.
+  // Empty (the default): no numeric column.
+  QList<bool> numbers;
 
   // Appends a row of exactly titles.size() texts; throws reports::Error when
   // the count differs (from the titles or from the rows appended before).

@@ -82,30 +82,56 @@ lxw_color_t libraryColor(quint32 rgb) { return rgb == 0 ? lxw_color_t(LXW_COLOR_
   fail(path, what, libraryError(error));
 }
 
-// One format per band of rowColors(), made when a row first needs it.
+// How a number of a numeric column is shown.
+enum class NumberKind { None, Amount, Count };
+
+// One format per band of rowColors() and kind of number, made when a cell
+// first needs it.
 class BandFormats {
  public:
   BandFormats(lxw_workbook* book, const QString& path) : book_(book), path_(path) {}
 
-  lxw_format* forDays(std::optional<int> daysLeft) {
+  lxw_format* forDays(std::optional<int> daysLeft, NumberKind kind = NumberKind::None) {
     const std::optional<CellColors> colors = rowColors(daysLeft);
-    if (!colors) return nullptr;
-    for (const auto& [made, format] : made_)
-      if (made == *colors) return format;
+    if (!colors && kind == NumberKind::None) return nullptr;
+    for (const Made& made : made_)
+      if (made.colors == colors && made.kind == kind) return made.format;
     lxw_format* format = workbook_add_format(book_);
     if (!format) fail(path_, QStringLiteral("a cell format"), LXW_ERROR_MEMORY_MALLOC_FAILED);
-    format_set_pattern(format, LXW_PATTERN_SOLID);
-    format_set_bg_color(format, libraryColor(colors->fill));
-    if (colors->font) format_set_font_color(format, libraryColor(*colors->font));
-    made_.emplace_back(*colors, format);
+    if (colors) {
+      format_set_pattern(format, LXW_PATTERN_SOLID);
+      format_set_bg_color(format, libraryColor(colors->fill));
+      if (colors->font) format_set_font_color(format, libraryColor(*colors->font));
+    }
+    if (kind == NumberKind::Amount) format_set_num_format(format, "#,##0.00");
+    if (kind == NumberKind::Count) format_set_num_format(format, "0");
+    made_.push_back({colors, kind, format});
     return format;
   }
 
  private:
+  struct Made {
+    std::optional<CellColors> colors;
+    NumberKind kind;
+    lxw_format* format;
+  };
   lxw_workbook* book_;
   const QString& path_;
-  std::vector<std::pair<CellColors, lxw_format*>> made_;
+  std::vector<Made> made_;
 };
+
+// The kind of a numeric column's text: "-1234.56" an amount, "42" a count;
+// None for any other text.
+NumberKind numberKind(const QString& text) {
+  const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+  const qsizetype point = text.indexOf(u'.');
+  const qsizetype digitsEnd = point < 0 ? text.size() : point;
+  if (digitsEnd == start) return NumberKind::None;
+  for (qsizetype i = start; i < text.size(); ++i)
+    if (i != point && (text[i] < u'0' || text[i] > u'9')) return NumberKind::None;
+  if (point < 0) return NumberKind::Count;
+  return text.size() - point == 3 ? NumberKind::Amount : NumberKind::None;
+}
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -175,6 +201,8 @@ void checkColumns(const Table& table) {
                     .arg(columns)
                     .arg(table.widths.size())
                     .arg(table.flags.size()));
+  if (!table.numbers.isEmpty() && table.numbers.size() != columns)
+    throw Error(QStringLiteral("A table of %1 titles has %2 numeric marks").arg(columns).arg(table.numbers.size()));
   if (table.rowCount() > 0 && qsizetype(table.row(0).size()) != columns)
     throw Error(QStringLiteral("A table of %1 titles has rows of %2 texts").arg(columns).arg(table.row(0).size()));
   for (qsizetype c = 0; c < columns; ++c)
@@ -244,6 +272,15 @@ void write(const Table& table, const QString& sheetName, const QString& path) {
                QStringLiteral("a yes/no column takes 1, 0 or nothing, not \"%1\"").arg(cell));
       } else if (cell.isEmpty()) {
         if (format) error = worksheet_write_blank(sheet, row, column, format);
+      } else if (!table.numbers.isEmpty() && table.numbers[c]) {
+        const NumberKind kind = numberKind(cell);
+        if (kind == NumberKind::None)
+          fail(path, cellName(table, sheetRow, c),
+               QStringLiteral("a numeric column takes an amount such as -1234.56 or a whole number, not \"%1\"")
+                   .arg(cell));
+        // The text holds only ASCII digits, '-' and '.': read the same in
+        // any locale.
+        error = worksheet_write_number(sheet, row, column, cell.toDouble(), formats.forDays(table.daysLeft(r), kind));
       } else {
         error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
       }

@@ -13,10 +13,16 @@ namespace reports {
 // - then a row per table row, every text stored as text, never as a formula
 //   or a number ("=1+1" stays "=1+1"); a yes/no column holds "+" for yes and
 //   nothing for no; an empty text is a blank cell;
+// - but in a numeric column (Table::numbers) a cell holds a number: an
+//   amount with two decimals ("-1234.56") with the number format
+//   "#,##0.00", a whole number ("42") with the format "0". A spreadsheet
+//   keeps a number as a double: amounts of more than 15 significant digits
+//   are as exact there as its own numbers are;
 // - every cell of a row, blank ones included, has the row's rowColors().
 // The numeric locale of the process (a decimal comma) does not change the
 // file. Throws reports::Error when the table does not hold together, a cell
-// cannot be stored (a yes/no text other than 1, 0 or nothing, a NUL
+// cannot be stored (a yes/no text other than 1, 0 or nothing, a numeric
+// text of another shape, a NUL
 // character, a text over 32,767 characters, more rows than a sheet takes) or
 // the file cannot be written; nothing is left at path then.
 void writeWorkbook(const Table& table, const QString& sheetName, const QString& path);

@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -230,6 +232,84 @@ TEST_F(WorkbookTest, FailuresLeaveNoFile) {
     }
     EXPECT_FALSE(QFileInfo::exists(file));
   }
+}
+
+// The number format of each cell format, by index: its code, the built-in
+// ones by the code they stand for.
+QList<QString> numberFormats(const QString& path) {
+  QMap<int, QString> codes = {
+      {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {4, QStringLiteral("#,##0.00")}};
+  QList<QString> formats;
+  QXmlStreamReader xml(reportstest::readZipEntry(path, "xl/styles.xml"));
+  bool inCellXfs = false;
+  while (!xml.atEnd()) {
+    const auto token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement && xml.name() == u"numFmt")
+      codes[xml.attributes().value(QLatin1String("numFmtId")).toInt()] =
+          xml.attributes().value(QLatin1String("formatCode")).toString();
+    else if (token == QXmlStreamReader::StartElement && xml.name() == u"cellXfs")
+      inCellXfs = true;
+    else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+      inCellXfs = false;
+    else if (token == QXmlStreamReader::StartElement && inCellXfs && xml.name() == u"xf")
+      formats.append(codes.value(xml.attributes().value(QLatin1String("numFmtId")).toInt(), QStringLiteral("?")));
+  }
+  return formats;
+}
+
+TEST_F(WorkbookTest, NumericColumnsHoldNumbersASpreadsheetSums) {
+  Table table = makeTable({{"Отдел", 30}, {"Записей"}, {"Сумма", 18}, {"Активна", 4, true}});
+  table.numbers = {false, true, true, false};
+  table.appendRow({"Бухгалтерия", "12", "1234567.89", "1"});
+  table.appendRow({"Склад", "0", "-0.07", "0"}, 5);  // a coloured row keeps its colours
+  table.appendRow({"-12.5", "", "", "0"});           // a text column takes any text; blank numbers stay blank
+  table.appendRow({"Итого", "-3", "90071992547409.92", "1"});
+  const Sheet sheet = write(table);
+  const QList<QString> formats = numberFormats(path());
+
+  const struct {
+    int row, column;
+    const char* value;  // nullptr: no cell
+    const char* format;
+  } cells[] = {
+      {1, 1, "12", "0"}, {1, 2, "1234567.89", "#,##0.00"},        {2, 1, "0", "0"},         {2, 2, "-0.07", "#,##0.00"},
+      {4, 1, "-3", "0"}, {4, 2, "90071992547409.92", "#,##0.00"}, {3, 1, nullptr, nullptr}, {3, 2, nullptr, nullptr},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(testing::Message() << c.row << ", " << c.column);
+    const reportstest::SheetCell* cell = sheet.cell(c.row, c.column);
+    if (!c.value) {
+      EXPECT_EQ(cell, nullptr);
+      continue;
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->type.isEmpty() || cell->type == u"n") << cell->type.toStdString();
+    EXPECT_FALSE(cell->formula);
+    EXPECT_EQ(cell->text.toDouble(), QString::fromUtf8(c.value).toDouble()) << cell->text.toStdString();
+    ASSERT_LT(cell->style, formats.size());
+    EXPECT_EQ(formats[cell->style], QString::fromUtf8(c.format));
+  }
+  EXPECT_EQ(sheet.styleOf(2, 2), styleFor(reports::rowColors(5)));
+  EXPECT_EQ(sheet.cell(3, 0)->text, "-12.5");
+  EXPECT_EQ(sheet.cell(3, 0)->type, "inlineStr");
+  EXPECT_EQ(sheet.cell(0, 2)->text, "Сумма");
+
+  // Any other text in a numeric column is refused, naming the cell; so is a
+  // list of marks that does not fit the columns.
+  for (const char* bad : {"12,5", "1.5", "1.234", "1e5", "x", "-", "1 000", " 7"}) {
+    Table wrong = makeTable({{"Сумма"}});
+    wrong.numbers = {true};
+    wrong.appendRow({QString::fromUtf8(bad)});
+    try {
+      reports::writeWorkbook(wrong, "Итоги", path(QStringLiteral("bad.xlsx")));
+      ADD_FAILURE() << bad;
+    } catch (const reports::Error& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("row 2, column 1 (Сумма)"))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.xlsx"))));
+  }
+  table.numbers = {true};
+  EXPECT_THROW(reports::writeWorkbook(table, "Итоги", path(QStringLiteral("bad.xlsx"))), reports::Error);
 }
 
 // LC_NUMERIC of the process set to a locale with a decimal comma, as a Qt

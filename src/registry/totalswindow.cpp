@@ -1,0 +1,178 @@
+#include "registry/totalswindow.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "lang/formtranslation.h"
+#include "lang/language.h"
+#include "lang/strings.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/waitcursor.h"
+#include "reports/error.h"
+#include "reports/exportpath.h"
+#include "reports/xlsx.h"
+
+namespace registry {
+
+TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("TotalsWindow"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(6);
+
+  auto* choice = new QHBoxLayout;
+  RadioButton1 = new QRadioButton(this);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton1->setChecked(true);
+  RadioButton2 = new QRadioButton(this);
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  choice->addWidget(RadioButton1);
+  choice->addWidget(RadioButton2);
+  choice->addStretch(1);
+  layout->addLayout(choice);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  layout->addWidget(Label1);
+
+  TotalsGrid = new QTableWidget(0, kTotalsColumnCount, this);
+  TotalsGrid->setObjectName(QStringLiteral("TotalsGrid"));
+  TotalsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TotalsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TotalsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  TotalsGrid->verticalHeader()->hide();
+  TotalsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  TotalsGrid->verticalHeader()->setDefaultSectionSize(TotalsGrid->fontMetrics().height() + 6);
+  TotalsGrid->horizontalHeader()->setSectionsClickable(true);
+  TotalsGrid->horizontalHeader()->setHighlightSections(false);
+  TotalsGrid->horizontalHeader()->setSectionResizeMode(kTotalsGroup, QHeaderView::Stretch);
+  TotalsGrid->setWordWrap(false);
+  layout->addWidget(TotalsGrid, 1);
+
+  auto* buttons = new QHBoxLayout;
+  Button1 = new QPushButton(this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button2 = new QPushButton(this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  layout->addLayout(buttons);
+
+  for (QRadioButton* r : {RadioButton1, RadioButton2})
+    connect(r, &QRadioButton::clicked, this, [this] { platform::guarded(this, [&] { RadioButtonClick(); }); });
+  connect(TotalsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { platform::guarded(this, [&] { TotalsGridTitleClick(column); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button2Click(); }); });
+
+  resize(760, 420);
+  localize();
+}
+
+TotalsGrouping TotalsWindow::grouping() const {
+  return RadioButton2->isChecked() ? TotalsGrouping::Category : TotalsGrouping::Department;
+}
+
+void TotalsWindow::setTotals(const CostTotals& byDepartment, const CostTotals& byCategory) {
+  byDept_ = byDepartment;
+  byCat_ = byCategory;
+  RadioButtonClick();
+}
+
+void TotalsWindow::RadioButtonClick() {
+  shown_ = totals(grouping()).groups;
+  sortColumn_ = -1;
+  ascending_ = true;
+  TotalsGrid->horizontalHeader()->setSortIndicatorShown(false);
+  localize();
+}
+
+void TotalsWindow::TotalsGridTitleClick(int column) {
+  if (column < 0 || column >= kTotalsColumnCount) return;
+  // A second click on the same title turns the order round.
+  ascending_ = column == sortColumn_ ? !ascending_ : true;
+  sortColumn_ = column;
+  sortTotals(shown_, grouping(), column, ascending_);
+  QHeaderView* header = TotalsGrid->horizontalHeader();
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  fill();
+}
+
+void TotalsWindow::setBuiltInTexts() {
+  setWindowTitle(QStringLiteral("Итоги по стоимости"));
+  RadioButton1->setText(QStringLiteral("По отделам"));
+  RadioButton2->setText(QStringLiteral("По категориям"));
+  Label1->setText(
+      QStringLiteral("Сумма: стоимость × количество, где количество указано, иначе стоимость. Учтены активные "
+                     "записи списка; «Истекает за 90 дней»: дата окончания от сегодня до 90 дней вперёд."));
+  Button1->setText(QStringLiteral("Экспорт в Excel"));
+  Button2->setText(QStringLiteral("Закрыть"));
+}
+
+void TotalsWindow::localize() {
+  setBuiltInTexts();
+  lang::TranslateForm(this);
+  TotalsGrid->setHorizontalHeaderLabels(totalsTitles(grouping()));
+  fill();
+  // Longer texts of another language take their room at once, not only
+  // when the window is next laid out.
+  layout()->activate();
+}
+
+void TotalsWindow::fill() {
+  const TotalsGrouping by = grouping();
+  const TotalsRow& sum = total();
+  TotalsGrid->clearContents();
+  TotalsGrid->setRowCount(int(shown_.size()) + 1);
+  const auto put = [this](int r, const QString& title, const TotalsRow& row, bool bold) {
+    const QString texts[kTotalsColumnCount] = {title, QLocale().toString(row.records), row.sum.toLocalString(),
+                                               row.expiring.toLocalString()};
+    for (int c = 0; c < kTotalsColumnCount; ++c) {
+      auto* item = new QTableWidgetItem(texts[c]);
+      if (c != kTotalsGroup) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (bold) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+      }
+      TotalsGrid->setItem(r, c, item);
+    }
+  };
+  for (int r = 0; r < shown_.size(); ++r) put(r, groupTitle(shown_[r], by), shown_[r], false);
+  put(int(shown_.size()), totalTitle(), sum, true);
+  // The numbers as wide as their widest text; the name takes the rest.
+  for (int c = kTotalsRecords; c < kTotalsColumnCount; ++c) TotalsGrid->resizeColumnToContents(c);
+}
+
+void TotalsWindow::Button1Click() {
+  QString path;
+  try {
+    const platform::WaitCursor wait;
+    const reports::Table table = totalsTable(shown_, total(), grouping());
+    path = reports::newExportPath(QStringLiteral("Quorix-totals"));
+    reports::writeWorkbook(table, lang::TranslateText(lang::kTotalsSheet), path);
+  } catch (const reports::Error& e) {
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + e.message(),
+                               platform::MessageBox::Icon::Error);
+    return;
+  }
+  // Without a program for workbooks the user still learns where it is.
+  if (!platform::shellOpen(path))
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgExportNoViewer).arg(path),
+                               platform::MessageBox::Icon::Warning);
+}
+
+void TotalsWindow::Button2Click() { close(); }
+
+}  // namespace registry
