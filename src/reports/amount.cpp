@@ -1,6 +1,8 @@
 #include "reports/amount.h"
 
+#include <QtNumeric>
 #include <cmath>
+#include <limits>
 
 #include "reports/error.h"
 
@@ -8,7 +10,7 @@ namespace reports {
 namespace {
 
 using Hundredths = Amount::Hundredths;
-using Unsigned = unsigned __int128;
+using Unsigned = quint64;
 
 [[noreturn]] void noAmount(QStringView text, const char* why) {
   throw Error(QStringLiteral("\"%1\" is no amount of money: %2").arg(text.toString(), QString::fromUtf8(why)));
@@ -20,13 +22,13 @@ using Unsigned = unsigned __int128;
 
 // The decimal digits of a magnitude, most significant first.
 QString digitsOf(Unsigned value) {
-  char16_t buffer[40];
-  int at = 40;
+  char16_t buffer[24];
+  int at = 24;
   do {
     buffer[--at] = char16_t(u'0' + int(value % 10));
     value /= 10;
   } while (value != 0);
-  return QString(reinterpret_cast<const QChar*>(buffer + at), 40 - at);
+  return QString(reinterpret_cast<const QChar*>(buffer + at), 24 - at);
 }
 
 Unsigned magnitude(Hundredths h) { return h < 0 ? Unsigned(0) - Unsigned(h) : Unsigned(h); }
@@ -61,12 +63,12 @@ Amount Amount::parse(QStringView text) {
       continue;
     }
     if (decimals >= 0) ++decimals;
-    if (__builtin_mul_overflow(h, 10, &h) || __builtin_add_overflow(h, digit, &h)) noAmount(text, "too large");
+    if (qMulOverflow(h, Hundredths(10), &h) || qAddOverflow(h, Hundredths(digit), &h)) noAmount(text, "too large");
   }
   if (digits == 0) noAmount(text, "no digits");
   for (int d = qMax(decimals, 0); d < 2; ++d)
-    if (__builtin_mul_overflow(h, 10, &h)) noAmount(text, "too large");
-  if (roundUp && __builtin_add_overflow(h, 1, &h)) noAmount(text, "too large");
+    if (qMulOverflow(h, Hundredths(10), &h)) noAmount(text, "too large");
+  if (roundUp && qAddOverflow(h, Hundredths(1), &h)) noAmount(text, "too large");
   return Amount(negative ? -h : h);
 }
 
@@ -76,11 +78,15 @@ std::optional<Amount> Amount::fromValue(const QVariant& value) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:
-    case QMetaType::LongLong: return Amount(Hundredths(value.toLongLong()) * 100);
+    case QMetaType::LongLong: return Amount(value.toLongLong()) * 100;
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return Amount(Hundredths(value.toULongLong()) * 100);
+    case QMetaType::ULongLong: {
+      const qulonglong units = value.toULongLong();
+      if (units > qulonglong(std::numeric_limits<Hundredths>::max())) outOfRange("a conversion");
+      return Amount(Hundredths(units)) * 100;
+    }
     case QMetaType::Double:
     case QMetaType::Float: {
       const double d = value.toDouble();
@@ -99,13 +105,13 @@ std::optional<Amount> Amount::fromValue(const QVariant& value) {
 
 Amount Amount::operator*(qint64 factor) const {
   Hundredths product = 0;
-  if (__builtin_mul_overflow(hundredths_, Hundredths(factor), &product)) outOfRange("a multiplication");
+  if (qMulOverflow(hundredths_, Hundredths(factor), &product)) outOfRange("a multiplication");
   return Amount(product);
 }
 
 Amount Amount::operator+(Amount other) const {
   Hundredths sum = 0;
-  if (__builtin_add_overflow(hundredths_, other.hundredths_, &sum)) outOfRange("a sum");
+  if (qAddOverflow(hundredths_, other.hundredths_, &sum)) outOfRange("a sum");
   return Amount(sum);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // An exact amount of money: a whole number of hundredths (kopecks, cents) in
-// a 128-bit integer, so that sums over a whole register stay exact to the
+// a 64-bit integer, so that sums over a whole register stay exact to the
 // hundredth. No floating point takes part in arithmetic; a double enters
 // only where the embedded engine hands DECIMAL columns over as one, and
 // becomes the hundredth its shortest decimal text names.
 //
-// The range is far beyond what the register stores (DECIMAL(18,2) times an
-// INT quantity, summed over millions of rows); arithmetic that would leave
-// it throws reports::Error rather than wrapping.
+// The range, about ±92 thousand trillion units, holds every cost the register
+// stores (DECIMAL(18,2)) and any sum a real register reaches; arithmetic that
+// would leave it throws reports::Error rather than wrapping.
 
 #include <QLocale>
 #include <QString>
@@ -16,15 +16,11 @@
 #include <compare>
 #include <optional>
 
-#if !defined(__SIZEOF_INT128__)
-#  error "reports::Amount needs a compiler with a 128-bit integer type (GCC, Clang, MinGW-w64)"
-#endif
-
 namespace reports {
 
 class Amount {
  public:
-  using Hundredths = __int128;
+  using Hundredths = qint64;
 
   // Zero.
   constexpr Amount() = default;

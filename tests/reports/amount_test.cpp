@@ -32,9 +32,10 @@ TEST(AmountTest, ReadsTextsExactly) {
       {"-0.005", "-0.01"},
       {"0.00499999", "0.00"},
       {"2.675", "2.68"},
-      // Beyond what a double holds exactly (2^53 hundredths) and beyond 64 bits.
+      // Beyond what a double holds exactly (2^53 hundredths); the largest
+      // cost a DECIMAL(18,2) column holds.
       {"90071992547409.93", "90071992547409.93"},
-      {"123456789012345678901234567890.12", "123456789012345678901234567890.12"},
+      {"9999999999999999.99", "9999999999999999.99"},
       {"", nullptr},
       {"  ", nullptr},
       {"-", nullptr},
@@ -48,6 +49,7 @@ TEST(AmountTest, ReadsTextsExactly) {
       {"abc", nullptr},
       {"NaN", nullptr},
       {"1234567890123456789012345678901234567890", nullptr},  // out of range
+      {"92233720368547758.08", nullptr},                      // one hundredth beyond
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -84,8 +86,7 @@ TEST(AmountTest, ReadsDatabaseValues) {
       {"0.285", QVariant(0.285), "0.29"},
       {"negative double", QVariant(-0.07), "-0.07"},
       {"large double", QVariant(9999999999999999.0), "10000000000000000.00"},
-      {"1e20", QVariant(1e20), "100000000000000000000.00"},
-      {"text", QVariant(QStringLiteral("99999999999999999.99")), "99999999999999999.99"},
+      {"text", QVariant(QStringLiteral("9999999999999999.99")), "9999999999999999.99"},
       {"bytes", QVariant(QByteArray("-12.30")), "-12.30"},
   };
   for (const auto& c : cases) {
@@ -97,7 +98,8 @@ TEST(AmountTest, ReadsDatabaseValues) {
     }
   }
   for (const QVariant& bad : {QVariant(std::nan("")), QVariant(std::numeric_limits<double>::infinity()),
-                              QVariant(QStringLiteral("12,5")), QVariant(QDate(2024, 1, 1)), QVariant(true)})
+                              QVariant(QStringLiteral("12,5")), QVariant(QDate(2024, 1, 1)), QVariant(true),
+                              QVariant(1e20), QVariant(std::numeric_limits<qulonglong>::max())})
     EXPECT_THROW(Amount::fromValue(bad), reports::Error) << bad.toString().toStdString();
 }
 
@@ -110,7 +112,7 @@ TEST(AmountTest, SumsAndProductsStayExactOrRefuse) {
   EXPECT_EQ((Amount::parse(u"0.07") * 100).toString(), "7.00");
   EXPECT_EQ((Amount::parse(u"-2.50") * -4).toString(), "10.00");
   EXPECT_LT(Amount::parse(u"-0.01"), Amount());
-  EXPECT_GT(Amount::parse(u"100000000000000000000.01"), Amount::parse(u"100000000000000000000"));
+  EXPECT_GT(Amount::parse(u"9999999999999999.99"), Amount::parse(u"9999999999999999.98"));
 
   const Amount largest = Amount::fromHundredths(std::numeric_limits<Amount::Hundredths>::max());
   EXPECT_THROW(largest + Amount::parse(u"0.01"), reports::Error);
@@ -129,8 +131,9 @@ TEST(AmountTest, LocalFormGroupsDigitsTheLocaleWay) {
   EXPECT_EQ(Amount::parse(u"0.5").toLocalString(en), QStringLiteral("0.50"));
   EXPECT_EQ(Amount::parse(u"999").toLocalString(en), QStringLiteral("999.00"));
   EXPECT_EQ(Amount::parse(u"1000").toLocalString(en), QStringLiteral("1,000.00"));
-  EXPECT_EQ(Amount::parse(u"123456789012345678901234.00").toLocalString(en),
-            QStringLiteral("123,456,789,012,345,678,901,234.00"));
+  EXPECT_EQ(Amount::parse(u"12345678901234567.89").toLocalString(en), QStringLiteral("12,345,678,901,234,567.89"));
+  EXPECT_EQ(Amount::fromHundredths(std::numeric_limits<Amount::Hundredths>::min()).toLocalString(en),
+            QStringLiteral("-92,233,720,368,547,758.08"));
 }
 
 }  // namespace
