@@ -36,6 +36,7 @@ namespace registry {
 
 class DueWindow;
 class ListModel;
+class TotalsWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -101,7 +102,7 @@ class MainWindow : public QMainWindow {
   // it stands and shows its sums by department or category in a window of
   // their own, made on first use (null until then), read anew each time.
   void miTotalsClick();
-  class TotalsWindow* totalsWindow() const;
+  TotalsWindow* totalsWindow() const;
   // The open totals window's texts in the current language.
   void localizeTotals();
 
@@ -225,6 +226,8 @@ class MainWindow : public QMainWindow {
   // The list window, made on first use, with its records read anew.
   DueWindow* readDueList();
   void placeDueWindow();
+  // Reads the sums of the list into the totals window.
+  void showTotals(TotalsWindow* w);
   // Reads the open list anew once the current event is done: after the
   // register was read again or a record of it was saved or deleted here.
   void queueDueRefresh();

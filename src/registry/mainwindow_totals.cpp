@@ -3,6 +3,9 @@
 // sums in their window.
 
 #include <QDate>
+#include <QTimer>
+
+#include "platform/ui/guard.h"
 
 #include "registry/mainwindow.h"
 #include "registry/totals.h"
@@ -14,19 +17,32 @@ TotalsWindow* MainWindow::totalsWindow() const {
   return findChild<TotalsWindow*>(QStringLiteral("TotalsWindow"), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::miTotalsClick() {
-  if (!qLicList_.isOpen()) return;
+void MainWindow::showTotals(TotalsWindow* w) {
   const QDate today = QDate::currentDate();
   // Both groupings at once: switching between them shows the same list.
   const CostTotals byDepartment = costTotals(qLicList_, TotalsGrouping::Department, today);
   const CostTotals byCategory = costTotals(qLicList_, TotalsGrouping::Category, today);
+  w->setTotals(byDepartment, byCategory);
+}
+
+void MainWindow::miTotalsClick() {
+  if (!qLicList_.isOpen()) return;
   TotalsWindow* w = totalsWindow();
   if (!w) {
     w = new TotalsWindow(this);
     // Over the middle of the main window.
     w->move(frameGeometry().center() - w->rect().center());
+    // The open window follows the list each time it is read again (a save,
+    // a delete, an import, a filter), once the reading is done.
+    connect(&qLicList_, &db::Dataset::opened, w, [this, w] {
+      QTimer::singleShot(0, w, [this, w] {
+        platform::guarded(this, [&] {
+          if (w->isVisible() && qLicList_.isOpen()) showTotals(w);
+        });
+      });
+    });
   }
-  w->setTotals(byDepartment, byCategory);
+  showTotals(w);
   w->show();
   w->raise();
   w->activateWindow();

@@ -297,6 +297,8 @@ TEST_F(TotalsTest, ReopeningReadsTheListAnewAndTheWindowFollowsTheLanguage) {
   const Figures before = figures(t->total());
   insert("Добавлена другим", 100.50, 2, 10, QVariant(), QVariant());
   w->qLicListRefresh();
+  // The open window follows the list read again, without being reopened.
+  QTRY_COMPARE(t->total().records, before.records + 1);
   t = openFromMenu(*w);
   EXPECT_EQ(t->total().records, before.records + 1);
   EXPECT_EQ(t->total().sum, Amount::parse(before.sum) + Amount::parse(u"201.00"));
