@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <random>
 
 #include <xlsxwriter.h>
 
@@ -436,6 +437,102 @@ TEST_F(ImportTest, CommandFollowsRoleModeAndFile) {
   w->miImportClick();
   EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgFinishEditFirst)});
   EXPECT_EQ(platform::FileDialog::requests().size(), asked + 2) << "no file asked for during the edit";
+}
+
+// Seeded random orders of what people do in the preview: change matches,
+// tick and untick the duplicates, edit the file and read it again, another
+// user adding a matching record or removing a person, import. After every
+// step the commands say what an import would do, a field has one column,
+// and the register changed only by a whole import.
+TEST_F(ImportTest, RandomOrdersOfPreviewActionsKeepTheRegisterWhole) {
+  const QByteArray variants[] = {
+      kHeader + "Р-2;Вторая;2027-02-01;;;;;\r\nР-1;Первая;2027-01-01;Гусев Артём Николаевич;;;10;+\r\n",
+      kHeader + "Р-1;Первая;2027-13-01;;;;10;+\r\nР-3;Третья;2027-03-01;;Игры;;;\r\n",
+      kHeader + "Р-4;Четвёртая;2027-04-01;;;;1,5;\r\nР-4;Четвёртая;2027-04-01;;;;;\r\n",
+      kHeader + "Р-5;Пятая;;;;;;\r\n",
+  };
+  const QString path = dir_.file(q("random.csv"));
+  int imports = 0, refusals = 0;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto w = signIn();
+    int expected = allCount();
+    bool refusing = false;
+    for (int session = 0; session < 4; ++session) {
+      testsupport::writeFile(path, variants[pick(4)]);
+      importFile(*w, path, [&](registry::ImportWindow* p) {
+        for (int step = 0; step < 25 && p->isVisible(); ++step) {
+          SCOPED_TRACE(testing::Message() << "seed " << seed << " session " << session << " step " << step);
+          switch (pick(7)) {
+            case 0: {
+              const int column = pick(int(p->match().size()));
+              p->chooseField(column, pick(int(registry::importFields().size()) + 1) - 1);
+              break;
+            }
+            case 1: {
+              auto* box = p->findChild<QCheckBox*>(q("CheckBox1"));
+              if (box->isEnabled()) box->click();
+              break;
+            }
+            case 2:
+              testsupport::writeFile(path, variants[pick(4)]);
+              press(p, "ReloadButton");
+              break;
+            case 3:
+              sql(q("INSERT INTO licenses (name, docName, DTexpire) VALUES ('Вторая', 'Р-2', '2027-02-01')"));
+              ++expected;
+              break;
+            case 4: try { sql(q("DELETE FROM licworkersContacts WHERE FIO = 'Гусев Артём Николаевич'"));
+              } catch (const db::Error&) {
+                // Responsible for a record already: the person stays.
+              }
+              break;
+            case 6:
+              // The database starts or stops refusing one of the names.
+              if (refusing)
+                sql(q("DROP TRIGGER refuse_first"));
+              else
+                sql(
+                    q("CREATE TRIGGER refuse_first BEFORE INSERT ON licenses WHEN NEW.name = 'Первая' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+              refusing = !refusing;
+              break;
+            case 5:
+              MessageBox::clearShown();
+              if (enabled(p, "ImportButton")) {
+                press(p, "ImportButton");
+                if (!p->isVisible()) {
+                  expected += p->written();
+                  ++imports;
+                } else {
+                  EXPECT_TRUE(MessageBox::shown().value(0).startsWith(lang::TranslateText(lang::kImportFailed)));
+                  ++refusals;
+                }
+              }
+              break;
+          }
+          ASSERT_EQ(allCount(), expected);
+          QList<int> taken;
+          for (int c = 0; c < p->match().size(); ++c) {
+            const int field = p->match()[c];
+            EXPECT_FALSE(field >= 0 && taken.contains(field)) << "field " << field << " twice";
+            taken.append(field);
+            EXPECT_EQ(p->fieldChoice(c)->currentData().toInt(), field);
+          }
+          const registry::ImportCheck& check = p->check();
+          const bool withDuplicates = p->findChild<QCheckBox*>(q("CheckBox1"))->isChecked();
+          const int toWrite =
+              check.problems.isEmpty() ? int(check.records.size()) - (withDuplicates ? 0 : check.duplicates()) : 0;
+          if (p->isVisible()) EXPECT_EQ(enabled(p, "ImportButton"), toWrite > 0);
+        }
+      });
+      EXPECT_EQ(allCount(), expected);
+    }
+  }
+  // The orders reached both ends of an import.
+  EXPECT_GT(imports, 0);
+  EXPECT_GT(refusals, 0);
 }
 
 }  // namespace
