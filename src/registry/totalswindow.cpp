@@ -1,9 +1,9 @@
 #include "registry/totalswindow.h"
 
 #include <QHBoxLayout>
-#include <QLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>

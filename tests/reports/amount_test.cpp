@@ -97,9 +97,9 @@ TEST(AmountTest, ReadsDatabaseValues) {
       EXPECT_EQ(a->toString(), QString::fromUtf8(c.plain));
     }
   }
-  for (const QVariant& bad : {QVariant(std::nan("")), QVariant(std::numeric_limits<double>::infinity()),
-                              QVariant(QStringLiteral("12,5")), QVariant(QDate(2024, 1, 1)), QVariant(true),
-                              QVariant(1e20), QVariant(std::numeric_limits<qulonglong>::max())})
+  for (const QVariant& bad :
+       {QVariant(std::nan("")), QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("12,5")),
+        QVariant(QDate(2024, 1, 1)), QVariant(true), QVariant(1e20), QVariant(std::numeric_limits<qulonglong>::max())})
     EXPECT_THROW(Amount::fromValue(bad), reports::Error) << bad.toString().toStdString();
 }
 
