@@ -13,12 +13,7 @@
 #include "lang/language.h"
 #include "lang/strings.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/shell.h"
-#include "platform/ui/waitcursor.h"
-#include "reports/error.h"
-#include "reports/exportpath.h"
-#include "reports/xlsx.h"
+#include "registry/exportworkbook.h"
 
 namespace registry {
 
@@ -156,21 +151,9 @@ void TotalsWindow::fill() {
 }
 
 void TotalsWindow::Button1Click() {
-  QString path;
-  try {
-    const platform::WaitCursor wait;
-    const reports::Table table = totalsTable(shown_, total(), grouping());
-    path = reports::newExportPath(QStringLiteral("Quorix-totals"));
-    reports::writeWorkbook(table, lang::TranslateText(lang::kTotalsSheet), path);
-  } catch (const reports::Error& e) {
-    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + e.message(),
-                               platform::MessageBox::Icon::Error);
-    return;
-  }
-  // Without a program for workbooks the user still learns where it is.
-  if (!platform::shellOpen(path))
-    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgExportNoViewer).arg(path),
-                               platform::MessageBox::Icon::Warning);
+  exportWorkbook(
+      this, [this] { return totalsTable(shown_, total(), grouping()); }, QStringLiteral("Quorix-totals"),
+      lang::TranslateText(lang::kTotalsSheet));
 }
 
 void TotalsWindow::Button2Click() { close(); }

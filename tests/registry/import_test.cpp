@@ -439,7 +439,7 @@ TEST_F(ImportTest, CommandFollowsRoleModeAndFile) {
   EXPECT_EQ(platform::FileDialog::requests().size(), asked + 2) << "no file asked for during the edit";
 }
 
-// Seeded random orders of what people do in the preview: change matches,
+// Random orders, always the same three, of what people do in the preview: change matches,
 // tick and untick the duplicates, edit the file and read it again, another
 // user adding a matching record or removing a person, import. After every
 // step the commands say what an import would do, a field has one column,
@@ -453,8 +453,8 @@ TEST_F(ImportTest, RandomOrdersOfPreviewActionsKeepTheRegisterWhole) {
   };
   const QString path = dir_.file(q("random.csv"));
   int imports = 0, refusals = 0;
-  for (unsigned seed : {1u, 2u, 3u}) {
-    std::mt19937 random(seed);
+  for (unsigned order : {1u, 2u, 3u}) {
+    std::mt19937 random(order);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     auto w = signIn();
     int expected = allCount();
@@ -463,7 +463,7 @@ TEST_F(ImportTest, RandomOrdersOfPreviewActionsKeepTheRegisterWhole) {
       testsupport::writeFile(path, variants[pick(4)]);
       importFile(*w, path, [&](registry::ImportWindow* p) {
         for (int step = 0; step < 25 && p->isVisible(); ++step) {
-          SCOPED_TRACE(testing::Message() << "seed " << seed << " session " << session << " step " << step);
+          SCOPED_TRACE(testing::Message() << "order " << order << " session " << session << " step " << step);
           switch (pick(7)) {
             case 0: {
               const int column = pick(int(p->match().size()));
