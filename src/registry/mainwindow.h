@@ -201,6 +201,9 @@ class MainWindow : public QMainWindow {
   bool mayChangeRow(int row) const;
   bool requireRightsFor(const QList<int>& rows);
   void setTwinsVisible(bool visible);
+  // The fills over a selection read once, from a cursor they carry along.
+  void showCommonValue(const QString& fieldName, QWidget* twin, const QList<int>& rows, int& cursor);
+  void showCommonCheck(const QString& fieldName, QCheckBox* twin, const QList<int>& rows, int& cursor);
   QList<QWidget*> twins() const;
   void showDateIn(const QString& editText, QDateEdit* picker);
   void pickDate(const QDate& date, const char* twin, const char* edit);

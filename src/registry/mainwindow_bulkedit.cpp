@@ -32,13 +32,31 @@ void MainWindow::setTwinsVisible(bool visible) {
 
 void MainWindow::ShowCommonValue(const QString& fieldName, QWidget* twin) {
   const QList<int> rows = selectedRows();
+  int cursor = qLicList_.recNo();
+  showCommonValue(fieldName, twin, rows, cursor);
+  if (rows.size() > 1) qLicList_.setRecNo(cursor);
+}
+
+void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
+  const QList<int> rows = selectedRows();
+  int cursor = qLicList_.recNo();
+  showCommonCheck(fieldName, twin, rows, cursor);
+  if (rows.size() > 1) qLicList_.setRecNo(cursor);
+}
+
+// The fills read the rows where they lie, without moving the list: `cursor`
+// stands for the current row, starting where the fill before left it and
+// ending on the last row compared. The caller moves the list there once, so
+// that thousands of selected rows cost one pass per twin and no reload of
+// the editors per row.
+void MainWindow::showCommonValue(const QString& fieldName, QWidget* twin, const QList<int>& rows, int& cursor) {
   if (rows.size() <= 1) return;
   const int field = qLicList_.field(fieldName);
-  auto text = [&] { return ListModel::displayText(qLicList_.value(field)); };
-  QString shown = text();
+  auto text = [&](int row) { return row < 0 ? QString() : ListModel::displayText(qLicList_.value(row, field)); };
+  QString shown = text(cursor);
   for (int row : rows) {
-    qLicList_.setRecNo(row);
-    if (text() != shown) {
+    cursor = row;
+    if (text(row) != shown) {
       shown.clear();
       break;
     }
@@ -54,15 +72,15 @@ void MainWindow::ShowCommonValue(const QString& fieldName, QWidget* twin) {
   if (rights::mayChangeRecords(role_.role)) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
 }
 
-void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
-  const QList<int> rows = selectedRows();
+void MainWindow::showCommonCheck(const QString& fieldName, QCheckBox* twin, const QList<int>& rows, int& cursor) {
   if (rows.size() <= 1) return;
   const int field = qLicList_.field(fieldName);
+  auto flag = [&](int row) { return row >= 0 && qLicList_.value(row, field).toBool(); };
   twin->setTristate(false);
-  twin->setChecked(qLicList_.value(field).toBool());
+  twin->setChecked(flag(cursor));
   for (int row : rows) {
-    qLicList_.setRecNo(row);
-    if (qLicList_.value(field).toBool() != twin->isChecked()) {
+    cursor = row;
+    if (flag(row) != twin->isChecked()) {
       twin->setTristate(true);
       twin->setCheckState(Qt::PartiallyChecked);
       break;

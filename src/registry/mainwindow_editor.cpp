@@ -141,10 +141,14 @@ QString MainWindow::fieldTitle(const QString& field) const {
 }
 
 QList<int> MainWindow::selectedRows() const {
+  // Sorted once and made unique: a selection of thousands of whole rows
+  // holds a score of cells per row.
   QList<int> rows;
-  for (const QModelIndex& i : ui->DBGrid1->selectionModel()->selectedIndexes())
-    if (!rows.contains(i.row())) rows.append(i.row());
+  const QModelIndexList cells = ui->DBGrid1->selectionModel()->selectedIndexes();
+  rows.reserve(cells.size());
+  for (const QModelIndex& i : cells) rows.append(i.row());
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
@@ -229,13 +233,17 @@ void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
   fillDepartmentLookup(IsButtonActive(ui->Button4));
   // The twins over their editors, showing what the rows share.
   setTwinsVisible(n > 1);
+  // One reading of the selection for all twins; the list moves once, to
+  // the row the last fill compared.
+  int cursor = qLicList_.recNo();
   for (const EditorField& f : editorFields()) {
     auto* twin = findChild<QWidget*>(f.twin);
     if (auto* c = qobject_cast<QCheckBox*>(twin))
-      ShowCommonCheck(f.shown, c);
+      showCommonCheck(f.shown, c, rows, cursor);
     else
-      ShowCommonValue(f.shown, twin);
+      showCommonValue(f.shown, twin, rows, cursor);
   }
+  if (n > 1) qLicList_.setRecNo(cursor);
   // A click on a notice flag toggles it.
   const QString field = column.isValid()
                             ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString()
