@@ -189,6 +189,8 @@ CREATE INDEX IX_licenses_DTexpire ON dbo.licenses (DTexpire);
 CREATE INDEX IX_licenses_category ON dbo.licenses (category);
 CREATE INDEX IX_licenses_responsible ON dbo.licenses (responsible);
 CREATE INDEX IX_licenses_DeptID ON dbo.licenses (DeptID);
+-- The list reads live records in the order of their days left.
+CREATE INDEX IX_licenses_list ON dbo.licenses (dtdelete, daysleft);
 
 CREATE INDEX IX_LicLogs_LogDate ON dbo.LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON dbo.LicLogs (TableName, RecordID);

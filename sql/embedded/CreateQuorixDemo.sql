@@ -140,6 +140,8 @@ CREATE INDEX IX_licworkersContacts_RoleID ON licworkersContacts (RoleID);
 CREATE INDEX IX_licworkersContacts_DeptID ON licworkersContacts (DeptID);
 
 CREATE INDEX IX_licenses_daysleft ON licenses (daysleft);
+-- The list reads live records in the order of their days left.
+CREATE INDEX IX_licenses_list ON licenses (dtdelete, daysleft);
 CREATE INDEX IX_licenses_dtdelete ON licenses (dtdelete);
 CREATE INDEX IX_licenses_DTexpire ON licenses (DTexpire);
 CREATE INDEX IX_licenses_category ON licenses (category);

@@ -1,5 +1,7 @@
 #include "admin/accounts.h"
 
+#include "db/sqldialect.h"
+
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/error.h"
@@ -23,10 +25,7 @@ const DatabaseRole kDatabaseRoles[] = {
 
 // The exact comparison of a login with :old: a change of letter case is a
 // change.
-QString exactOld(Dialect dialect) {
-  return dialect == Dialect::TSql ? QStringLiteral("login = :old COLLATE Latin1_General_BIN2")
-                                  : QStringLiteral("login = :old COLLATE BINARY");
-}
+QString exactOld(Dialect dialect) { return QStringLiteral("login = :old") + db::sqlDialect(dialect).exactCollation(); }
 
 QString table(Dialect dialect) {
   return dialect == Dialect::TSql ? QStringLiteral("dbo.licworkersContacts") : QStringLiteral("licworkersContacts");

@@ -3,8 +3,19 @@
 #include "db/embedded/engine.h"
 #include "db/error.h"
 #include "db/odbc/odbcbackend.h"
+#include "db/rowstore.h"
 
 namespace db {
+
+bool ResultCursor::fetch(int maxRows) {
+  if (!target_) throw Error(QStringLiteral("The cursor has no row store."));
+  const qsizetype end = qMin(result_.rows.size(), next_ + qMax(0, maxRows));
+  for (; next_ < end; ++next_) {
+    target_->append(result_.rows[next_]);
+    result_.rows[next_] = QVariantList();
+  }
+  return next_ < result_.rows.size();
+}
 
 std::unique_ptr<Backend> openBackend(const ConnectionString& cs) {
   const QString source = cs.value(QStringLiteral("Data Source")).trimmed();

@@ -10,6 +10,39 @@
 
 namespace db {
 
+class RowStore;
+
+// A query whose rows are read a slice at a time, into a row store given
+// once the columns are known. An engine that reads rows as they are asked
+// for reads all that remain before it runs a statement that writes, so the
+// rows are the ones the query saw when it started and none comes twice.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual QStringList columns() const = 0;
+  virtual QList<QMetaType> types() const = 0;
+  // Where fetch (and the engine's own reading ahead) appends rows.
+  virtual void setTarget(RowStore* store) = 0;
+  // Appends up to maxRows further rows; answers whether any remain. Throws
+  // db::Error when the engine fails midway; the rows appended stay.
+  virtual bool fetch(int maxRows) = 0;
+};
+
+// The cursor of a backend that reads a whole result at once.
+class ResultCursor : public Cursor {
+ public:
+  explicit ResultCursor(Result result) : result_(std::move(result)) {}
+  QStringList columns() const override { return result_.columns; }
+  QList<QMetaType> types() const override { return result_.types; }
+  void setTarget(RowStore* store) override { target_ = store; }
+  bool fetch(int maxRows) override;
+
+ private:
+  Result result_;
+  RowStore* target_ = nullptr;
+  qsizetype next_ = 0;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -21,6 +54,11 @@ class Backend {
   // statement is done; an error in a later statement comes after the sets
   // of the earlier ones.
   virtual Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) = 0;
+  // Opens a query whose rows are read as they are asked for. By default the
+  // whole result is read at once and handed out in slices.
+  virtual std::unique_ptr<Cursor> openCursor(const QString& sql, const Params& params) {
+    return std::make_unique<ResultCursor>(run(sql, params).result);
+  }
   // Runs one INSERT and answers the identity the database gave the new row.
   virtual QVariant insert(const QString& sql, const Params& params) = 0;
   // A transaction: the changes between begin and commit are kept together,

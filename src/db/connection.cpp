@@ -39,6 +39,10 @@ Result Connection::query(const QString& sql, const Params& params) {
   return std::move(out.result);
 }
 
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const Params& params) {
+  return backend().openCursor(sql, params);
+}
+
 Outcome Connection::run(const QString& sql, const Params& params, const ResultSink& onResult) {
   return backend().run(sql, params, onResult);
 }

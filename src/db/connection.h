@@ -8,6 +8,7 @@
 namespace db {
 
 class Backend;
+class Cursor;
 
 class Connection {
  public:
@@ -38,6 +39,8 @@ class Connection {
   // number of rows it changed. With `onResult`, every result set of the text
   // goes there as its statement completes, before a later statement runs.
   Outcome run(const QString& sql, const Params& params = {}, const ResultSink& onResult = {});
+  // Opens a query whose rows are read a slice at a time (see Cursor).
+  std::unique_ptr<Cursor> openCursor(const QString& sql, const Params& params = {});
   // Runs an INSERT and answers the identity the database gave the new row.
   QVariant insert(const QString& sql, const Params& params = {});
 

@@ -1,11 +1,15 @@
 #include "db/dataset.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
+#include "db/backend.h"
 #include "db/connection.h"
 #include "db/datetext.h"
 #include "db/error.h"
+#include "db/sqldialect.h"
 #include "db/sqltext.h"
 
 namespace db {
@@ -37,8 +41,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a.toDateTime() == QDateTime(b.toDate(), QTime(0, 0));
   return a == b;
 }
-
-bool isTemporal(QMetaType t) { return t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime; }
 
 }  // namespace
 
@@ -92,8 +94,28 @@ QVariant convertForField(const QVariant& value, QMetaType type, const QString& f
   }
 }
 
-Dataset::Dataset(QObject* parent) : QObject(parent) {}
-Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), connection_(connection) {}
+namespace {
+// Rows open reads before it comes back: many screens, and every row of the
+// short lists of most windows, yet a few tens of milliseconds at most.
+constexpr int kFirstRows = 10000;
+// What a slice from the event loop may take, so that the window keeps
+// answering while the rest comes in.
+constexpr int kSliceMs = 8;
+}  // namespace
+
+Dataset::Dataset(QObject* parent) : Dataset(nullptr, parent) {}
+Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), connection_(connection) {
+  fetchTimer_.setInterval(0);
+  connect(&fetchTimer_, &QTimer::timeout, this, [this] {
+    try {
+      fetchSome(std::numeric_limits<int>::max(), kSliceMs);
+    } catch (const std::exception& e) {
+      // The engine failed midway: the rows read stay, the rest are not
+      // there; whoever needs them (a Locate, a refresh) meets the error.
+      qWarning("Reading the rest of a result failed: %s", e.what());
+    }
+  });
+}
 Dataset::~Dataset() = default;
 
 void Dataset::setParam(const QString& name, const QVariant& value) {
@@ -142,18 +164,78 @@ void Dataset::setState(State s) {
 void Dataset::open() {
   if (!connection_) throw Error(QStringLiteral("The dataset has no connection."));
   if (isOpen()) close();
-  result_ = connection_->query(sql_, params_);
-  current_ = result_.rows.isEmpty() ? -1 : 0;
-  eof_ = result_.rows.isEmpty();
+  std::unique_ptr<Cursor> cursor = connection_->openCursor(sql_, params_);
+  result_ = Result();
+  result_.columns = cursor->columns();
+  result_.types = cursor->types();
+  rows_ = RowStore(result_.types);
+  cursor->setTarget(&rows_);
+  cursor_ = std::move(cursor);
+  announced_ = 0;
+  try {
+    if (!cursor_->fetch(kFirstRows)) cursor_.reset();
+  } catch (...) {
+    cursor_.reset();
+    rows_.clear();
+    throw;
+  }
+  announced_ = rows_.size();
+  current_ = rows_.isEmpty() ? -1 : 0;
+  eof_ = rows_.isEmpty();
   appendedRow_ = -1;
   setState(State::Browse);
   Q_EMIT opened();
   Q_EMIT currentChanged(current_);
+  if (cursor_)
+    fetchTimer_.start();
+  else
+    Q_EMIT loaded();
+}
+
+void Dataset::fetchSome(int maxRows, int budgetMs) {
+  if (!cursor_) return;
+  QElapsedTimer clock;
+  clock.start();
+  bool more = true;
+  int left = maxRows;
+  try {
+    while (more && left > 0 && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+      const int n = qMin(left, 512);
+      more = cursor_->fetch(n);
+      left -= n;
+    }
+  } catch (...) {
+    announce(true);
+    throw;
+  }
+  announce(!more);
+}
+
+void Dataset::announce(bool done) {
+  const bool ending = done && cursor_;
+  if (ending) {
+    cursor_.reset();
+    fetchTimer_.stop();
+  }
+  if (rows_.size() > announced_) {
+    const int first = announced_;
+    announced_ = rows_.size();
+    Q_EMIT rowsFetched(first, announced_ - 1);
+  }
+  if (ending) Q_EMIT loaded();
+}
+
+void Dataset::fetchAll() {
+  if (cursor_) fetchSome(std::numeric_limits<int>::max(), -1);
 }
 
 void Dataset::close() {
   if (!isOpen()) return;
+  fetchTimer_.stop();
+  cursor_.reset();
   result_ = Result();
+  rows_.clear();
+  announced_ = 0;
   buffer_.clear();
   modified_.clear();
   current_ = -1;
@@ -172,7 +254,7 @@ void Dataset::checkBrowseMode() {
   if (isPending()) post();
 }
 
-int Dataset::recordCount() const { return int(result_.rows.size()); }
+int Dataset::recordCount() const { return announced_; }
 
 void Dataset::setRecNo(int row) {
   checkBrowseMode();
@@ -222,12 +304,12 @@ QVariant Dataset::value(int field) const {
   if (field < 0 || field >= fieldCount()) throw Error(QStringLiteral("Field index %1 out of range.").arg(field));
   if (isPending()) return buffer_.at(field);
   if (current_ < 0) return QVariant(fieldType(field));
-  return result_.rows.at(current_).at(field);
+  return rows_.value(current_, field);
 }
 
 QVariant Dataset::value(int row, int field) const {
   if (row == current_ && isPending()) return buffer_.value(field);
-  return result_.rows.value(row).value(field);
+  return row < announced_ ? rows_.value(row, field) : QVariant();
 }
 
 void Dataset::setValue(int field, const QVariant& v) {
@@ -244,30 +326,41 @@ void Dataset::setValue(int field, const QVariant& v) {
 bool Dataset::isModified(int field) const {
   if (state_ == State::Insert) return modified_.value(field);
   if (state_ != State::Edit || !modified_.value(field)) return false;
-  return !sameValue(buffer_.at(field), result_.rows.at(current_).at(field));
+  return !sameValue(buffer_.at(field), rows_.value(current_, field));
 }
 
 bool Dataset::locate(const QString& name, const QVariant& v, bool caseInsensitive) {
   checkBrowseMode();
   const int f = field(name);
-  for (int r = 0; r < recordCount(); ++r) {
-    const QVariant& cell = result_.rows[r][f];
+  // The rows read so far, then the rest a slice at a time until it is found.
+  for (int r = 0;; ++r) {
+    if (r >= rows_.size()) {
+      if (!cursor_) break;
+      fetchSome(4096, -1);
+      if (r >= rows_.size()) break;
+    }
+    const QVariant cell = rows_.value(r, f);
     const bool hit = caseInsensitive && cell.typeId() == QMetaType::QString && v.typeId() == QMetaType::QString
                          ? cell.toString().compare(v.toString(), Qt::CaseInsensitive) == 0
                          : sameValue(cell, v);
     if (hit) {
+      announce(false);
       setRecNo(r);
       return true;
     }
   }
+  announce(false);
   return false;
 }
 
 void Dataset::append() {
   checkBrowseMode();
+  // The new row goes after every row of the result.
+  fetchAll();
   QVariantList row;
   for (int f = 0; f < fieldCount(); ++f) row.append(QVariant(fieldType(f)));
-  result_.rows.append(row);
+  rows_.append(row);
+  announced_ = rows_.size();
   appendedRow_ = recordCount() - 1;
   current_ = appendedRow_;
   eof_ = false;
@@ -282,7 +375,7 @@ void Dataset::edit() {
   requireOpen();
   if (isPending()) return;
   if (current_ < 0) throw Error(QStringLiteral("Cannot edit: the dataset has no current record."));
-  buffer_ = result_.rows.at(current_);
+  buffer_ = rows_.row(current_);
   modified_ = QList<bool>(fieldCount(), false);
   setState(State::Edit);
 }
@@ -295,10 +388,12 @@ void Dataset::post() {
     postUpdate();
   else
     return;
-  result_.rows[current_] = buffer_;
+  rows_.replace(current_, buffer_);
   appendedRow_ = -1;
   setState(State::Browse);
   Q_EMIT rowChanged(current_);
+  // The write made the engine read the rest of the result ahead.
+  announce(false);
 }
 
 void Dataset::requireTable() const {
@@ -351,9 +446,9 @@ void Dataset::readBackInserted(int key) {
 QString Dataset::originalRowCondition(const QList<int>& fields, Params& params) const {
   const int k = fieldIndex(keyField_);
   if (k < 0) throw Error(QStringLiteral("The dataset has no key field '%1'; it cannot write changes.").arg(keyField_));
-  const QVariantList& row = result_.rows.at(current_);
+  const QVariantList row = rows_.row(current_);
   if (row.at(k).isNull()) throw Error(QStringLiteral("The record has no key; it cannot write changes."));
-  const bool embedded = connection_->dialect() == Dialect::Embedded;
+  const SqlDialect& dialect = sqlDialect(connection_->dialect());
   QStringList where;
   where.append(QStringLiteral("%1 = :k").arg(sql::bracketName(columnOf(k))));
   params.insert(QStringLiteral("k"), row.at(k));
@@ -367,19 +462,7 @@ QString Dataset::originalRowCondition(const QList<int>& fields, Params& params) 
       continue;
     }
     params.insert(QStringLiteral("o%1").arg(f), old);
-    QString test = QStringLiteral("%1 = :o%2").arg(column).arg(f);
-    if (embedded && isTemporal(fieldType(f)))
-      // Dates are stored as text by the embedded engine; compare the moments.
-      test = QStringLiteral("julianday(%1) = julianday(:o%2)").arg(column).arg(f);
-    else if (!embedded && old.typeId() == QMetaType::QDateTime)
-      // A datetime column holds 1/300 s ticks; the value read back has whole
-      // milliseconds. Rounded to the column's type again, it meets the stored
-      // tick, where a comparison in a finer type would miss it.
-      test = QStringLiteral("%1 = CAST(:o%2 AS datetime)").arg(column).arg(f);
-    else if (old.typeId() == QMetaType::QString)
-      // Text columns ignore letter case; a change of case is a change too.
-      test += embedded ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE Latin1_General_BIN2");
-    where.append(test);
+    where.append(dialect.holdsValue(column, QStringLiteral(":o%1").arg(f), fieldType(f), old));
   }
   return where.join(QStringLiteral(" AND "));
 }
@@ -431,6 +514,7 @@ void Dataset::remove() {
   if (connection_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params) == 0)
     throw ConflictError();
   removeRow(current_);
+  announce(false);
 }
 
 void Dataset::removeRow(int row) {
@@ -438,18 +522,20 @@ void Dataset::removeRow(int row) {
   // dataset is browsing by then, so nothing is posted, and the row that
   // takes the removed one's place is made current after it.
   Q_EMIT rowAboutToBeRemoved(row);
-  result_.rows.removeAt(row);
+  rows_.remove(row);
+  --announced_;
   current_ = qMin(row, recordCount() - 1);
   if (current_ < 0) eof_ = true;
   Q_EMIT rowRemoved(row);
   Q_EMIT currentChanged(current_);
 }
 
-Dataset::Snapshot Dataset::snapshot() const {
+Dataset::Snapshot Dataset::snapshot() {
   requireOpen();
+  fetchAll();
   Snapshot s;
-  s.rows = result_.rows;
-  if (appendedRow_ >= 0) s.rows.removeAt(appendedRow_);
+  s.rows = rows_;
+  if (appendedRow_ >= 0) s.rows.remove(appendedRow_);
   s.current = state_ == State::Insert ? qMin(current_, int(s.rows.size()) - 1) : current_;
   return s;
 }
@@ -457,9 +543,9 @@ Dataset::Snapshot Dataset::snapshot() const {
 void Dataset::restore(const Snapshot& snapshot) {
   requireOpen();
   if (isPending()) cancel();
-  if (snapshot.rows.size() != result_.rows.size())
+  if (snapshot.rows.size() != rows_.size() || isFetching())
     throw Error(QStringLiteral("The rows to restore do not belong to this result."));
-  result_.rows = snapshot.rows;
+  rows_ = snapshot.rows;
   for (int r = 0; r < recordCount(); ++r) Q_EMIT rowChanged(r);
   const int row = snapshot.current;
   if (row != current_ && row >= 0 && row < recordCount()) {

@@ -1,7 +1,15 @@
 #pragma once
-// The client-side static cursor the windows work on: open fetches the whole
-// result; the dataset has a current row, field access by name and position,
-// Locate, and Append / Edit / Post / Cancel.
+// The client-side static cursor the windows work on: the dataset has a
+// current row, field access by name and position, Locate, and Append / Edit
+// / Post / Cancel.
+//
+// Open reads the first rows and comes back; the rest are read in slices
+// from the event loop, a few milliseconds each, so a window shows its first
+// screen at once and stays usable while a long list comes in (rowsFetched
+// tells of each slice, loaded of the end). What needs every row (Locate
+// beyond the rows read, Append, a snapshot) reads the rest first; a write
+// on the connection makes the engine read the rest before it, so no row
+// comes twice or is missed. Rows are held in a RowStore.
 //
 // Post writes only the changed fields, to one target table: an INSERT (the
 // database assigns the key, which the dataset then knows together with the
@@ -13,8 +21,12 @@
 
 #include <QObject>
 
+#include <QTimer>
+#include <memory>
+
 #include "db/error.h"
 #include "db/result.h"
+#include "db/rowstore.h"
 
 namespace db {
 
@@ -28,6 +40,7 @@ class ConflictError : public Error {
 };
 
 class Connection;
+class Cursor;
 
 class Dataset : public QObject {
   Q_OBJECT
@@ -59,6 +72,10 @@ class Dataset : public QObject {
 
   void open();
   void close();
+  // Rows of the result are still to come.
+  bool isFetching() const { return cursor_ != nullptr; }
+  // Reads every row still to come, now.
+  void fetchAll();
   bool isOpen() const { return state_ != State::Inactive; }
   State state() const { return state_; }
   // A row is being edited or appended and not yet posted or cancelled.
@@ -89,9 +106,7 @@ class Dataset : public QObject {
   QVariant value(int row, int field) const;
   // Any row as fetched or last posted, whatever is pending on it (a row
   // being appended holds nulls until it is posted).
-  QVariant storedValue(int row, int field) const {
-    return row >= 0 && row < result_.rows.size() ? result_.rows.at(row).value(field) : QVariant();
-  }
+  QVariant storedValue(int row, int field) const { return rows_.value(row, field); }
 
   // Sets a field of the current row; only while editing or appending. Text
   // given for a number, a date or a flag field is converted, and text that
@@ -117,18 +132,23 @@ class Dataset : public QObject {
   // current, or the last row when it was the last.
   void remove();
 
-  // The rows as they stand, to put back after a rolled-back transaction in
+  // The rows as they stand (every row of the result: the rest is read
+  // first), to put back after a rolled-back transaction in
   // which some of them were posted: restoring cancels a pending change and
   // brings back the rows' values and the current row.
   struct Snapshot {
-    QList<QVariantList> rows;
+    RowStore rows;
     int current = -1;
   };
-  Snapshot snapshot() const;
+  Snapshot snapshot();
   void restore(const Snapshot& snapshot);
 
  Q_SIGNALS:
+  // The first rows are there (open); more rows came (from the event loop);
+  // every row is there (at once after opened when the result was small).
   void opened();
+  void rowsFetched(int first, int last);
+  void loaded();
   void closed();
   void currentChanged(int row);
   void rowChanged(int row);
@@ -155,6 +175,12 @@ class Dataset : public QObject {
   QString originalRowCondition(const QList<int>& fields, Params& params) const;
   void removeRow(int row);
   void setState(State s);
+  // Reads rows for a few milliseconds, or maxRows of them, and tells of them.
+  void fetchSome(int maxRows, int budgetMs);
+  // Tells views of rows the store holds and they do not know yet (rows the
+  // engine read ahead before a write); ends the fetching when the cursor is
+  // done.
+  void announce(bool done);
 
   Connection* connection_ = nullptr;
   QString sql_;
@@ -164,7 +190,11 @@ class Dataset : public QObject {
   QList<std::pair<QString, QString>> columnOfField_;
   QString updateCondition_;
 
-  Result result_;
+  Result result_;  // the columns and their types; rows_ holds the rows
+  RowStore rows_;
+  std::unique_ptr<Cursor> cursor_;
+  int announced_ = 0;  // rows views were told of
+  QTimer fetchTimer_;
   State state_ = State::Inactive;
   int current_ = -1;
   QVariantList buffer_;  // pending values while editing or appending

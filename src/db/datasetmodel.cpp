@@ -26,6 +26,12 @@ DatasetModel::DatasetModel(Dataset* dataset, QList<GridColumn> columns, QObject*
     endInsertRows();
   });
   // Views see the row go while it is still there to be read.
+  connect(dataset_, &Dataset::rowsFetched, this, [this](int first, int last) {
+    if (first != rows_ || last < first) return reset();
+    beginInsertRows({}, first, last);
+    rows_ = last + 1;
+    endInsertRows();
+  });
   connect(dataset_, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
   connect(dataset_, &Dataset::rowRemoved, this, [this](int) {
     --rows_;

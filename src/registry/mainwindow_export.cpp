@@ -19,10 +19,14 @@ void MainWindow::connectExport() {
 void MainWindow::Button12Click() {
   if (!qLicList_.isOpen()) return;
   // Read by position: the list's current row and a pending record stay as
-  // they are.
+  // they are. Every row of the list, also those still coming in.
   exportWorkbook(
-      this, [this] { return exportTable(qLicList_, int(gridColumns().size())); }, QStringLiteral("Quorix"),
-      QStringLiteral("Лицензии"));
+      this,
+      [this] {
+        qLicList_.fetchAll();
+        return exportTable(qLicList_, int(gridColumns().size()));
+      },
+      QStringLiteral("Quorix"), QStringLiteral("Лицензии"));
 }
 
 }  // namespace registry

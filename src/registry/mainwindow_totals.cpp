@@ -19,6 +19,7 @@ TotalsWindow* MainWindow::totalsWindow() const {
 
 void MainWindow::showTotals(TotalsWindow* w) {
   const QDate today = QDate::currentDate();
+  qLicList_.fetchAll();
   // Both groupings at once: switching between them shows the same list.
   const CostTotals byDepartment = costTotals(qLicList_, TotalsGrouping::Department, today);
   const CostTotals byCategory = costTotals(qLicList_, TotalsGrouping::Category, today);
@@ -33,8 +34,8 @@ void MainWindow::miTotalsClick() {
     // Over the middle of the main window.
     w->move(frameGeometry().center() - w->rect().center());
     // The open window follows the list each time it is read again (a save,
-    // a delete, an import, a filter), once the reading is done.
-    connect(&qLicList_, &db::Dataset::opened, w, [this, w] {
+    // a delete, an import, a filter), once every row is there.
+    connect(&qLicList_, &db::Dataset::loaded, w, [this, w] {
       QTimer::singleShot(0, w, [this, w] {
         platform::guarded(this, [&] {
           if (w->isVisible() && qLicList_.isOpen()) showTotals(w);

@@ -10,6 +10,7 @@
 #include "db/datetext.h"
 #include "db/embedded/databasefiles.h"
 #include "db/error.h"
+#include "db/rowstore.h"
 #include "db/sqltext.h"
 #include "platform/system.h"
 
@@ -93,6 +94,80 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
   }
 }
 
+int digits(const char* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return -1;
+    v = v * 10 + (p[i] - '0');
+  }
+  return v;
+}
+
+// "YYYY-MM-DD" as the engine writes dates; anything else goes the long way.
+QDate plainDate(const char* p, int n) {
+  if (n < 10 || p[4] != '-' || p[7] != '-') return {};
+  const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+  return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// A cell in the form columnValue gives it, written straight to the store.
+void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) {
+  const int storage = sqlite3_column_type(st, i);
+  if (storage == SQLITE_NULL) return w.addNull();
+  auto text = [&] {
+    return std::pair(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+  };
+  switch (type.id()) {
+    case QMetaType::Bool:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return w.addBool(sqlite3_column_int64(st, i) != 0);
+      break;
+    case QMetaType::LongLong:
+      if (storage == SQLITE_INTEGER) return w.addInteger(sqlite3_column_int64(st, i));
+      break;
+    case QMetaType::Double:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return w.addDouble(sqlite3_column_double(st, i));
+      break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+      if (storage == SQLITE_TEXT) {
+        const auto [p, n] = text();
+        if (n == 10) {
+          if (const QDate d = plainDate(p, n); d.isValid())
+            return type.id() == QMetaType::QDate ? w.addDate(d) : w.addDateTime(QDateTime(d, QTime(0, 0)));
+        }
+        if (const auto dt = parseDateTime(QString::fromUtf8(p, n)))
+          return type.id() == QMetaType::QDate ? w.addDate(dt->date()) : w.addDateTime(*dt);
+      }
+      break;
+    case QMetaType::QString: {
+      const auto [p, n] = text();
+      return w.addText(p, n);
+    }
+    default: break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: return w.addInteger(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return w.addDouble(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+      return w.addVariant(
+          QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: {
+      const auto [p, n] = text();
+      return w.addText(p, n);
+    }
+  }
+}
+
+// BEGIN, COMMIT, ROLLBACK and their kin: a rollback ends the reading of an
+// open cursor, and a commit ends the snapshot it reads.
+bool controlsTransaction(sqlite3_stmt* st) {
+  Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
+  lex.setStrict(false);
+  const Token t = lex.next();
+  return t.isWord("BEGIN") || t.isWord("COMMIT") || t.isWord("END") || t.isWord("ROLLBACK") || t.isWord("SAVEPOINT") ||
+         t.isWord("RELEASE");
+}
+
 bool changesRows(sqlite3_stmt* st) {
   if (sqlite3_stmt_readonly(st)) return false;
   Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
@@ -102,6 +177,112 @@ bool changesRows(sqlite3_stmt* st) {
 }
 
 }  // namespace
+
+// A SELECT kept prepared between slices of its rows.
+class StatementCursor : public Cursor {
+ public:
+  StatementCursor(Engine* engine, sqlite3_stmt* st) : engine_(engine), st_(st) {
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+      columns_.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, c))));
+      types_.append(typeOfDecl(sqlite3_column_decltype(st, c)));
+    }
+    engine_->cursors_.append(this);
+  }
+  ~StatementCursor() override { end(); }
+
+  QStringList columns() const override { return columns_; }
+  QList<QMetaType> types() const override { return types_; }
+  void setTarget(RowStore* store) override { target_ = store; }
+
+  bool fetch(int maxRows) override {
+    if (!error_.isEmpty()) throw Error(error_);
+    if (!st_) return false;
+    if (!target_) throw Error(QStringLiteral("The cursor has no row store."));
+    RowStore::RowWriter w(*target_);
+    const int n = int(types_.size());
+    for (int r = 0; r < maxRows; ++r) {
+      const int rc = sqlite3_step(st_);
+      if (rc == SQLITE_DONE) {
+        end();
+        return false;
+      }
+      if (rc != SQLITE_ROW) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st_)));
+        end();
+        throw Error(error_);
+      }
+      for (int c = 0; c < n; ++c) writeCell(st_, c, types_[c], w);
+      w.finish();
+    }
+    return true;
+  }
+
+  // Reads what remains; an error is kept for the next fetch.
+  void drain() {
+    try {
+      while (fetch(4096)) {
+      }
+    } catch (const Error&) {
+    }
+  }
+
+  // The handle closes: the rows not read are lost, which the next fetch says.
+  void detach() {
+    if (st_) error_ = QStringLiteral("The connection was closed before all rows of the query were read.");
+    end();
+  }
+
+ private:
+  void end() {
+    if (st_) sqlite3_finalize(st_);
+    st_ = nullptr;
+    if (engine_) engine_->cursors_.removeOne(this);
+    engine_ = nullptr;
+  }
+
+  Engine* engine_;
+  sqlite3_stmt* st_;
+  QStringList columns_;
+  QList<QMetaType> types_;
+  RowStore* target_ = nullptr;
+  QString error_;
+};
+
+void Engine::drainCursors() {
+  // Draining ends a cursor, which takes it off the list.
+  while (!cursors_.isEmpty()) {
+    StatementCursor* c = cursors_.first();
+    c->drain();
+    cursors_.removeOne(c);
+  }
+}
+
+void Engine::detachCursors() {
+  while (!cursors_.isEmpty()) cursors_.first()->detach();
+}
+
+std::unique_ptr<Cursor> Engine::openCursor(const QString& sqlText, const Params& params) {
+  const QString text = sql::adaptForEmbedded(sqlText);
+  Lexer lex(text);
+  lex.setStrict(false);
+  const Token first = lex.next();
+  if (!first.isWord("SELECT") && !first.isWord("WITH")) return Backend::openCursor(sqlText, params);
+  qsizetype pos = 0;
+  sqlite3_stmt* st = prepare(text, pos);
+  if (!st) return Backend::openCursor(sqlText, params);
+  if (!sql::atEnd(text, pos) || !sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
+    sqlite3_finalize(st);
+    return Backend::openCursor(sqlText, params);
+  }
+  try {
+    bind(st, params);
+  } catch (...) {
+    sqlite3_finalize(st);
+    throw;
+  }
+  return std::make_unique<StatementCursor>(this, st);
+}
 
 Engine::Engine(const ConnectionString& cs)
     : dataDir_(cs.value(QStringLiteral("Data Directory")).isEmpty() ? platform::embeddedDataDir()
@@ -149,6 +330,7 @@ Engine::Engine(const ConnectionString& cs)
 Engine::~Engine() { closeHandle(); }
 
 void Engine::closeHandle() {
+  detachCursors();
   if (handle_) sqlite3_close_v2(handle_);
   handle_ = nullptr;
   clientLock_.release();
@@ -196,6 +378,26 @@ void Engine::useDatabase(const QString& name) {
   clientLock_ = std::move(lock);
   database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
   recomputeDaysLeft();
+  ensureListIndex();
+}
+
+// The register list reads the live records in the order of their days left;
+// with this index it reads them in that order as they come, so the first
+// screen does not wait for the whole table to be sorted. Databases made
+// before the index was part of the schema get it at their first opening
+// by a client that may write, without waiting for another client's write.
+void Engine::ensureListIndex() {
+  if (isMaster(database_)) return;
+  const Result r = run(QStringLiteral("select (select count(*) from sqlite_master where type = 'table' and name = "
+                                      "'licenses' collate nocase), (select count(*) from sqlite_master where type = "
+                                      "'index' and name = 'IX_licenses_list')"),
+                       {})
+                       .result;
+  if (r.rows.isEmpty() || r.rows[0][0].toInt() == 0 || r.rows[0][1].toInt() != 0) return;
+  sqlite3_busy_timeout(handle_, 0);
+  sqlite3_exec(handle_, "CREATE INDEX IF NOT EXISTS IX_licenses_list ON licenses (dtdelete, daysleft)", nullptr,
+               nullptr, nullptr);
+  sqlite3_busy_timeout(handle_, lockTimeoutMs_);
 }
 
 // Days left are brought up to date once a day per database, not at every
@@ -326,6 +528,7 @@ Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSi
     sqlite3_stmt* st = prepare(text, pos);
     if (!st) continue;
     try {
+      if (!cursors_.isEmpty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st))) drainCursors();
       bind(st, params);
       step(st, out, onResult);
     } catch (...) {

@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace db::embedded {
 
+class StatementCursor;
+
 class Engine : public Backend {
  public:
   explicit Engine(const ConnectionString& cs);
@@ -24,6 +26,9 @@ class Engine : public Backend {
   QString database() const override { return database_; }
   Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) override;
   QVariant insert(const QString& sql, const Params& params) override;
+  // A single SELECT reads its rows as they are asked for; any other text
+  // runs at once.
+  std::unique_ptr<Cursor> openCursor(const QString& sql, const Params& params) override;
   void beginTransaction() override;
 
   // The file of database `name` in the data folder.
@@ -38,6 +43,12 @@ class Engine : public Backend {
   void bind(sqlite3_stmt* st, const Params& params);
   void step(sqlite3_stmt* st, Outcome& out, const ResultSink& onResult);
   void recomputeDaysLeft();
+  void ensureListIndex();
+  // Open cursors read all their remaining rows before a statement that
+  // writes or a server command runs; closing the handle ends them.
+  friend class StatementCursor;
+  void drainCursors();
+  void detachCursors();
   int daysLeftMark();
 
   // A result set for the outcome of run() and for its sink.
@@ -71,6 +82,7 @@ class Engine : public Backend {
   // of SQLite's, or a restore's hold on a database being opened.
   int lockTimeoutMs_;
   sqlite3* handle_ = nullptr;
+  QList<StatementCursor*> cursors_;
   // Held as long as handle_ is open on a database other than master.
   ClientLock clientLock_;
 };

@@ -104,6 +104,7 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
       (first.isWord("ALTER") && second.isWord("LOGIN")) || (first.isWord("BACKUP") && second.isWord("DATABASE")) ||
       (first.isWord("RESTORE") && (second.isWord("DATABASE") || second.isWord("VERIFYONLY"))) || first.isWord("USE");
   if (!known) return false;
+  drainCursors();
 
   Command cmd;
   Lexer all(text, pos);
