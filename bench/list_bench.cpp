@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "listmeasure.h"
 #include "listregister.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr const char* kMeasureFlag = "--measure";
+constexpr const char* kMakeFlag = "--make";
 
 int usage(const char* program) {
   std::fprintf(stderr, "usage: %s N [--dir D]   (N records, at least 1)\n", program);
@@ -63,28 +65,48 @@ void printTable(int records, double generation, const Figures& f) {
   row("export to xlsx", f.value("lib.export"), f.value("cli.export"));
   std::printf("  (client's connection open %.3f s, before time 0; export's table from the list %.3f s)\n",
               f.value("cli.open"), f.value("export.table"));
+  const double raw = qMax(1.0, f.value("rawbytes"));
   std::printf(
-      "memory: peak %.1f MB with the whole list loaded, raw bytes of the rows %.1f MB, ratio %.1f"
-      " (%.1f MB before the client's list, %.1f MB at the end)\n",
-      megabytes(f.value("rss.list")), megabytes(f.value("rawbytes")),
-      f.value("rawbytes") > 0 ? f.value("rss.list") / f.value("rawbytes") : 0.0, megabytes(f.value("rss.base")),
+      "memory: peak %.1f MB with the whole list loaded, raw bytes of the rows %.1f MB, ratio %.1f;"
+      " %.1f MB before the client's list (the list's own %.1f MB, %.1f x raw), %.1f MB at the end\n",
+      megabytes(f.value("rss.list")), megabytes(raw), f.value("rss.list") / raw, megabytes(f.value("rss.base")),
+      megabytes(f.value("rss.list") - f.value("rss.base")), (f.value("rss.list") - f.value("rss.base")) / raw,
       megabytes(f.value("rss.end")));
   std::printf("scroll: %.0f frames over %.0f pages, max %.3f s, mean %.3f s, %.0f frames > 16 ms (%.0f paintings)\n",
               f.value("scroll.frames"), f.value("scroll.pages"), f.value("scroll.max"), f.value("scroll.mean"),
               f.value("scroll.slow"), f.value("scroll.paints"));
 }
 
-// Runs this program again to measure the register in `dir`; answers its
-// figures, or none when it failed (its errors went to standard error).
-std::optional<Figures> runMeasurement(const QString& dir) {
+// Runs this program again with `args`; answers the figures it printed, or
+// none when it failed (its errors went to standard error). The register is
+// made in such a process too, not in this one: Linux hands a process's peak
+// memory on through fork and exec, so this process must stay small for the
+// measuring one's peak to be its own.
+std::optional<Figures> runChild(const QStringList& args) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMeasureFlag), dir});
+  child.start(QCoreApplication::applicationFilePath(), args);
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-    std::fprintf(stderr, "list_bench: the measuring process failed (%s)\n", qPrintable(child.errorString()));
+    std::fprintf(stderr, "list_bench: %s %s failed (%s)\n", qPrintable(args.value(0)), qPrintable(args.value(1)),
+                 qPrintable(child.errorString()));
     return std::nullopt;
   }
   return parseFigures(child.readAllStandardOutput());
+}
+
+// Makes the register in `dir`, grown to `records`; prints the records it
+// holds and the seconds it took.
+int makeRegister(const QString& dir, int records) {
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    const int held = bench::prepareRegister(dir, records);
+    std::printf("held %d\nmade %.6f\n", held, clock.nsecsElapsed() / 1e9);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "list_bench: the register could not be made: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -97,6 +119,8 @@ int main(int argc, char** argv) {
   }
 
   QCoreApplication app(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], kMakeFlag) == 0)
+    return makeRegister(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
   const QStringList args = app.arguments();
   int records = 0;
   QString dirArg;
@@ -126,19 +150,10 @@ int main(int argc, char** argv) {
   }
   dir = QDir(dir).absolutePath();
 
-  QElapsedTimer clock;
-  clock.start();
-  int held = 0;
-  try {
-    held = bench::prepareRegister(dir, records);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "list_bench: the register could not be made: %s\n", e.what());
-    return 1;
-  }
-  const double generation = clock.nsecsElapsed() / 1e9;
-
-  const std::optional<Figures> figures = runMeasurement(dir);
+  const std::optional<Figures> made = runChild({QString::fromLatin1(kMakeFlag), dir, QString::number(records)});
+  if (!made) return 1;
+  const std::optional<Figures> figures = runChild({QString::fromLatin1(kMeasureFlag), dir});
   if (!figures) return 1;
-  printTable(held, generation, *figures);
+  printTable(int(made->value("held")), made->value("made"), *figures);
   return 0;
 }

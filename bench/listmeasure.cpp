@@ -249,6 +249,7 @@ void measure(const QString& dir) {
   const QString listText = registry::qLicList().embedded;
   const QString byName = QStringLiteral("Наименование");
 
+  put("rss.start", peakMemory());
   const LibraryRead bare = readBare(file, listText, params);
   put("rows", bare.rows);
   put("rawbytes", bare.rawBytes);
