@@ -151,8 +151,10 @@ void insertRecords(Sqlite& db, int count) {
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
   const QDate today = QDate::currentDate();
   for (int i = 0; i < count; ++i) {
-    const QDate start = today.addDays(-pick(3650));
-    const QDate expire = start.addDays(30 + pick(1800));
+    // Started up to seven years ago or in the coming year, for a month to
+    // five years: about a third still running, every band of days left.
+    const QDate start = today.addDays(365 - pick(8 * 365));
+    const QDate expire = start.addDays(30 + pick(5 * 365));
     const bool contract = pick(5) < 2;
     bindText(st, 1, std::string(kProducts[pick(std::size(kProducts))]) + kEditions[pick(std::size(kEditions))]);
     bindText(st, 2, bytes(start.toString(Qt::ISODate)));
@@ -166,7 +168,8 @@ void insertRecords(Sqlite& db, int count) {
       bindText(st, 6, kNotes[pick(std::size(kNotes))]);
     else
       sqlite3_bind_null(st, 6);
-    sqlite3_bind_double(st, 7, (50000 + pick(200000000)) / 100.0);
+    // Mostly hundreds to tens of thousands; a tenth of the records cost more.
+    sqlite3_bind_double(st, 7, (50000 + pick(5000000)) * (pick(10) ? 1 : 20) / 100.0);
     sqlite3_bind_int(st, 8, 1 + pick(500));
     sqlite3_bind_int(st, 9, pick(3) > 0);
     sqlite3_bind_int(st, 10, pick(3) > 0);
