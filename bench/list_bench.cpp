@@ -8,7 +8,8 @@
 //
 // Without --dir the register is made in a temporary folder and removed at
 // the end; with it, the register in D is used and grown to N records when it
-// holds fewer (D is made when missing).
+// holds fewer (D is made when missing). The program runs itself twice:
+// with --make D N to make the register, with --measure D to measure it.
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +64,10 @@ void printTable(int records, double generation, const Figures& f) {
   row(qPrintable(QStringLiteral("search by name (%1 rows)").arg(f.value("search.rows"))), f.value("lib.search"),
       f.value("cli.search"));
   row("export to xlsx", f.value("lib.export"), f.value("cli.export"));
-  std::printf("  (client's connection open %.3f s, before time 0; export's table from the list %.3f s)\n",
-              f.value("cli.open"), f.value("export.table"));
+  std::printf(
+      "  (library's first screen: its first %.0f rows; client's time 0: its connection open, which took %.3f s;"
+      " export's table from the list %.3f s)\n",
+      f.value("firstrows"), f.value("cli.open"), f.value("export.table"));
   const double raw = qMax(1.0, f.value("rawbytes"));
   std::printf(
       "memory: peak %.1f MB with the whole list loaded, raw bytes of the rows %.1f MB, ratio %.1f;"
@@ -87,8 +90,11 @@ std::optional<Figures> runChild(const QStringList& args) {
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(), args);
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    const QString why = child.exitStatus() == QProcess::NormalExit && child.error() == QProcess::UnknownError
+                            ? QStringLiteral("exit code %1").arg(child.exitCode())
+                            : child.errorString();
     std::fprintf(stderr, "list_bench: %s %s failed (%s)\n", qPrintable(args.value(0)), qPrintable(args.value(1)),
-                 qPrintable(child.errorString()));
+                 qPrintable(why));
     return std::nullopt;
   }
   return parseFigures(child.readAllStandardOutput());

@@ -252,6 +252,7 @@ void measure(const QString& dir) {
   put("rss.start", peakMemory());
   const LibraryRead bare = readBare(file, listText, params);
   put("rows", bare.rows);
+  put("firstrows", qint64(kFirstScreenRows));
   put("rawbytes", bare.rawBytes);
   put("lib.first", bare.firstScreen);
   put("lib.whole", bare.whole);

@@ -201,6 +201,9 @@ int prepareRegister(const QString& dir, int records) {
   if (!QFileInfo::exists(registerFile(dir))) runDemoScript(dir);
   Sqlite db(registerFile(dir));
   db.exec("PRAGMA journal_mode=WAL");
+  // The indexes of licenses take their new keys in no order; with room for
+  // them in the cache the insert does not wait on the file.
+  db.exec("PRAGMA cache_size = -524288");
   db.exec("BEGIN IMMEDIATE");
   const int held = db.column("select count(*) from licenses").value(0).toInt();
   if (held < records) {
