@@ -75,9 +75,11 @@ void printTable(int records, double generation, const Figures& f) {
       megabytes(f.value("rss.list")), megabytes(raw), f.value("rss.list") / raw, megabytes(f.value("rss.base")),
       megabytes(f.value("rss.list") - f.value("rss.base")), (f.value("rss.list") - f.value("rss.base")) / raw,
       megabytes(f.value("rss.end")));
-  std::printf("scroll: %.0f frames over %.0f pages, max %.3f s, mean %.3f s, %.0f frames > 16 ms (%.0f paintings)\n",
-              f.value("scroll.frames"), f.value("scroll.pages"), f.value("scroll.max"), f.value("scroll.mean"),
-              f.value("scroll.slow"), f.value("scroll.paints"));
+  std::printf(
+      "scroll: %.0f frames over %.0f pages, max %.3f s (frame %.0f), mean %.3f s, %.0f frames > 16 ms"
+      " (%.0f paintings)\n",
+      f.value("scroll.frames"), f.value("scroll.pages"), f.value("scroll.max"), f.value("scroll.maxat") + 1,
+      f.value("scroll.mean"), f.value("scroll.slow"), f.value("scroll.paints"));
 }
 
 // Runs this program again with `args`; answers the figures it printed, or

@@ -79,6 +79,9 @@ QString searchText(db::Params& params) {
   return registry::qLicList0().embedded + condition.clause;
 }
 
+// Where the values read end up, so that reading them is not optimised away.
+volatile qint64 discarded = 0;
+
 // The bare library's reading of a statement: every row stepped, every column
 // read in its storage type and dropped.
 struct LibraryRead {
@@ -152,7 +155,7 @@ LibraryRead readBare(const QString& file, const QString& text, const db::Params&
   sqlite3_finalize(st);
   sqlite3_close_v2(h);
   if (!message.empty()) throw std::runtime_error("step: " + message);
-  if (sink == 42) std::fputs("", stdout);  // the values are read, not optimised away
+  discarded = sink;
   return read;
 }
 
@@ -211,6 +214,7 @@ void scrollThrough(QTableView& view, const PaintCounter& paints) {
   const qint64 pages = (bottom - top) / page + 1;
   const qint64 frames = pages <= kAllPagesUpTo ? pages : kSampledPages;
   double longest = 0, total = 0;
+  qint64 longestAt = 0;
   qint64 slow = 0;
   for (qint64 f = 0; f < frames; ++f) {
     const qint64 value =
@@ -220,13 +224,17 @@ void scrollThrough(QTableView& view, const PaintCounter& paints) {
     bar->setValue(int(value));
     view.repaint();
     const double s = seconds(clock);
-    longest = qMax(longest, s);
+    if (s > longest) {
+      longest = s;
+      longestAt = f;
+    }
     total += s;
     if (s > kFrameBudget) ++slow;
   }
   put("scroll.pages", pages);
   put("scroll.frames", frames);
   put("scroll.max", longest);
+  put("scroll.maxat", longestAt);
   put("scroll.mean", frames ? total / frames : 0.0);
   put("scroll.slow", slow);
   put("scroll.paints", qint64(paints.count - paintsBefore));
