@@ -171,11 +171,11 @@ class PaintCounter : public QObject {
   }
 };
 
-// Returns when every row of the list is in the dataset. Opening a dataset
-// reads the whole result before it returns, so for now there is nothing to
-// wait for. Once the dataset loads its rows in the background, this is where
-// the benchmark waits, handling events, until isFetching() turns false.
-void waitWholeList(db::Dataset& list) { Q_UNUSED(list); }
+// Returns when every row of the list is in the dataset: the rows after the
+// first ones come in from the event loop, as in the client.
+void waitWholeList(db::Dataset& list) {
+  while (list.isFetching()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 // Returns once the grid has rows and has painted them.
 void waitFirstScreen(QTableView& view, const db::DatasetModel& model, const PaintCounter& paints) {

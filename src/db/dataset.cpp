@@ -97,10 +97,14 @@ QVariant convertForField(const QVariant& value, QMetaType type, const QString& f
 namespace {
 // Rows open reads before it comes back: many screens, and every row of the
 // short lists of most windows, yet a few tens of milliseconds at most.
-constexpr int kFirstRows = 10000;
+constexpr int kFirstRows = 5000;
 // What a slice from the event loop may take, so that the window keeps
 // answering while the rest comes in.
 constexpr int kSliceMs = 8;
+// How often views hear of the rows that came in: each time costs them a
+// layout and a repaint, which for a long list would take longer than the
+// reading itself.
+constexpr int kAnnounceMs = 200;
 }  // namespace
 
 Dataset::Dataset(QObject* parent) : Dataset(nullptr, parent) {}
@@ -108,7 +112,7 @@ Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), con
   fetchTimer_.setInterval(0);
   connect(&fetchTimer_, &QTimer::timeout, this, [this] {
     try {
-      fetchSome(std::numeric_limits<int>::max(), kSliceMs);
+      fetchSome(std::numeric_limits<int>::max(), kSliceMs, kAnnounceMs);
     } catch (const std::exception& e) {
       // The engine failed midway: the rows read stay, the rest are not
       // there; whoever needs them (a Locate, a refresh) meets the error.
@@ -180,6 +184,7 @@ void Dataset::open() {
     throw;
   }
   announced_ = rows_.size();
+  announceClock_.start();
   current_ = rows_.isEmpty() ? -1 : 0;
   eof_ = rows_.isEmpty();
   appendedRow_ = -1;
@@ -192,7 +197,7 @@ void Dataset::open() {
     Q_EMIT loaded();
 }
 
-void Dataset::fetchSome(int maxRows, int budgetMs) {
+void Dataset::fetchSome(int maxRows, int budgetMs, int announceMs) {
   if (!cursor_) return;
   QElapsedTimer clock;
   clock.start();
@@ -208,6 +213,7 @@ void Dataset::fetchSome(int maxRows, int budgetMs) {
     announce(true);
     throw;
   }
+  if (more && announceMs > 0 && announceClock_.isValid() && announceClock_.elapsed() < announceMs) return;
   announce(!more);
 }
 
@@ -217,6 +223,7 @@ void Dataset::announce(bool done) {
     cursor_.reset();
     fetchTimer_.stop();
   }
+  announceClock_.start();
   if (rows_.size() > announced_) {
     const int first = announced_;
     announced_ = rows_.size();

@@ -21,6 +21,7 @@
 
 #include <QObject>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 
@@ -176,7 +177,9 @@ class Dataset : public QObject {
   void removeRow(int row);
   void setState(State s);
   // Reads rows for a few milliseconds, or maxRows of them, and tells of them.
-  void fetchSome(int maxRows, int budgetMs);
+  // Views hear of the rows at once, or when announceMs passed since they
+  // last did.
+  void fetchSome(int maxRows, int budgetMs, int announceMs = 0);
   // Tells views of rows the store holds and they do not know yet (rows the
   // engine read ahead before a write); ends the fetching when the cursor is
   // done.
@@ -194,6 +197,7 @@ class Dataset : public QObject {
   RowStore rows_;
   std::unique_ptr<Cursor> cursor_;
   int announced_ = 0;  // rows views were told of
+  QElapsedTimer announceClock_;
   QTimer fetchTimer_;
   State state_ = State::Inactive;
   int current_ = -1;

@@ -93,7 +93,7 @@ RowStore::Location RowStore::store(const QByteArray& bytes) {
   const auto n = quint32(bytes.size());
   if (a.blocks.empty() || a.capacities.back() - a.sizes.back() < n) {
     const quint32 capacity = qMax(kBlockSize, n);
-    a.blocks.push_back(std::make_unique<char[]>(capacity));
+    a.blocks.push_back(std::unique_ptr<char[]>(new char[capacity]));  // not cleared: written before read
     a.sizes.push_back(0);
     a.capacities.push_back(capacity);
   }
@@ -254,6 +254,14 @@ void RowStore::RowWriter::addDateTime(const QDateTime& dt) {
   store_.scratch_.append(char(kDateTime));
   put<qint32>(store_.scratch_, qint32(dt.date().toJulianDay()));
   put<qint32>(store_.scratch_, dt.time().msecsSinceStartOfDay());
+  ++store_.scratchCells_;
+}
+
+void RowStore::RowWriter::addLocalDateTime(QDate d, QTime t) {
+  if (!d.isValid() || !t.isValid()) return addVariant(QVariant(QDateTime(d, t)));
+  store_.scratch_.append(char(kDateTime));
+  put<qint32>(store_.scratch_, qint32(d.toJulianDay()));
+  put<qint32>(store_.scratch_, t.msecsSinceStartOfDay());
   ++store_.scratchCells_;
 }
 

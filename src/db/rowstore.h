@@ -51,6 +51,9 @@ class RowStore {
     void addBool(bool v);
     void addDate(QDate d);
     void addDateTime(const QDateTime& dt);
+    // A local date and time, without building the QDateTime (which looks
+    // up the time zone).
+    void addLocalDateTime(QDate d, QTime t);
     void addText(const char* utf8, int bytes);
     void addVariant(const QVariant& v);
     void finish();

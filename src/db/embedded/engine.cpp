@@ -77,7 +77,12 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
     sqlite3_bind_null(st, i);
     return;
   }
-  auto bindText = [&](const QString& s) { sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT); };
+  // In the database's own encoding: a UTF-16 value would be converted again
+  // each time a row is compared with it.
+  auto bindText = [&](const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  };
   switch (valueKind(v.metaType())) {
     case ValueKind::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
     case ValueKind::Integer: sqlite3_bind_int64(st, i, v.toLongLong()); break;
@@ -110,6 +115,20 @@ QDate plainDate(const char* p, int n) {
   return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
+// "YYYY-MM-DD HH:MM:SS" with any fraction of a second, as the engine writes
+// moments; an invalid time when the text has another form.
+QTime plainTime(const char* p, int n) {
+  if (n < 19 || (p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':') return {};
+  const int h = digits(p + 11, 2), m = digits(p + 14, 2), sec = digits(p + 17, 2);
+  if (h < 0 || m < 0 || sec < 0) return {};
+  int ms = 0;
+  if (n > 19) {
+    if (p[19] != '.' || n == 20 || digits(p + 20, n - 20) < 0) return {};
+    for (int i = 0; i < 3; ++i) ms = ms * 10 + (20 + i < n ? p[20 + i] - '0' : 0);
+  }
+  return QTime(h, m, sec, ms);
+}
+
 // A cell in the form columnValue gives it, written straight to the store.
 void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) {
   const int storage = sqlite3_column_type(st, i);
@@ -131,9 +150,9 @@ void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) 
     case QMetaType::QDateTime:
       if (storage == SQLITE_TEXT) {
         const auto [p, n] = text();
-        if (n == 10) {
-          if (const QDate d = plainDate(p, n); d.isValid())
-            return type.id() == QMetaType::QDate ? w.addDate(d) : w.addDateTime(QDateTime(d, QTime(0, 0)));
+        if (const QDate d = plainDate(p, n); d.isValid()) {
+          const QTime t = n == 10 ? QTime(0, 0) : plainTime(p, n);
+          if (t.isValid()) return type.id() == QMetaType::QDate ? w.addDate(d) : w.addLocalDateTime(d, t);
         }
         if (const auto dt = parseDateTime(QString::fromUtf8(p, n)))
           return type.id() == QMetaType::QDate ? w.addDate(dt->date()) : w.addDateTime(*dt);
