@@ -269,6 +269,7 @@ void measure(const QString& dir) {
   // The grid as the main window sets it up, shown before the list opens.
   db::Connection connection;
   db::Dataset list(&connection);
+  list.setIncremental(true);  // as the main window's list
   db::DatasetModel model(&list, registry::gridColumns());
   QTableView view;
   view.setModel(&model);

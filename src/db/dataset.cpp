@@ -177,7 +177,7 @@ void Dataset::open() {
   cursor_ = std::move(cursor);
   announced_ = 0;
   try {
-    if (!cursor_->fetch(kFirstRows)) cursor_.reset();
+    if (!cursor_->fetch(incremental_ ? kFirstRows : std::numeric_limits<int>::max())) cursor_.reset();
   } catch (...) {
     cursor_.reset();
     rows_.clear();

@@ -3,7 +3,8 @@
 // current row, field access by name and position, Locate, and Append / Edit
 // / Post / Cancel.
 //
-// Open reads the first rows and comes back; the rest are read in slices
+// Open reads the whole result, or, for a dataset made incremental, the
+// first rows, and comes back; the rest are then read in slices
 // from the event loop, a few milliseconds each, so a window shows its first
 // screen at once and stays usable while a long list comes in (rowsFetched
 // tells of each slice, loaded of the end). What needs every row (Locate
@@ -71,6 +72,10 @@ class Dataset : public QObject {
   // deleted): a row that no longer meets it counts as changed by another user.
   void setUpdateCondition(const QString& condition) { updateCondition_ = condition; }
 
+  // Open reads the first rows only, the rest come from the event loop. Off
+  // by default: a window that reads its lookups at once relies on them.
+  void setIncremental(bool incremental) { incremental_ = incremental; }
+  bool isIncremental() const { return incremental_; }
   void open();
   void close();
   // Rows of the result are still to come.
@@ -196,6 +201,7 @@ class Dataset : public QObject {
   Result result_;  // the columns and their types; rows_ holds the rows
   RowStore rows_;
   std::unique_ptr<Cursor> cursor_;
+  bool incremental_ = false;
   int announced_ = 0;  // rows views were told of
   QElapsedTimer announceClock_;
   QTimer fetchTimer_;

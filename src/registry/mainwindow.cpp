@@ -57,6 +57,9 @@ MainWindow::MainWindow(QWidget* parent)
   qLicList_.setUpdateTable(QStringLiteral("licenses"), QStringLiteral("id"));
   // A record another user marked deleted is changed by nobody any more.
   qLicList_.setUpdateCondition(QStringLiteral("dtdelete IS NULL"));
+  // A register may hold a million records: the first screen comes at once
+  // and the rest while the window is in use.
+  qLicList_.setIncremental(true);
   for (const auto& [field, column] : listFieldColumns()) qLicList_.setFieldColumn(field, column);
 
   // The items of the type filter and the search fields, from their tables.
@@ -233,7 +236,9 @@ void MainWindow::qLicListRefresh() {
   qLicList_.open();
   lang::TranslateGridColumns(ui->DBGrid1);
   fitGridColumns();
-  if (!qLicList_.locate(QStringLiteral("id"), id)) qLicList_.first();
+  // The record kept is looked for also among the rows still to come; with
+  // none kept, the list is not searched (which would read it all now).
+  if (id == 0 || !qLicList_.locate(QStringLiteral("id"), id)) qLicList_.first();
 }
 
 void MainWindow::loadLookups() {

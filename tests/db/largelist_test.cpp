@@ -94,6 +94,7 @@ class LargeListTest : public ::testing::Test {
         " i % 2 from n");
     ds.setSql("select id, name, qty, cost, due, at, active from items order by id");
     ds.setUpdateTable("items");
+    ds.setIncremental(true);
   }
 
   // Every id once, and the rows the table holds but for `unseen` (rows
@@ -135,6 +136,13 @@ TEST_F(LargeListTest, TheFirstRowsAtOnceTheRestFromTheEventLoopAsAWholeQueryGive
       EXPECT_EQ(ds.value(r, f).metaType(), all.rows[r][f].metaType()) << r << "," << f;
     }
   EXPECT_EQ(model.index(kRows - 1, 1).data().toString(), q("Запись 25000"));
+
+  // Without being made incremental a dataset reads everything at open.
+  ds.setIncremental(false);
+  ds.open();
+  EXPECT_FALSE(ds.isFetching());
+  EXPECT_EQ(ds.recordCount(), kRows);
+  EXPECT_EQ(model.rowCount(), kRows);
 }
 
 TEST_F(LargeListTest, WhatNeedsEveryRowReadsTheRest) {

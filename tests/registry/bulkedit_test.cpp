@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,3 +141,51 @@ TEST_F(BulkEditTest, OffersTheDepartmentsOfTheRole) {
 }
 
 }  // namespace
+
+// Thousands of records, more than the list reads before the window shows:
+// the rest come in while the window is in use, a range of them is selected
+// with the mouse, and the save writes every one of them or, when the
+// database refuses one, none.
+TEST_F(BulkEditTest, ThousandsOfRowsAreWrittenInOneGoOrNotAtAll) {
+  constexpr int kMany = 5300;
+  sql(
+      q("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5300) "
+        "INSERT INTO licenses (name, DTstart, DTexpire, [type], category, DeptID, active, notes) "
+        "SELECT 'Пакет ' || i, '2020-01-01', '2099-06-30', 'Лицензия', 3, 1, 1, 'до' FROM n"));
+  auto w = signIn();
+  db::Dataset& list = w->qLicList();
+  EXPECT_TRUE(list.isFetching());  // the first rows are shown, the rest still to come
+  while (list.isFetching()) QCoreApplication::processEvents();
+  ASSERT_GE(grid(*w)->model()->rowCount(), kMany);
+
+  // The records lie together at the end of the list (the latest expiry).
+  click(*w, "Пакет 1");
+  click(*w, "Пакет 5300", Qt::ShiftModifier);
+  ASSERT_EQ(w->selectedRows().size(), kMany);
+  EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit2")->text(), q("до"));  // what they share
+
+  const auto bulkNotes = [&](const QString& notes) {
+    MessageBox::clearShown();
+    button(*w, "Button4")->click();
+    type(*w, "gDBEdit2", notes);
+    button(*w, "Button4")->click();
+  };
+
+  // One of them cannot be written: none is.
+  sql(
+      q("CREATE TRIGGER refuse_one BEFORE UPDATE OF notes ON licenses WHEN NEW.name = 'Пакет 4321' "
+        "BEGIN SELECT RAISE(ABORT, 'Запись закрыта'); END"));
+  bulkNotes(q("после"));
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'после'")), 0);
+  EXPECT_EQ(list.value(list.recNo(), list.field(q("Описание"))).toString(), q("до"));
+  button(*w, "Button11")->click();
+  sql(q("DROP TRIGGER refuse_one"));
+
+  click(*w, "Пакет 1");
+  click(*w, "Пакет 5300", Qt::ShiftModifier);
+  bulkNotes(q("после"));
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'после'")), kMany);
+  EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE name LIKE 'Пакет %' AND notes = 'до'")), 0);
+}
