@@ -115,8 +115,8 @@ Dataset::Dataset(Connection* connection, QObject* parent) : QObject(parent), con
       fetchSome(std::numeric_limits<int>::max(), kSliceMs, kAnnounceMs);
     } catch (const std::exception& e) {
       // The engine failed midway: the rows read stay, the rest are not
-      // there; whoever needs them (a Locate, a refresh) meets the error.
-      qWarning("Reading the rest of a result failed: %s", e.what());
+      // there, and the window says so.
+      Q_EMIT fetchFailed(QString::fromUtf8(e.what()));
     }
   });
 }

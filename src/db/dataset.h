@@ -155,6 +155,9 @@ class Dataset : public QObject {
   void opened();
   void rowsFetched(int first, int last);
   void loaded();
+  // The engine failed while the rest of the rows were read from the event
+  // loop: the rows read stay, the others are missing.
+  void fetchFailed(const QString& message);
   void closed();
   void currentChanged(int row);
   void rowChanged(int row);

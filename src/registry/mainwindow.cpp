@@ -60,6 +60,9 @@ MainWindow::MainWindow(QWidget* parent)
   // A register may hold a million records: the first screen comes at once
   // and the rest while the window is in use.
   qLicList_.setIncremental(true);
+  connect(&qLicList_, &db::Dataset::fetchFailed, this, [this](const QString& message) {
+    platform::MessageBox::show(this, message, platform::MessageBox::Icon::Error);
+  });
   for (const auto& [field, column] : listFieldColumns()) qLicList_.setFieldColumn(field, column);
 
   // The items of the type filter and the search fields, from their tables.

@@ -209,6 +209,17 @@ TEST_F(LargeListTest, ClosingOrReopeningWhileRowsAreComingStopsThem) {
   EXPECT_THROW(ds.fetchAll(), db::Error);
   EXPECT_FALSE(ds.isFetching());
   EXPECT_EQ(model.rowCount(), ds.recordCount());
+
+  // Met while reading from the event loop, the error is told, once.
+  c.open(scratch.osLogin());
+  ds.open();
+  QStringList failures;
+  QObject::connect(&ds, &Dataset::fetchFailed, [&](const QString& m) { failures << m; });
+  c.close();
+  waitLoaded(ds);
+  EXPECT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.value(0).contains(q("closed"))) << failures.value(0).toStdString();
+  EXPECT_EQ(model.rowCount(), ds.recordCount());
 }
 
 // Seeded random orders of what a user does while a long list comes in,
