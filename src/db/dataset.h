@@ -7,7 +7,7 @@
 // first rows, and comes back; the rest are then read in slices
 // from the event loop, a few milliseconds each, so a window shows its first
 // screen at once and stays usable while a long list comes in (rowsFetched
-// tells of each slice, loaded of the end). What needs every row (Locate
+// tells of the rows that came, a few times a second, loaded of the end). What needs every row (Locate
 // beyond the rows read, Append, a snapshot) reads the rest first; a write
 // on the connection makes the engine read the rest before it, so no row
 // comes twice or is missed. Rows are held in a RowStore.

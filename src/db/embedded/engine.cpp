@@ -177,8 +177,8 @@ void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) 
   }
 }
 
-// BEGIN, COMMIT, ROLLBACK and their kin: a rollback ends the reading of an
-// open cursor, and a commit ends the snapshot it reads.
+// BEGIN, COMMIT, ROLLBACK and their kin: a rollback cuts an open cursor
+// short, so open cursors are read to their end before any of them.
 bool controlsTransaction(sqlite3_stmt* st) {
   Lexer lex(QString::fromUtf8(sqlite3_sql(st)));
   lex.setStrict(false);
