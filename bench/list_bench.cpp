@@ -66,8 +66,8 @@ void printTable(int records, double generation, const Figures& f) {
   row("export to xlsx", f.value("lib.export"), f.value("cli.export"));
   std::printf(
       "  (library's first screen: its first %.0f rows; client's time 0: its connection open, which took %.3f s;"
-      " export's table from the list %.3f s)\n",
-      f.value("firstrows"), f.value("cli.open"), f.value("export.table"));
+      " export's table from the list %.3f s, its memory handed back after it %.3f s)\n",
+      f.value("firstrows"), f.value("cli.open"), f.value("export.table"), f.value("export.release"));
   const double raw = qMax(1.0, f.value("rawbytes"));
   std::printf(
       "memory: peak %.1f MB with the whole list loaded, raw bytes of the rows %.1f MB, ratio %.1f;"

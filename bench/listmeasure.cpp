@@ -23,8 +23,11 @@
 #include "db/datetext.h"
 #include "db/embedded/functions.h"
 #include "db/sqltext.h"
+#include "platform/system.h"
 #include "registry/exporttable.h"
+#include "registry/griddelegate.h"
 #include "registry/gridrules.h"
+#include "registry/listmodel.h"
 #include "registry/listquery.h"
 #include "registry/search.h"
 #include "reports/xlsx.h"
@@ -270,9 +273,10 @@ void measure(const QString& dir) {
   db::Connection connection;
   db::Dataset list(&connection);
   list.setIncremental(true);  // as the main window's list
-  db::DatasetModel model(&list, registry::gridColumns());
+  registry::ListModel model(&list, registry::gridColumns());
   QTableView view;
   view.setModel(&model);
+  view.setItemDelegate(new registry::GridDelegate(&view, &model));
   view.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
@@ -313,6 +317,11 @@ void measure(const QString& dir) {
     put("lib.export", seconds(clock));
     QFile::remove(xlsx);
   }
+  // As the window does after an export; otherwise the first scroll frame
+  // would hand the tables' memory back.
+  clock.restart();
+  platform::releaseFreedMemory();
+  put("export.release", seconds(clock));
 
   scrollThrough(view, paints);
 

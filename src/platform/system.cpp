@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#if defined(__GLIBC__)
+#  include <malloc.h>
+#endif
 #ifdef Q_OS_WIN
 #  include <windows.h>
 #else
@@ -77,6 +80,12 @@ bool isOwnedByCurrentUser(const QString& path) {
   struct stat st {};
   if (stat(QFile::encodeName(path).constData(), &st) != 0) return false;
   return st.st_uid == geteuid();
+#endif
+}
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }
 

@@ -30,4 +30,10 @@ QString hostName();
 // True when the account running the program owns the file or folder.
 bool isOwnedByCurrentUser(const QString& path);
 
+// Hands the memory freed by a large piece of work (an export of a long list)
+// back to the system now. Otherwise the allocator does it on a later, small
+// allocation, and the next repaint of the window waits for it (most of a
+// second after a million rows).
+void releaseFreedMemory();
+
 }  // namespace platform

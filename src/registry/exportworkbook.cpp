@@ -1,6 +1,7 @@
 #include "registry/exportworkbook.h"
 
 #include "lang/language.h"
+#include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/waitcursor.h"
@@ -15,10 +16,14 @@ void exportWorkbook(QWidget* owner, const std::function<reports::Table()>& makeT
   QString path;
   try {
     const platform::WaitCursor wait;
-    const reports::Table table = makeTable();
-    path = reports::newExportPath(prefix);
-    reports::writeWorkbook(table, sheetName, path);
+    {
+      const reports::Table table = makeTable();
+      path = reports::newExportPath(prefix);
+      reports::writeWorkbook(table, sheetName, path);
+    }
+    platform::releaseFreedMemory();  // the table's, while the wait cursor shows
   } catch (const reports::Error& e) {
+    platform::releaseFreedMemory();
     platform::MessageBox::show(owner,
                                lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + e.message(),
                                platform::MessageBox::Icon::Error);

@@ -3,17 +3,29 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QTableView>
 
-#include "lang/formtranslation.h"
 #include "registry/gridrules.h"
 #include "registry/listmodel.h"
 
 namespace registry {
+namespace {
+
+// Enough laid-out texts for a few pages of the grid.
+constexpr int kShapedTexts = 3000;
+
+bool isLineBreak(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+}  // namespace
 
 GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
-    : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
+    : QStyledItemDelegate(grid), grid_(grid), model_(model), shaped_(kShapedTexts) {
+  for (const db::GridColumn& c : model_->columns()) flagColumns_.append(isFlagField(c.field));
+}
 
 void GridDelegate::DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool value, const QWidget* widget) {
   QStyle* style = widget ? widget->style() : QApplication::style();
@@ -32,26 +44,94 @@ void GridDelegate::DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool v
   style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }
 
+QString GridDelegate::fittedText(const QString& text, const QFont& font, int width) {
+  // No glyph is narrower than a pixel, save marks that join the one before:
+  // a line of more than twice the width in characters cannot fit, and is not
+  // laid out whole (a description may run to pages).
+  const qsizetype longest = 2 * qsizetype(qMax(width, 0)) + 16;
+  qsizetype end = 0;
+  while (end < text.size() && end <= longest && !isLineBreak(text[end])) ++end;
+  QString line = text.left(end);
+  const bool more = end < text.size() && !QStringView(text).mid(end).trimmed().isEmpty();
+  if (more) line += QChar(0x2026);  // …
+  return QFontMetrics(font).elidedText(line, Qt::ElideRight, width);
+}
+
+const QStaticText& GridDelegate::shapedText(const QString& text, const QFont& font, int width) const {
+  if (font != shapedFont_) {
+    shaped_.clear();
+    shapedFont_ = font;
+  }
+  const ShapedKey key{text, width};
+  if (QStaticText* known = shaped_.object(key)) return *known;
+  auto* shaped = new QStaticText(fittedText(text, font, width));
+  shaped->setTextFormat(Qt::PlainText);
+  shaped->prepare(QTransform(), font);
+  shaped_.insert(key, shaped);  // the cache holds more than one: it stays
+  return *shaped;
+}
+
+void GridDelegate::paintFlag(QPainter* painter, const QStyleOptionViewItem& option, bool value) const {
+  // No band and no selection blue: a box on the grid's own background.
+  const QSize size = option.rect.size();
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const QString key = QStringLiteral("quorix-grid-flag:%1x%2:%3:%4:%5")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(value)
+                          .arg(ratio)
+                          .arg(option.palette.cacheKey());
+  QPixmap box;
+  if (!QPixmapCache::find(key, &box)) {
+    box = QPixmap(size * ratio);
+    box.setDevicePixelRatio(ratio);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    p.fillRect(QRect(QPoint(), size), option.palette.brush(QPalette::Active, QPalette::Base));
+    DrawCheckBoxCell(&p, QRect(QPoint(), size).adjusted(1, 1, -1, -1), value, grid_);
+    p.end();
+    QPixmapCache::insert(key, box);
+  }
+  painter->drawPixmap(option.rect.topLeft(), box);
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const QString field = model_->headerData(index.column(), Qt::Horizontal, lang::kFieldNameRole).toString();
-  if (isFlagField(field)) {
-    // No band and no selection blue: the grid's own background.
-    painter->fillRect(option.rect, option.palette.brush(QPalette::Active, QPalette::Base));
-    DrawCheckBoxCell(painter, option.rect.adjusted(1, 1, -1, -1), index.data(Qt::CheckStateRole).toInt() == Qt::Checked,
-                     grid_);
+  if (flagColumns_.value(index.column())) {
+    paintFlag(painter, option, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     return;
   }
+  // A selected row is blue whole, whichever of its cells are selected.
   const bool selected = grid_->selectionModel() && grid_->selectionModel()->rowIntersectsSelection(index.row(), {});
   const RowColors colors = rowColors(model_->value(index.row(), QStringLiteral("Осталось дней")), selected);
-  QStyleOptionViewItem opt(option);
-  initStyleOption(&opt, index);
-  opt.state &= ~QStyle::State_Selected;  // the row's colours say it
-  opt.backgroundBrush = colors.background;
-  opt.palette.setColor(QPalette::Text, colors.text);
-  opt.palette.setColor(QPalette::HighlightedText, colors.text);
-  painter->fillRect(opt.rect, colors.background);
-  const QWidget* widget = opt.widget ? opt.widget : grid_;
-  widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  painter->fillRect(option.rect, colors.background);
+
+  const QWidget* widget = option.widget ? option.widget : grid_;
+  QStyle* style = widget->style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (!text.isEmpty() && textRect.width() > 0) {
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment align =
+        alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QStaticText& shaped = shapedText(text, option.font, textRect.width());
+    const QSizeF size = shaped.size();
+    const QRect at =
+        QStyle::alignedRect(option.direction, align, QSize(qCeil(size.width()), qCeil(size.height())), textRect);
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(colors.text);
+    painter->drawStaticText(at.topLeft(), shaped);
+    painter->restore();
+  }
+
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = colors.background;
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+  }
 }
 
 }  // namespace registry

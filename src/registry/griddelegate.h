@@ -2,7 +2,16 @@
 // Paints the register grid: every row in the colours of its days-left band
 // (blue with white text while selected), the yes/no columns as check boxes
 // on the grid's own background. Reads only the row being painted.
+//
+// A page of the grid is some eight hundred cells and scrolling repaints one
+// at every step, so a cell is drawn without the style's general item path
+// (which lays its text out three times): the text is laid out once, cut to
+// the cell's width, and kept for the next time it is shown; a check box is
+// drawn once per size and value and then copied.
 
+#include <QCache>
+#include <QFont>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class QTableView;
@@ -20,9 +29,28 @@ class GridDelegate : public QStyledItemDelegate {
   // One cell drawn as a check box, in a push-button frame.
   static void DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool value, const QWidget* widget);
 
+  // A cell's text as one line no wider than `width` in `font`: up to its
+  // first line break, cut with "…" where it is longer.
+  static QString fittedText(const QString& text, const QFont& font, int width);
+
  private:
+  void paintFlag(QPainter* painter, const QStyleOptionViewItem& option, bool value) const;
+  const QStaticText& shapedText(const QString& text, const QFont& font, int width) const;
+
   QTableView* grid_;
   ListModel* model_;
+  QList<bool> flagColumns_;  // by column: drawn as a check box
+
+  // Texts laid out for drawing, by text and width; the last ones used are
+  // kept. Emptied when the font changes.
+  struct ShapedKey {
+    QString text;
+    int width;
+    friend bool operator==(const ShapedKey&, const ShapedKey&) = default;
+    friend size_t qHash(const ShapedKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width); }
+  };
+  mutable QCache<ShapedKey, QStaticText> shaped_;
+  mutable QFont shapedFont_;
 };
 
 }  // namespace registry

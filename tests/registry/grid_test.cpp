@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
+#include "registry/griddelegate.h"
 #include "registry/gridrules.h"
 #include "registry/mainwindow.h"
 #include "registry/search.h"
@@ -72,6 +74,36 @@ TEST(GridRules, FlagColumnsAndSortExpressions) {
   EXPECT_EQ(registry::sortExpression(q("№")), q("2"));
   EXPECT_EQ(registry::sortExpression(q("Тип")), q("l.[type]"));
   EXPECT_EQ(registry::sortExpression(q("URL")), QString());  // by field name, not by title
+}
+
+TEST(GridDelegate, ACellShowsOneLineCutToItsWidth) {
+  const QFont font = QApplication::font();
+  const QFontMetrics metrics(font);
+  const QString longLine = QString(200000, u'ж');  // laid out in part only
+  struct Case {
+    QString text;
+    int width;
+    QString starts;  // what the shown text begins with
+    bool cut;        // ends with "…"
+  };
+  const Case cases[] = {
+      {QStringLiteral("Крамвель"), 400, QStringLiteral("Крамвель"), false},
+      {QStringLiteral("Облачное хранилище для отдела продаж"), 80, QStringLiteral("Обл"), true},
+      {QStringLiteral("Первая строка\nвторая строка"), 400, QStringLiteral("Первая строка"), true},
+      {QStringLiteral("Первая строка\r\n  \n"), 400, QStringLiteral("Первая строка"), false},
+      {longLine, 120, QStringLiteral("жж"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.left(40).toStdString());
+    const QString shown = registry::GridDelegate::fittedText(c.text, font, c.width);
+    EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u'\n'));
+    EXPECT_LE(metrics.horizontalAdvance(shown), c.width);
+    if (!c.cut) {
+      EXPECT_EQ(shown, c.starts);
+    }
+  }
 }
 
 TEST(Search, TheValueIsAParameterNeverStatementText) {
