@@ -24,6 +24,7 @@
 #include "db/embedded/functions.h"
 #include "db/sqltext.h"
 #include "platform/system.h"
+#include "platform/ui/scrollbarlook.h"
 #include "registry/exporttable.h"
 #include "registry/griddelegate.h"
 #include "registry/gridrules.h"
@@ -281,6 +282,7 @@ void measure(const QString& dir) {
   view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
   view.verticalHeader()->setFixedWidth(14);
+  platform::copyScrollBarLooks(&view);
   for (int c = 0; c < registry::gridColumns().size(); ++c)
     if (const int w = registry::gridColumns()[c].width) view.setColumnWidth(c, w);
   PaintCounter paints;

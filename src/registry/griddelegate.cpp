@@ -20,6 +20,19 @@ bool isLineBreak(QChar c) {
   return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The text up to its first line break, with "…" where more follows. No
+// glyph is narrower than a pixel, save marks that join the one before: a
+// line of more than twice the width in characters cannot fit, and is not
+// laid out whole (a description may run to pages).
+QString firstLine(const QString& text, int width) {
+  const qsizetype longest = 2 * qsizetype(qMax(width, 0)) + 16;
+  qsizetype end = 0;
+  while (end < text.size() && end <= longest && !isLineBreak(text[end])) ++end;
+  QString line = text.left(end);
+  if (end < text.size() && !QStringView(text).mid(end).trimmed().isEmpty()) line += QChar(0x2026);
+  return line;
+}
+
 }  // namespace
 
 GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
@@ -45,28 +58,35 @@ void GridDelegate::DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool v
 }
 
 QString GridDelegate::fittedText(const QString& text, const QFont& font, int width) {
-  // No glyph is narrower than a pixel, save marks that join the one before:
-  // a line of more than twice the width in characters cannot fit, and is not
-  // laid out whole (a description may run to pages).
-  const qsizetype longest = 2 * qsizetype(qMax(width, 0)) + 16;
-  qsizetype end = 0;
-  while (end < text.size() && end <= longest && !isLineBreak(text[end])) ++end;
-  QString line = text.left(end);
-  const bool more = end < text.size() && !QStringView(text).mid(end).trimmed().isEmpty();
-  if (more) line += QChar(0x2026);  // …
-  return QFontMetrics(font).elidedText(line, Qt::ElideRight, width);
+  return QFontMetrics(font).elidedText(firstLine(text, width), Qt::ElideRight, width);
+}
+
+const QFont& GridDelegate::cellFont(const QFont& viewFont) const {
+  if (!cellFontSet_ || viewFont != viewFont_) {
+    // Latin and Cyrillic need no shaping (it only adds kerning here); other
+    // scripts are still shaped.
+    viewFont_ = viewFont;
+    cellFont_ = viewFont;
+    cellFont_.setStyleStrategy(QFont::StyleStrategy(viewFont.styleStrategy() | QFont::PreferNoShaping));
+    cellFontSet_ = true;
+    shaped_.clear();
+  }
+  return cellFont_;
 }
 
 const QStaticText& GridDelegate::shapedText(const QString& text, const QFont& font, int width) const {
-  if (font != shapedFont_) {
-    shaped_.clear();
-    shapedFont_ = font;
-  }
   const ShapedKey key{text, width};
   if (QStaticText* known = shaped_.object(key)) return *known;
-  auto* shaped = new QStaticText(fittedText(text, font, width));
+  // Laid out once where the line fits, as most do; cut and laid out again
+  // where it does not.
+  const QString line = firstLine(text, width);
+  auto* shaped = new QStaticText(line);
   shaped->setTextFormat(Qt::PlainText);
   shaped->prepare(QTransform(), font);
+  if (shaped->size().width() > width) {
+    shaped->setText(QFontMetrics(font).elidedText(line, Qt::ElideRight, width));
+    shaped->prepare(QTransform(), font);
+  }
   shaped_.insert(key, shaped);  // the cache holds more than one: it stays
   return *shaped;
 }
@@ -114,12 +134,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QVariant alignment = index.data(Qt::TextAlignmentRole);
     const Qt::Alignment align =
         alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const QStaticText& shaped = shapedText(text, option.font, textRect.width());
+    const QFont& font = cellFont(option.font);
+    const QStaticText& shaped = shapedText(text, font, textRect.width());
     const QSizeF size = shaped.size();
     const QRect at =
         QStyle::alignedRect(option.direction, align, QSize(qCeil(size.width()), qCeil(size.height())), textRect);
     painter->save();
-    painter->setFont(option.font);
+    painter->setFont(font);
     painter->setPen(colors.text);
     painter->drawStaticText(at.topLeft(), shaped);
     painter->restore();

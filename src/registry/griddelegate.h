@@ -35,14 +35,15 @@ class GridDelegate : public QStyledItemDelegate {
 
  private:
   void paintFlag(QPainter* painter, const QStyleOptionViewItem& option, bool value) const;
+  const QFont& cellFont(const QFont& viewFont) const;
   const QStaticText& shapedText(const QString& text, const QFont& font, int width) const;
 
   QTableView* grid_;
   ListModel* model_;
   QList<bool> flagColumns_;  // by column: drawn as a check box
 
-  // Texts laid out for drawing, by text and width; the last ones used are
-  // kept. Emptied when the font changes.
+  // Texts laid out for drawing in cellFont_, by text and width; the last
+  // ones used are kept. Emptied when the view's font changes.
   struct ShapedKey {
     QString text;
     int width;
@@ -50,7 +51,8 @@ class GridDelegate : public QStyledItemDelegate {
     friend size_t qHash(const ShapedKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width); }
   };
   mutable QCache<ShapedKey, QStaticText> shaped_;
-  mutable QFont shapedFont_;
+  mutable QFont viewFont_, cellFont_;
+  mutable bool cellFontSet_ = false;
 };
 
 }  // namespace registry

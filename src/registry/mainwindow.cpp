@@ -20,6 +20,7 @@
 #include "lang/language.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/scrollbarlook.h"
 #include "platform/version.h"
 #include "registry/duewindow.h"
 #include "registry/griddelegate.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
   ui->DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
   ui->DBGrid1->verticalHeader()->setFixedWidth(14);
+  platform::copyScrollBarLooks(ui->DBGrid1);  // paging a long list repaints them at every step
   fitGridColumns();
   // The grid follows the dataset's current row and the other way round.
   connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
