@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#  include <sys/mman.h>
+#endif
 
 #include "db/error.h"
 
@@ -21,6 +26,9 @@ enum Tag : char {
   kInt32 = 9,     // int, 4 bytes
 };
 
+// Blocks start small, so that a short result costs little, and double up
+// to a size where their count stays small for a million rows.
+constexpr quint32 kFirstBlockSize = 64u << 10;
 constexpr quint32 kBlockSize = 4u << 20;
 
 template <typename T>
@@ -87,21 +95,53 @@ void RowStore::ensureArena() {
   if (!arena_) arena_ = std::make_shared<Arena>();
 }
 
-RowStore::Location RowStore::store(const QByteArray& bytes) {
+void RowStore::BlockDeleter::operator()(char* p) const {
+#ifdef Q_OS_LINUX
+  munmap(p, capacity);
+#else
+  delete[] p;
+#endif
+}
+
+char* RowStore::room(quint32 n) {
   ensureArena();
   Arena& a = *arena_;
-  const auto n = quint32(bytes.size());
-  if (a.blocks.empty() || a.capacities.back() - a.sizes.back() < n) {
-    const quint32 capacity = qMax(kBlockSize, n);
-    a.blocks.push_back(std::unique_ptr<char[]>(new char[capacity]));  // not cleared: written before read
+  const quint64 need = quint64(rowLength_) + n;
+  if (a.blocks.empty() || a.capacities.back() - a.sizes.back() < need) {
+    const quint32 grown = a.capacities.empty() ? kFirstBlockSize : qMin(kBlockSize, a.capacities.back() * 2);
+    const auto capacity = quint32(qMax<quint64>(grown, need));
+#ifdef Q_OS_LINUX
+    // Mapped with its pages in place: one call, where touching each page
+    // first would fault once per 4 KB (under a hypervisor a tenth of the
+    // time to read a large list).
+    void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    Block block(static_cast<char*>(p), BlockDeleter{capacity});
+#else
+    Block block(new char[capacity], BlockDeleter{capacity});  // not cleared: written before read
+#endif
+    if (rowLength_) std::memcpy(block.get(), a.blocks.back().get() + a.sizes.back(), rowLength_);
+    a.blocks.push_back(std::move(block));
     a.sizes.push_back(0);
     a.capacities.push_back(capacity);
   }
-  const auto block = quint32(a.blocks.size() - 1);
-  const quint32 offset = a.sizes.back();
-  std::memcpy(a.blocks.back().get() + offset, bytes.constData(), n);
-  a.sizes.back() += n;
-  return {block, offset};
+  return a.blocks.back().get() + a.sizes.back() + rowLength_;
+}
+
+void RowStore::write(const char* bytes, quint32 n) {
+  std::memcpy(room(n), bytes, n);
+  rowLength_ += n;
+}
+
+RowStore::Location RowStore::store(const QByteArray& bytes) {
+  rowLength_ = 0;
+  rowCells_ = 0;
+  write(bytes.constData(), quint32(bytes.size()));
+  Arena& a = *arena_;
+  const Location at{quint32(a.blocks.size() - 1), a.sizes.back()};
+  a.sizes.back() += rowLength_;
+  rowLength_ = 0;
+  return at;
 }
 
 const char* RowStore::rowBytes(int row) const {
@@ -220,69 +260,97 @@ qint64 RowStore::bytesHeld() const {
   return n;
 }
 
+namespace {
+
+// A tag and a value of fixed size, as one write.
+template <typename T>
+struct Cell {
+  char bytes[1 + sizeof(T)];
+  Cell(char tag, const T& v) {
+    bytes[0] = tag;
+    std::memcpy(bytes + 1, &v, sizeof v);
+  }
+};
+
+}  // namespace
+
 void RowStore::RowWriter::addNull() {
-  store_.scratch_.append(char(kNull));
-  ++store_.scratchCells_;
+  const char tag = kNull;
+  store_.write(&tag, 1);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addInteger(qint64 v) {
-  store_.scratch_.append(char(kInteger));
-  put<qint64>(store_.scratch_, v);
-  ++store_.scratchCells_;
+  const Cell<qint64> cell(kInteger, v);
+  store_.write(cell.bytes, sizeof cell.bytes);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addDouble(double v) {
-  store_.scratch_.append(char(kDouble));
-  put<double>(store_.scratch_, v);
-  ++store_.scratchCells_;
+  const Cell<double> cell(kDouble, v);
+  store_.write(cell.bytes, sizeof cell.bytes);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addBool(bool v) {
-  store_.scratch_.append(char(v ? kTrue : kFalse));
-  ++store_.scratchCells_;
+  const char tag = v ? kTrue : kFalse;
+  store_.write(&tag, 1);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addDate(QDate d) {
   if (!d.isValid()) return addVariant(QVariant(d));
-  store_.scratch_.append(char(kDate));
-  put<qint32>(store_.scratch_, qint32(d.toJulianDay()));
-  ++store_.scratchCells_;
+  const Cell<qint32> cell(kDate, qint32(d.toJulianDay()));
+  store_.write(cell.bytes, sizeof cell.bytes);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addDateTime(const QDateTime& dt) {
   if (!isLocalDateTime(dt)) return addVariant(QVariant(dt));
-  store_.scratch_.append(char(kDateTime));
-  put<qint32>(store_.scratch_, qint32(dt.date().toJulianDay()));
-  put<qint32>(store_.scratch_, dt.time().msecsSinceStartOfDay());
-  ++store_.scratchCells_;
+  addLocalDateTime(dt.date(), dt.time());
 }
 
 void RowStore::RowWriter::addLocalDateTime(QDate d, QTime t) {
   if (!d.isValid() || !t.isValid()) return addVariant(QVariant(QDateTime(d, t)));
-  store_.scratch_.append(char(kDateTime));
-  put<qint32>(store_.scratch_, qint32(d.toJulianDay()));
-  put<qint32>(store_.scratch_, t.msecsSinceStartOfDay());
-  ++store_.scratchCells_;
+  const qint32 parts[2] = {qint32(d.toJulianDay()), t.msecsSinceStartOfDay()};
+  const Cell<decltype(parts)> cell(kDateTime, parts);
+  store_.write(cell.bytes, sizeof cell.bytes);
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addText(const char* utf8, int bytes) {
-  store_.scratch_.append(char(kText));
-  putLength(store_.scratch_, quint32(bytes));
-  store_.scratch_.append(utf8, bytes);
-  ++store_.scratchCells_;
+  const auto n = quint32(bytes);
+  char* p = store_.room(1 + 5 + n);  // tag, length (at most 5 bytes), text
+  char* const start = p;
+  *p++ = kText;
+  for (quint32 rest = n;; rest >>= 7) {
+    if (rest < 0x80) {
+      *p++ = char(rest);
+      break;
+    }
+    *p++ = char(rest | 0x80);
+  }
+  if (n) std::memcpy(p, utf8, n);
+  store_.rowLength_ += quint32(p - start) + n;
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::addVariant(const QVariant& v) {
-  store_.encode(store_.scratch_, store_.scratchCells_, v);
-  ++store_.scratchCells_;
+  QByteArray bytes;
+  store_.encode(bytes, store_.rowCells_, v);
+  store_.write(bytes.constData(), quint32(bytes.size()));
+  ++store_.rowCells_;
 }
 
 void RowStore::RowWriter::finish() {
   // Cells not written are nulls of their columns.
-  while (store_.scratchCells_ < store_.columnCount()) addNull();
-  store_.rows_.push_back(store_.store(store_.scratch_));
-  store_.scratch_.resize(0);
-  store_.scratchCells_ = 0;
+  while (store_.rowCells_ < store_.columnCount()) addNull();
+  store_.room(0);  // a block, also for a row of no columns
+  Arena& a = *store_.arena_;
+  store_.rows_.push_back({quint32(a.blocks.size() - 1), a.sizes.back()});
+  a.sizes.back() += store_.rowLength_;
+  store_.rowLength_ = 0;
+  store_.rowCells_ = 0;
 }
 
 }  // namespace db

@@ -44,7 +44,8 @@ class RowStore {
   // written. finish() appends the row.
   class RowWriter {
    public:
-    explicit RowWriter(RowStore& store) : store_(store) {}
+    // A row left unfinished by an earlier writer is dropped.
+    explicit RowWriter(RowStore& store) : store_(store) { store_.rowLength_ = 0, store_.rowCells_ = 0; }
     void addNull();
     void addInteger(qint64 v);
     void addDouble(double v);
@@ -72,8 +73,13 @@ class RowStore {
   };
   // The shared part: blocks only grow, so copies of the store keep reading
   // the rows they point at.
+  struct BlockDeleter {
+    quint32 capacity = 0;
+    void operator()(char* p) const;
+  };
+  using Block = std::unique_ptr<char[], BlockDeleter>;
   struct Arena {
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<Block> blocks;
     std::vector<quint32> sizes;  // bytes of each block in use
     std::vector<quint32> capacities;
     std::vector<QVariant> others;  // values of other kinds, by index
@@ -83,12 +89,19 @@ class RowStore {
   Location store(const QByteArray& bytes);
   void encode(QByteArray& out, int column, const QVariant& v);
   void ensureArena();
+  // Where the next n bytes of the row being written go: after its first
+  // rowLength_ bytes, at the end of the last block, which is replaced by a
+  // new one (the row moved over) when they do not fit.
+  char* room(quint32 n);
+  void write(const char* bytes, quint32 n);
 
   QList<QMetaType> types_;
   std::shared_ptr<Arena> arena_;
   std::vector<Location> rows_;
-  QByteArray scratch_;  // the row being written by a RowWriter
-  int scratchCells_ = 0;
+  // The row a RowWriter is writing, in place at the end of the last block;
+  // it belongs to the store once finished.
+  quint32 rowLength_ = 0;
+  int rowCells_ = 0;
 };
 
 }  // namespace db

@@ -76,6 +76,53 @@ TEST(RowStoreTest, EveryKindOfValueComesOutAsItWentIn) {
   EXPECT_THROW(store.replace(5, {}), db::Error);
 }
 
+TEST(RowStoreTest, RowsWrittenCellByCellAcrossBlocks) {
+  // Rows of every size, one longer than a block, written in place and moved
+  // to a new block when they do not fit; appends and a snapshot between.
+  const QList<QMetaType> types{QMetaType(QMetaType::LongLong), QMetaType(QMetaType::QString),
+                               QMetaType(QMetaType::QDateTime), QMetaType(QMetaType::Bool)};
+  RowStore store(types);
+  auto text = [](int r) {
+    return r == 1500 ? QString(5 << 20, u'ы') : QString(r % 700, QChar(u'a' + r % 26)) + QString::number(r);
+  };
+  auto moment = [](int r) { return QDateTime(QDate(2020, 1, 1).addDays(r), QTime(r % 24, 30, 0, r % 1000)); };
+  {
+    RowStore::RowWriter w(store);
+    w.addInteger(-1);
+    w.addText("dropped", 7);  // never finished: the next writer drops it
+  }
+  RowStore snapshot;
+  for (int r = 0; r < 3000; ++r) {
+    if (r % 500 == 7) {
+      store.append({qlonglong(r), text(r), moment(r), r % 2 == 0});
+      continue;
+    }
+    RowStore::RowWriter w(store);
+    const QByteArray utf8 = text(r).toUtf8();
+    w.addInteger(r);
+    w.addText(utf8.constData(), int(utf8.size()));
+    w.addLocalDateTime(moment(r).date(), moment(r).time());
+    if (r % 3) w.addBool(r % 2 == 0);  // else left out: a null
+    w.finish();
+    if (r == 2000) snapshot = store;
+  }
+  ASSERT_EQ(store.size(), 3000);
+  EXPECT_EQ(snapshot.size(), 2001);
+  for (int r = 0; r < 3000; ++r) {
+    ASSERT_EQ(store.value(r, 0).toLongLong(), r);
+    ASSERT_EQ(store.value(r, 1).toString(), text(r)) << r;
+    ASSERT_EQ(store.value(r, 2).toDateTime(), moment(r)) << r;
+    const bool written = r % 500 == 7 || r % 3;
+    ASSERT_EQ(store.value(r, 3).isNull(), !written) << r;
+    if (written) {
+      ASSERT_EQ(store.value(r, 3).toBool(), r % 2 == 0) << r;
+    }
+    if (r <= 2000) {
+      ASSERT_EQ(snapshot.value(r, 1), store.value(r, 1)) << r;
+    }
+  }
+}
+
 // A table of n generated rows and a dataset over it, read in id order.
 class LargeListTest : public ::testing::Test {
  protected:
