@@ -2,7 +2,9 @@
 // grown to N generated records, then, in a fresh process of its own, the
 // list read by the bare library against the client's way (connection,
 // dataset, model and grid), sorted by name, searched by name, exported to a
-// workbook and scrolled through; one table of the figures.
+// workbook and scrolled through; one table of the figures. The reads
+// compared with the library (whole list, sort, search) are run three times
+// by each side, in turns, and the best of each is shown.
 //
 //   build/bin/list_bench N [--dir D]
 //
@@ -65,9 +67,10 @@ void printTable(int records, double generation, const Figures& f) {
       f.value("cli.search"));
   row("export to xlsx", f.value("lib.export"), f.value("cli.export"));
   std::printf(
-      "  (library's first screen: its first %.0f rows; client's time 0: its connection open, which took %.3f s;"
+      "  (whole list, sort and search: the best of %.0f runs of each side, in turns; library's first screen: its"
+      " first %.0f rows; client's time 0: its connection open, which took %.3f s;"
       " export's table from the list %.3f s, its memory handed back after it %.3f s)\n",
-      f.value("firstrows"), f.value("cli.open"), f.value("export.table"), f.value("export.release"));
+      f.value("rounds"), f.value("firstrows"), f.value("cli.open"), f.value("export.table"), f.value("export.release"));
   const double raw = qMax(1.0, f.value("rawbytes"));
   std::printf(
       "memory: peak %.1f MB with the whole list loaded, raw bytes of the rows %.1f MB, ratio %.1f;"

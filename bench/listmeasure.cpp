@@ -42,6 +42,10 @@ constexpr int kFirstScreenRows = 50;
 constexpr int kAllPagesUpTo = 5000;
 constexpr int kSampledPages = 2000;
 constexpr double kFrameBudget = 0.016;
+// Reads compared with the library are taken this many times, in turns, and
+// the best of each side kept: this machine's speed varies by tens of percent
+// from one minute to the next.
+constexpr int kRounds = 3;
 
 void put(const char* key, double value) { std::printf("%s %.6f\n", key, value); }
 void put(const char* key, qint64 value) { std::printf("%s %lld\n", key, qlonglong(value)); }
@@ -265,9 +269,9 @@ void measure(const QString& dir) {
   const LibraryRead bare = readBare(file, listText, params);
   put("rows", bare.rows);
   put("firstrows", qint64(kFirstScreenRows));
+  put("rounds", qint64(kRounds));
   put("rawbytes", bare.rawBytes);
   put("lib.first", bare.firstScreen);
-  put("lib.whole", bare.whole);
   put("rss.base", peakMemory());
 
   // The grid as the main window sets it up, shown before the list opens.
@@ -302,7 +306,7 @@ void measure(const QString& dir) {
   waitFirstScreen(view, model, paints);
   put("cli.first", seconds(clock));
   waitWholeList(list);
-  put("cli.whole", seconds(clock));
+  const double firstWhole = seconds(clock);
   put("cli.rows", qint64(list.recordCount()));
   put("rss.list", peakMemory());
 
@@ -327,19 +331,33 @@ void measure(const QString& dir) {
 
   scrollThrough(view, paints);
 
+  // The whole list again (as a refresh reads it), sorted and searched: the
+  // library and the client in turns, the best of each. Answers the rows the
+  // library read.
+  const auto compare = [&](const char* name, const QString& text, const db::Params& p, double library, double client) {
+    qint64 rows = bare.rows;
+    for (int round = library < 0 ? 0 : 1; round < kRounds; ++round) {
+      const LibraryRead read = readBare(file, text, p);
+      rows = read.rows;
+      library = library < 0 ? read.whole : qMin(library, read.whole);
+      const double c = reopen(list, text, p);
+      client = client < 0 ? c : qMin(client, c);
+    }
+    put(qPrintable(QStringLiteral("lib.%1").arg(QLatin1String(name))), library);
+    put(qPrintable(QStringLiteral("cli.%1").arg(QLatin1String(name))), client);
+    return rows;
+  };
+  compare("whole", listText, params, bare.whole, firstWhole);
+
   const QString sorted = sortedText(byName);
-  const LibraryRead bareSorted = readBare(file, sorted, params);
-  put("lib.sort", bareSorted.whole);
-  put("cli.sort", reopen(list, sorted, params));
+  compare("sort", sorted, params, -1, -1);
   put("sort.rows", qint64(list.recordCount()));
 
   db::Params searchParams = params;
   const QString search = searchText(searchParams);
-  const LibraryRead bareSearch = readBare(file, search, searchParams);
-  put("lib.search", bareSearch.whole);
-  put("cli.search", reopen(list, search, searchParams));
+  const qint64 searchRows = compare("search", search, searchParams, -1, -1);
   put("search.rows", qint64(list.recordCount()));
-  put("search.librows", bareSearch.rows);
+  put("search.librows", searchRows);
   put("rss.end", peakMemory());
 }
 

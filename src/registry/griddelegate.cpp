@@ -38,6 +38,8 @@ QString firstLine(const QString& text, int width) {
 GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
     : QStyledItemDelegate(grid), grid_(grid), model_(model), shaped_(kShapedTexts) {
   for (const db::GridColumn& c : model_->columns()) flagColumns_.append(isFlagField(c.field));
+  alignments_.fill(-1, flagColumns_.size());
+  grid_->viewport()->installEventFilter(this);
 }
 
 void GridDelegate::DrawCheckBoxCell(QPainter* painter, const QRect& rect, bool value, const QWidget* widget) {
@@ -115,14 +117,41 @@ void GridDelegate::paintFlag(QPainter* painter, const QStyleOptionViewItem& opti
   painter->drawPixmap(option.rect.topLeft(), box);
 }
 
+bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  // What was read for one painting is read again for the next.
+  if (event->type() == QEvent::Paint) {
+    colorsRow_ = -1;
+    alignments_.fill(-1);
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+RowColors GridDelegate::colorsOf(int row) const {
+  // The grid paints row by row: the row's colours are read at its first cell.
+  if (row != colorsRow_) {
+    // A selected row is blue whole, whichever of its cells are selected.
+    const bool selected = grid_->selectionModel() && grid_->selectionModel()->rowIntersectsSelection(row, {});
+    colors_ = rowColors(model_->value(row, QStringLiteral("Осталось дней")), selected);
+    colorsRow_ = row;
+  }
+  return colors_;
+}
+
+Qt::Alignment GridDelegate::alignmentOf(const QModelIndex& index) const {
+  int& known = alignments_[index.column()];
+  if (known < 0) {
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    known = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  return Qt::Alignment(known);
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (flagColumns_.value(index.column())) {
     paintFlag(painter, option, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     return;
   }
-  // A selected row is blue whole, whichever of its cells are selected.
-  const bool selected = grid_->selectionModel() && grid_->selectionModel()->rowIntersectsSelection(index.row(), {});
-  const RowColors colors = rowColors(model_->value(index.row(), QStringLiteral("Осталось дней")), selected);
+  const RowColors colors = colorsOf(index.row());
   painter->fillRect(option.rect, colors.background);
 
   const QWidget* widget = option.widget ? option.widget : grid_;
@@ -131,19 +160,15 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
   const QString text = index.data(Qt::DisplayRole).toString();
   if (!text.isEmpty() && textRect.width() > 0) {
-    const QVariant alignment = index.data(Qt::TextAlignmentRole);
-    const Qt::Alignment align =
-        alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont& font = cellFont(option.font);
     const QStaticText& shaped = shapedText(text, font, textRect.width());
     const QSizeF size = shaped.size();
-    const QRect at =
-        QStyle::alignedRect(option.direction, align, QSize(qCeil(size.width()), qCeil(size.height())), textRect);
-    painter->save();
-    painter->setFont(font);
-    painter->setPen(colors.text);
+    const QRect at = QStyle::alignedRect(option.direction, alignmentOf(index),
+                                         QSize(qCeil(size.width()), qCeil(size.height())), textRect);
+    // Every cell sets what it draws with; setting the same again is not free.
+    if (painter->font() != font) painter->setFont(font);
+    if (painter->pen().color() != colors.text || painter->pen().style() != Qt::SolidLine) painter->setPen(colors.text);
     painter->drawStaticText(at.topLeft(), shaped);
-    painter->restore();
   }
 
   if (option.state & QStyle::State_HasFocus) {

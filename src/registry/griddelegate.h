@@ -14,6 +14,8 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
+#include "registry/gridrules.h"
+
 class QTableView;
 
 namespace registry {
@@ -33,7 +35,12 @@ class GridDelegate : public QStyledItemDelegate {
   // first line break, cut with "…" where it is longer.
   static QString fittedText(const QString& text, const QFont& font, int width);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  RowColors colorsOf(int row) const;
+  Qt::Alignment alignmentOf(const QModelIndex& index) const;
   void paintFlag(QPainter* painter, const QStyleOptionViewItem& option, bool value) const;
   const QFont& cellFont(const QFont& viewFont) const;
   const QStaticText& shapedText(const QString& text, const QFont& font, int width) const;
@@ -41,6 +48,12 @@ class GridDelegate : public QStyledItemDelegate {
   QTableView* grid_;
   ListModel* model_;
   QList<bool> flagColumns_;  // by column: drawn as a check box
+
+  // Read once per painting of the grid: the colours of the row being
+  // painted, the alignment of each column (-1: not read yet).
+  mutable int colorsRow_ = -1;
+  mutable RowColors colors_;
+  mutable QList<int> alignments_;
 
   // Texts laid out for drawing in cellFont_, by text and width; the last
   // ones used are kept. Emptied when the view's font changes.

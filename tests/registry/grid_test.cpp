@@ -427,6 +427,43 @@ TEST_F(GridTest, RowsArePaintedInTheirBands) {
   }
 }
 
+TEST_F(GridTest, ARowIsRepaintedInItsNewColoursAfterEachChange) {
+  // Selected, unselected, its days left changed by another user and read
+  // again: each painting shows the row as it is now, text included.
+  auto w = signIn();
+  QTableView* g = grid(*w);
+  const char* name = "Крамвель Бэкап Сервер";  // 14 days left: #FF2C00
+  auto cell = [&](const char* field) { return g->model()->index(rowOf(*w, name), columnOf(*w, field)); };
+  // Only the row's strip is painted, as when the row alone has changed.
+  auto background = [&] {
+    g->scrollTo(cell("Наименование"));
+    const QRect r = g->visualRect(cell("Наименование"));
+    const QImage strip = g->viewport()->grab(QRect(0, r.top() + 1, g->viewport()->width(), r.height() - 2)).toImage();
+    return strip.pixel(r.left() + 1, 0) & 0xFFFFFF;
+  };
+  // Pixels of the name's text: near black, or near white.
+  auto textPixels = [&](bool light) {
+    const QImage image = g->viewport()->grab().toImage();
+    const QRect r = g->visualRect(cell("Наименование"));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        n += light ? qGray(image.pixel(x, y)) > 200 : qGray(image.pixel(x, y)) < 50;
+    return n;
+  };
+  EXPECT_EQ(background(), 0xFF2C00u);
+  EXPECT_GT(textPixels(false), 20);  // the name, in black
+  g->selectionModel()->select(cell("Тип"), QItemSelectionModel::Select);
+  EXPECT_GT(textPixels(true), 20);  // in white on blue
+  EXPECT_EQ(background(), 0x0000FFu);
+  g->selectionModel()->clearSelection();
+  EXPECT_EQ(background(), 0xFF2C00u);
+  sql(q("UPDATE licenses SET DTexpire = :d WHERE name = :n"),
+      {{"d", QDateTime(QDate::currentDate().addDays(200), QTime(0, 0))}, {"n", q(name)}});
+  w->qLicListRefresh();
+  EXPECT_EQ(background(), 0xFFFFFFu);
+}
+
 TEST_F(GridTest, CellEditingIsTheAdministratorsAndWritesOneColumn) {
   auto w = signIn();
   QTableView* g = grid(*w);
