@@ -118,10 +118,14 @@ void GridDelegate::paintFlag(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
-  // What was read for one painting is read again for the next.
-  if (event->type() == QEvent::Paint) {
-    colorsRow_ = -1;
-    alignments_.fill(-1);
+  // The grid's viewport: what was read for one painting is read again for
+  // the next. The base class's filter is for cell editors only.
+  if (watched == grid_->viewport()) {
+    if (event->type() == QEvent::Paint) {
+      colorsRow_ = -1;
+      alignments_.fill(-1);
+    }
+    return false;
   }
   return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -131,6 +131,12 @@ QTime plainTime(const char* p, int n) {
 
 // A cell in the form columnValue gives it, written straight to the store.
 void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) {
+  if (type.id() == QMetaType::QString) {
+    // A text column keeps any value as its text: no need to ask for the
+    // storage class first (one call less for most cells of a list).
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? w.addText(p, sqlite3_column_bytes(st, i)) : w.addNull();
+  }
   const int storage = sqlite3_column_type(st, i);
   if (storage == SQLITE_NULL) return w.addNull();
   auto text = [&] {
@@ -158,10 +164,6 @@ void writeCell(sqlite3_stmt* st, int i, QMetaType type, RowStore::RowWriter& w) 
           return type.id() == QMetaType::QDate ? w.addDate(dt->date()) : w.addDateTime(*dt);
       }
       break;
-    case QMetaType::QString: {
-      const auto [p, n] = text();
-      return w.addText(p, n);
-    }
     default: break;
   }
   switch (storage) {
