@@ -61,7 +61,7 @@ class GridDelegate : public QStyledItemDelegate {
     QString text;
     int width;
     friend bool operator==(const ShapedKey&, const ShapedKey&) = default;
-    friend size_t qHash(const ShapedKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width); }
+    friend size_t qHash(const ShapedKey& k, size_t start = 0) { return qHashMulti(start, k.text, k.width); }
   };
   mutable QCache<ShapedKey, QStaticText> shaped_;
   mutable QFont viewFont_, cellFont_;
