@@ -39,6 +39,7 @@ GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
     : QStyledItemDelegate(grid), grid_(grid), model_(model), shaped_(kShapedTexts) {
   for (const db::GridColumn& c : model_->columns()) flagColumns_.append(isFlagField(c.field));
   alignments_.fill(-1, flagColumns_.size());
+  viewport_ = grid_->viewport();
   grid_->viewport()->installEventFilter(this);
 }
 
@@ -120,7 +121,7 @@ void GridDelegate::paintFlag(QPainter* painter, const QStyleOptionViewItem& opti
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
   // The grid's viewport: what was read for one painting is read again for
   // the next. The base class's filter is for cell editors only.
-  if (watched == grid_->viewport()) {
+  if (watched == viewport_) {
     if (event->type() == QEvent::Paint) {
       colorsRow_ = -1;
       alignments_.fill(-1);

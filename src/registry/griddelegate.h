@@ -47,6 +47,9 @@ class GridDelegate : public QStyledItemDelegate {
 
   QTableView* grid_;
   ListModel* model_;
+  // Only compared with what the filter sees: its events keep coming while
+  // the grid is being destroyed, when the grid may no longer be asked.
+  const QObject* viewport_ = nullptr;
   QList<bool> flagColumns_;  // by column: drawn as a check box
 
   // Read once per painting of the grid: the colours of the row being
