@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -10,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
+#include "installer/safewrite.h"
 #include "platform/system.h"
 
 namespace installer {
@@ -44,10 +43,6 @@ QString joinPath(const QString& folder, const QString& name) {
 }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-
-QString systemText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
 
 // The archive's file name as the archive reader takes it (UTF-8 on Windows).
 QByteArray zipFileName(const QString& path) {
@@ -95,13 +90,6 @@ struct Entry {
   bool folder;                           // the name ends in '/'
   std::optional<zip_uint32_t> unixMode;  // when the entry was made on Unix
 };
-
-void makeFolder(const QString& path) {
-  std::error_code error;
-  std::filesystem::create_directories(fsPath(path), error);
-  if (error)
-    throw InstallError(QStringLiteral("Cannot create the folder '%1': %2").arg(shown(path), systemText(error)));
-}
 
 bool hasDriveLetter(const QString& name) {
   return name.size() >= 2 && name[1] == QLatin1Char(':') &&
@@ -159,30 +147,15 @@ std::vector<Entry> listEntries(zip_t* zip, const QString& archive, const QString
   return entries;
 }
 
-#ifdef Q_OS_UNIX
-void setExecutableBits(const QString& path, std::filesystem::perms bits, std::filesystem::perm_options how) {
-  std::error_code error;
-  std::filesystem::permissions(fsPath(path), bits, how, error);
-  if (error)
-    throw InstallError(
-        QStringLiteral("Cannot set the permissions of the file '%1': %2").arg(shown(path), systemText(error)));
-}
-#endif
-
 // Writes the entry under a temporary name beside its place, which takes the
 // place of an earlier file only when the whole entry has been read.
-void writeFile(zip_t* zip, const Entry& entry) {
-  makeFolder(QFileInfo(entry.path).path());
+void writeFile(zip_t* zip, const Entry& entry, const QString& root) {
   EntryReader reader(zip_fopen_index(zip, entry.index, 0));
   if (!reader)
     throw InstallError(
         QStringLiteral("Cannot unpack the archive entry '%1': %2").arg(entry.name, zipText(zip_get_error(zip))));
 
-  QSaveFile file(entry.path);
-  const auto writeFailed = [&] {
-    return InstallError(QStringLiteral("Cannot write the file '%1': %2").arg(shown(entry.path), file.errorString()));
-  };
-  if (!file.open(QIODevice::WriteOnly)) throw writeFailed();
+  FileBelow file(root, entry.path);
   std::array<char, 64 * 1024> buffer;
   for (;;) {
     const zip_int64_t got = zip_fread(reader.get(), buffer.data(), buffer.size());
@@ -190,19 +163,21 @@ void writeFile(zip_t* zip, const Entry& entry) {
       throw InstallError(QStringLiteral("Cannot unpack the archive entry '%1': %2")
                              .arg(entry.name, zipText(zip_file_get_error(reader.get()))));
     if (got == 0) break;
-    if (file.write(buffer.data(), got) != got) throw writeFailed();
+    file.write(buffer.data(), got);
   }
-  if (!file.commit()) throw writeFailed();
 
-#ifdef Q_OS_UNIX
-  // The new file takes the executable bits the entry was packed with.
+  // On Unix the new file takes the executable bits the entry was packed
+  // with, and the client program at the root is executable in any case.
+  namespace fs = std::filesystem;
+  PermissionChange permissions;
   if (entry.unixMode) {
-    namespace fs = std::filesystem;
-    const fs::perms exec = static_cast<fs::perms>(kUnixExecBits);
-    setExecutableBits(entry.path, exec, fs::perm_options::remove);
-    setExecutableBits(entry.path, static_cast<fs::perms>(*entry.unixMode & kUnixExecBits), fs::perm_options::add);
+    permissions.remove = static_cast<fs::perms>(kUnixExecBits);
+    permissions.add = static_cast<fs::perms>(*entry.unixMode & kUnixExecBits);
   }
-#endif
+  if (entry.path == exePath(root))
+    permissions.add |= fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                       fs::perms::others_exec;
+  file.commit(permissions);
 }
 
 }  // namespace
@@ -242,30 +217,19 @@ QString exePath(const QString& target) { return joinPath(target, kExeName); }
 void extractArchive(const QString& archive, const QString& target) {
   Archive zip = openArchive(archive);
 
-  // Every name is checked before the first file is written.
+  // Every name is checked, and every place for links, before the first file
+  // is written.
   const QString root = folderPath(QFileInfo(target).absoluteFilePath());
   const std::vector<Entry> entries = listEntries(zip.get(), archive, root);
+  for (const Entry& entry : entries) refuseLinksBelow(root, entry.path);
 
-  makeFolder(root);
-  [[maybe_unused]] bool hasProgram = false;
+  makeFolderBelow(root, root);
   for (const Entry& entry : entries) {
-    if (entry.folder) {
-      makeFolder(entry.path);
-    } else {
-      writeFile(zip.get(), entry);
-      hasProgram = hasProgram || entry.path == exePath(root);
-    }
+    if (entry.folder)
+      makeFolderBelow(root, entry.path);
+    else
+      writeFile(zip.get(), entry, root);
   }
-
-#ifdef Q_OS_UNIX
-  if (hasProgram) {
-    namespace fs = std::filesystem;
-    setExecutableBits(exePath(root),
-                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                          fs::perms::others_exec,
-                      fs::perm_options::add);
-  }
-#endif
 }
 
 }  // namespace installer

@@ -58,9 +58,12 @@ QString exePath(const QString& target);
 // Entry names are not trusted: a name that is absolute, starts with a drive
 // letter, has a ".." part or a backslash, or would land outside the target,
 // and an entry that is a symbolic link, refuses the whole archive before
-// anything is written. Each file is written beside its place under a
-// temporary name and takes the place only when complete, so an entry that
-// cannot be read to its end leaves the earlier file as it was.
+// anything is written. So does a link already in the target on the way of an
+// entry (the entry's place or a folder above it, below the target): the
+// error names it. Each file is written beside its place under a temporary
+// name and takes the place only when complete, so an entry that cannot be
+// read to its end leaves the earlier file as it was; a link made meanwhile is
+// not followed either (safewrite.h).
 //
 // On Unix a file keeps the executable bits of the entry's Unix attributes,
 // and the client program at the root of the archive is made executable in

@@ -40,6 +40,7 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
   if (!QFileInfo(archive).isFile()) throw InstallError(msg("MissingArchive"));
 
   step("Unpack");
+  checkSettingsFilePaths(target);
   extractArchive(archive, target);
 
   step("CheckSql");

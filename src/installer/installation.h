@@ -46,6 +46,11 @@ QString logLine(const QString& text);
 // the demo database was there already), CreateIni, CreateShortcuts (when a
 // shortcut is chosen), RunApp (when asked) and SuccessLog.
 //
+// Before Unpack writes anything, every place the installation writes below
+// the target folder (the archive's entries, the settings file beside the
+// program) and the per-user settings file are checked: a link on the way
+// refuses the installation (safewrite.h).
+//
 // The first step that fails ends the run by its exception: an InstallError
 // with the step's message, or the error of a lower layer (all derived from
 // std::exception). What the steps before it wrote stays. Nothing here

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "installer/files.h"
+#include "installer/safewrite.h"
 #include "testsupport.h"
 #include "zipfixture.h"
 
@@ -233,6 +234,88 @@ TEST(ExtractArchive, RefusesUnsafeEntriesBeforeWritingAnything) {
     EXPECT_EQ(tree(archiveDir.path()).size(), 1u);
   }
 }
+
+#ifdef Q_OS_UNIX
+// Links already in the target, on the way of an entry or not, and a target
+// reached through a link.
+TEST(ExtractArchive, RefusesLinksBelowTheTargetBeforeWritingAnything) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<QString, QString>> links;  // below the target: name, then what it leads to ("@" for
+                                                     // the folder elsewhere)
+    const char* refused;                             // the link named, below the target; "" for none
+  };
+  const std::vector<Case> cases = {
+      {"a file entry's place", {{"lang_de.ini", "@/mine.ini"}}, "lang_de.ini"},
+      {"a folder entry's place", {{"embedded", "@"}}, "embedded"},
+      {"a folder on the way", {{"lib", "@"}}, "lib"},
+      {"a link no entry goes through", {{"mine", "@"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::TempDir tmp, elsewhere;
+    makeTree(elsewhere.path(), {{"mine.ini", "[mine]\n"}});
+    const QString archive = tmp.file("quorix.zip"), real = tmp.file("real"), target = tmp.file("target");
+    writeZip(archive, {{"first.txt", "1"},
+                       {"lang_de.ini", "[Form1]\n"},
+                       {"embedded/"},
+                       {"embedded/CreateQuorixDemo.sql", "GO\n"},
+                       {"lib/deep/x.txt", "x"}});
+    // The target itself is a link, which is the user's own affair.
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, target));
+    for (const auto& [name, to] : c.links)
+      ASSERT_TRUE(QFile::link(QString(to).replace("@", elsewhere.path()), target + '/' + name));
+    const Tree before = tree(real);
+
+    try {
+      extractArchive(archive, target);
+      EXPECT_EQ(QByteArray(c.refused), QByteArray()) << "no error";
+      EXPECT_EQ(testsupport::readFile(real + "/lib/deep/x.txt"), "x");
+    } catch (const InstallError& e) {
+      EXPECT_EQ(e.message(), "'" + target + '/' + c.refused +
+                                 "' is a symbolic link; the installer does not write through links and stops here.");
+      EXPECT_EQ(tree(real), before);
+    }
+    EXPECT_EQ(tree(elsewhere.path()), (Tree{{"mine.ini", "[mine]\n"}}));
+  }
+}
+
+// A link made after the check, while the installation writes: the write
+// keeps to the folder it checked or stops.
+TEST(FileBelow, ALinkMadeMeanwhileIsNotFollowed) {
+  testsupport::TempDir root, elsewhere;
+  makeTree(root.path(), {{"sub/", ""}});
+  const QString file = root.file("sub/quorix.ini");
+
+  // The folder swapped for a link while the file is written: the file goes
+  // to the folder it was begun in, wherever that is now.
+  {
+    installer::FileBelow writing(root.path(), file);
+    ASSERT_TRUE(QDir().rename(root.file("sub"), root.file("moved")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root.file("sub")));
+    writing.write("[LOGIN]\r\n");
+    writing.commit();
+  }
+  EXPECT_EQ(tree(elsewhere.path()), Tree{});
+  EXPECT_EQ(testsupport::readFile(root.file("moved/quorix.ini")), "[LOGIN]\r\n");
+
+  // The place itself made a link before the file takes it; a link on the way
+  // when the writing begins.
+  {
+    installer::FileBelow writing(root.path(), root.file("moved/quorix.ini"));
+    writing.write("new");
+    ASSERT_TRUE(QFile::remove(root.file("moved/quorix.ini")));
+    ASSERT_TRUE(QFile::link(elsewhere.file("other.ini"), root.file("moved/quorix.ini")));
+    EXPECT_THROW(writing.commit(), InstallError);
+  }
+  EXPECT_THROW(installer::FileBelow(root.path(), file), InstallError);
+  EXPECT_THROW(installer::makeFolderBelow(root.path(), root.file("sub/new")), InstallError);
+  EXPECT_EQ(tree(elsewhere.path()), Tree{});
+  // Nothing left under a temporary name.
+  EXPECT_EQ(tree(root.file("moved")), (Tree{{"quorix.ini", "-> " + elsewhere.file("other.ini").toStdString()}}));
+}
+#endif
 
 TEST(ExtractArchive, MissingArchiveIsAnError) {
   testsupport::TempDir tmp;

@@ -89,6 +89,39 @@ TEST_F(SettingsFileTest, NothingWrittenWithoutASettingsFolderOrWithBadValues) {
   EXPECT_TRUE(QFileInfo(perUser()).isFile());
 }
 
+#ifdef Q_OS_UNIX
+TEST_F(SettingsFileTest, NoSettingsFileIsWrittenThroughALink) {
+  testsupport::TempDir elsewhere;
+  testsupport::writeFile(elsewhere.file("mine.ini"), "[mine]\n");
+  const QString beside = target_.file("quorix.ini");
+  const auto refused = [](const QString& link) { return "'" + link + "' is a symbolic link"; };
+
+  // Either file a link to a file elsewhere: refused by the check before an
+  // installation writes anything, and by the writing itself.
+  for (const QString& link : {perUser(), beside}) {
+    SCOPED_TRACE(link.toStdString());
+    QDir().mkpath(QFileInfo(perUser()).path());
+    ASSERT_TRUE(QFile::link(elsewhere.file("mine.ini"), link));
+    EXPECT_TRUE(failure([&] { installer::checkSettingsFilePaths(target_.path()); }).startsWith(refused(link)));
+    EXPECT_TRUE(
+        failure([&] { installer::WriteSettingsFile(target_.path(), "(embedded)", "en"); }).startsWith(refused(link)));
+    EXPECT_EQ(testsupport::readFile(elsewhere.file("mine.ini")), "[mine]\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile::remove(link);
+    QFile::remove(perUser());
+  }
+
+  // The per-user folder a link the user made to a folder of their own: the
+  // file goes there, the link stays.
+  ASSERT_TRUE(QDir(QFileInfo(perUser()).path()).removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere.path(), QFileInfo(perUser()).path()));
+  installer::checkSettingsFilePaths(target_.path());
+  installer::WriteSettingsFile(target_.path(), "(embedded)", "en");
+  EXPECT_TRUE(QFileInfo(QFileInfo(perUser()).path()).isSymLink());
+  EXPECT_THAT(testsupport::readFile(elsewhere.file("quorix.ini")).toStdString(), HasSubstr("Server=(embedded)"));
+}
+#endif
+
 // A desktop entry's key=value pairs of its one group, values unescaped as
 // strings are: \s \n \t \r \\.
 QMap<QString, QString> readEntry(const QString& path) {

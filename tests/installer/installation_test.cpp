@@ -56,6 +56,7 @@ void writeArchive(const QString& path, bool withClient = true,
       {"embedded/", {}},
       {"embedded/CreateQuorixDemo.sql", embeddedScript, ZIP_CM_DEFLATE},
       {"lang_en.ini", "[Form1]\n"},
+      {"lang_de.ini", "[Form1]\n"},
   };
   const QString client = QFileInfo(installer::exePath(QStringLiteral("/x"))).fileName();
   if (withClient)
@@ -101,6 +102,19 @@ class InstallationTest : public testsupport::FreshFoldersTest {
   QString archive() const { return installerDir_.file("quorix.zip"); }
   QString target() const { return home_.file("My Programs/Quorix Desk"); }
   QString settings() const { return appData_.file("QuorixDesk/quorix.ini"); }
+  // Runs the installer program, copied beside the archive, without a
+  // display.
+  testsupport::Outcome runInstaller(const QStringList& arguments) {
+    const QString program = installerDir_.file("QuorixInstaller");
+    if (!QFileInfo::exists(program)) {
+      EXPECT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    return testsupport::runProgram(program, arguments, {}, environment);
+  }
   QStringList started() {
     const std::lock_guard lock(mutex_);
     return started_;
@@ -363,6 +377,43 @@ TEST_F(InstallerWindowTest, CloseDuringARunWaitsForItsEnd) {
   EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("FailMsg") + "\r\n" + en("DownloadFail")});
   EXPECT_FALSE(form_->isVisible());
 }
+
+#ifdef Q_OS_UNIX
+// Links planted where the installation writes: below the target, the
+// per-user settings file.
+TEST_F(InstallationTest, UnattendedRunRefusesLinksBeforeWritingAnything) {
+  struct Case {
+    const char* label;
+    QString link;  // made to lead elsewhere
+    bool toFolder;
+  };
+  const Case cases[] = {
+      {"a file of the archive", target() + "/lang_de.ini", false},
+      {"a folder of the archive", target() + "/embedded", true},
+      {"the per-user settings file", settings(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::TempDir elsewhere;
+    testsupport::writeFile(elsewhere.file("mine.ini"), "[mine]\n");
+    ASSERT_TRUE(QDir().mkpath(target()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+    ASSERT_TRUE(QFile::link(c.toFolder ? elsewhere.path() : elsewhere.file("mine.ini"), c.link));
+
+    const testsupport::Outcome r = runInstaller({"--unattended", "--target", target(), "--language", "en"});
+    EXPECT_EQ(r.exitCode, installer::ExitFailed) << testsupport::show(r);
+    EXPECT_THAT(r.err.toStdString(), HasSubstr("'" + c.link.toStdString() + "' is a symbolic link")) << c.label;
+    EXPECT_FALSE(r.out.contains(en("CheckSql")));
+    // Nothing written: the link and the file it leads to as they were.
+    EXPECT_EQ(QDir(target()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+              c.link.startsWith(target()) ? 1 : 0);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"mine.ini"});
+    EXPECT_EQ(testsupport::readFile(elsewhere.file("mine.ini")), "[mine]\n");
+    EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+    QFile::remove(c.link);
+  }
+}
+#endif
 
 TEST(InstallerCommandLine, OptionsAndTheirErrors) {
   struct Case {
