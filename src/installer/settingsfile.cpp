@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "installer/deploy.h"
 #include "installer/files.h"
@@ -18,6 +19,156 @@ namespace installer {
 namespace {
 
 const QString kFileName = QStringLiteral("quorix.ini");
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// One line of the file as bytes, with its own end ("\r\n", "\n", "\r", or
+// nothing for a last line without one).
+struct RawLine {
+  QByteArray text;
+  QByteArray end;
+};
+
+// A line as the profile functions read it (platform/ini.cpp): blanks around
+// names and values do not count, ';' starts a comment, a section header is
+// '[' up to the last ']'.
+struct IniLine {
+  enum Kind { Other, Section, Entry } kind = Other;
+  QString name;
+  QString value;
+};
+
+IniLine classify(const QByteArray& raw) {
+  const QString line = QString::fromUtf8(raw).trimmed();
+  IniLine r;
+  if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) return r;
+  if (line.startsWith(QLatin1Char('['))) {
+    const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+    if (close > 0) {
+      r.kind = IniLine::Section;
+      r.name = line.mid(1, close - 1).trimmed();
+      return r;
+    }
+  }
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) return r;
+  r.kind = IniLine::Entry;
+  r.name = line.left(eq).trimmed();
+  r.value = line.mid(eq + 1).trimmed();
+  return r;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString unquote(const QString& value) {
+  if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+      value.back() == value.front())
+    return value.mid(1, value.size() - 2);
+  return value;
+}
+
+// A value that would not read back as written goes inside double quotes, as
+// platform::writeIniString writes it.
+QString quoteIfNeeded(const QString& value) {
+  if (value != value.trimmed() || unquote(value) != value) return QLatin1Char('"') + value + QLatin1Char('"');
+  return value;
+}
+
+// The file's lines, edited a key at a time and given back byte for byte
+// where nothing changed.
+class IniBytes {
+ public:
+  explicit IniBytes(QByteArray bytes) {
+    if (bytes.startsWith(kBom)) {
+      bom_ = true;
+      bytes.remove(0, kBom.size());
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c != '\n' && c != '\r') continue;
+      const qsizetype endLength = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+      lines_.push_back({bytes.mid(start, i - start), bytes.mid(i, endLength)});
+      i += endLength - 1;
+      start = i + 1;
+    }
+    if (start < bytes.size()) lines_.push_back({bytes.mid(start), {}});
+    const auto ended = std::find_if(lines_.begin(), lines_.end(), [](const RawLine& l) { return !l.end.isEmpty(); });
+    newline_ = ended == lines_.end() ? QByteArray("\r\n") : ended->end;
+  }
+
+  QByteArray bytes() const {
+    QByteArray out = bom_ ? kBom : QByteArray();
+    for (const RawLine& line : lines_) out += line.text + line.end;
+    return out;
+  }
+
+  // The value of the key as the client reads it; nullopt when it is absent.
+  std::optional<QString> value(const QString& section, const QString& key) const {
+    const std::optional<qsizetype> at = keyLine(section, key);
+    if (!at) return std::nullopt;
+    return unquote(classify(lines_[static_cast<std::size_t>(*at)].text).value);
+  }
+
+  void set(const QString& section, const QString& key, const QString& value) {
+    const QByteArray stored = quoteIfNeeded(value).toUtf8();
+    const std::optional<qsizetype> header = sectionLine(section);
+    if (!header) {
+      insert(static_cast<qsizetype>(lines_.size()), QLatin1Char('[') + section + QLatin1Char(']'));
+      insert(static_cast<qsizetype>(lines_.size()), key + QLatin1Char('=') + QString::fromUtf8(stored));
+      return;
+    }
+    if (const std::optional<qsizetype> at = keyLine(section, key)) {
+      // The key's spelling and the blanks up to the value stay.
+      QByteArray& text = lines_[static_cast<std::size_t>(*at)].text;
+      qsizetype valueStart = text.indexOf('=') + 1;
+      while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t')) ++valueStart;
+      text = text.left(valueStart) + stored;
+      return;
+    }
+    qsizetype insertAt = *header + 1;
+    for (qsizetype i = *header + 1; i < static_cast<qsizetype>(lines_.size()); ++i) {
+      const IniLine l = classify(lines_[static_cast<std::size_t>(i)].text);
+      if (l.kind == IniLine::Section) break;
+      if (l.kind == IniLine::Entry) insertAt = i + 1;
+    }
+    insert(insertAt, key + QLatin1Char('=') + QString::fromUtf8(stored));
+  }
+
+ private:
+  // The header of the section's first occurrence.
+  std::optional<qsizetype> sectionLine(const QString& section) const {
+    for (qsizetype i = 0; i < static_cast<qsizetype>(lines_.size()); ++i) {
+      const IniLine l = classify(lines_[static_cast<std::size_t>(i)].text);
+      if (l.kind == IniLine::Section && sameName(l.name, section)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // The key's first occurrence in the section's first occurrence.
+  std::optional<qsizetype> keyLine(const QString& section, const QString& key) const {
+    const std::optional<qsizetype> header = sectionLine(section);
+    if (!header) return std::nullopt;
+    for (qsizetype i = *header + 1; i < static_cast<qsizetype>(lines_.size()); ++i) {
+      const IniLine l = classify(lines_[static_cast<std::size_t>(i)].text);
+      if (l.kind == IniLine::Section) break;
+      if (l.kind == IniLine::Entry && sameName(l.name, key)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // A new line before line `at`; a last line without an end gets one when a
+  // line follows it.
+  void insert(qsizetype at, const QString& text) {
+    if (at == static_cast<qsizetype>(lines_.size()) && !lines_.empty() && lines_.back().end.isEmpty())
+      lines_.back().end = newline_;
+    lines_.insert(lines_.begin() + at, RawLine{text.toUtf8(), newline_});
+  }
+
+  std::vector<RawLine> lines_;
+  QByteArray newline_;
+  bool bom_ = false;
+};
+
 void checkValues(const QString& dataSource, const QString& languageCode) {
   if (dataSource.contains(u'\n') || dataSource.contains(u'\r'))
     throw InstallError(QStringLiteral("The server name holds a line break and cannot be written."));
@@ -54,8 +205,11 @@ Place besidePlace(const QString& target) {
 }
 
 void writeSettings(const Place& place, const QString& dataSource, const QString& languageCode) {
+  const std::optional<QByteArray> existing = readFileBelow(place.root, place.path);
+  const QByteArray text = existing && !existing->isEmpty() ? mergedSettingsText(*existing, dataSource, languageCode)
+                                                           : settingsFileText(dataSource, languageCode);
   FileBelow file(place.root, place.path);
-  file.write(settingsFileText(dataSource, languageCode));
+  file.write(text);
   file.commit();
 }
 
@@ -76,6 +230,20 @@ QByteArray settingsFileText(const QString& dataSource, const QString& languageCo
   QByteArray text;
   for (const QString& line : lines) text += line.toUtf8() + "\r\n";
   return text;
+}
+
+QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode) {
+  checkValues(dataSource, languageCode);
+  const QString login = QStringLiteral("LOGIN");
+  IniBytes ini(existing);
+  // A saved user name or authentication choice is the user's own sign-in.
+  const bool ownSignIn = !ini.value(login, QStringLiteral("User")).value_or(QString()).trimmed().isEmpty() ||
+                         !ini.value(login, QStringLiteral("WindowsAuth")).value_or(QString()).trimmed().isEmpty();
+  ini.set(login, QStringLiteral("Server"), dataSource);
+  ini.set(login, QStringLiteral("Database"), kDemoDatabase);
+  if (!ownSignIn) ini.set(login, QStringLiteral("WindowsAuth"), QStringLiteral("1"));
+  ini.set(QStringLiteral("LANGUAGE"), QStringLiteral("code"), languageCode);
+  return ini.bytes();
 }
 
 void checkSettingsFilePaths(const QString& target) {

@@ -1,7 +1,7 @@
 #pragma once
 // The client's settings file as the installer leaves it: the sign-in opens
-// on the server found, the demo database and Windows authentication, in the
-// language chosen in the installer.
+// on the server found and the demo database, in the language chosen in the
+// installer; whatever else the user set stays.
 
 #include <QByteArray>
 #include <QString>
@@ -9,12 +9,23 @@
 
 namespace installer {
 
-// The whole file: eight lines, each ending in CR LF,
+// The whole file of a first installation: eight lines, each ending in CR LF,
 // without blanks around '=' and without a byte-order mark; user name and
 // password empty, Windows authentication. Throws InstallError for a data
 // source with a line break and for a language code that is none of
 // kLanguageCodes.
 QByteArray settingsFileText(const QString& dataSource, const QString& languageCode);
+
+// An existing file with the installation's values: Server and Database in
+// [LOGIN] and the language code in [LANGUAGE], each replacing the key's
+// first occurrence in the section's first occurrence (names compared without
+// letter case, the key's spelling kept) or added after the section's last key
+// or in a section added at the end. WindowsAuth=1 only when [LOGIN] has no
+// sign-in of its own: neither a User nor a WindowsAuth that is not blank.
+// Every other byte stays as it was: other keys and sections in their order,
+// comments, blank lines, each line's own end, a byte-order mark. Added lines
+// end as the file's first line does (CR LF when no line ends).
+QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode);
 
 // Throws InstallError naming a link (safewrite.h) on the way of either
 // settings file: the per-user one below the per-user settings folder, the
@@ -26,15 +37,16 @@ void checkSettingsFilePaths(const QString& target);
 
 // Writes the settings file first to the per-user place
 // (platform::perUserSettingsPath(), its folder created), then to quorix.ini
-// in the target folder; each file is replaced whole, keeping its
-// permissions, by a new file that takes the place of the old one only when
-// complete, and through no link (checkSettingsFilePaths()). Answers the two
-// paths.
+// in the target folder: settingsFileText() where there is no file (or an
+// empty one), else mergedSettingsText() of the file that is there. Each file
+// takes its place, keeping its permissions, only when complete, and through
+// no link (checkSettingsFilePaths()). Answers the two paths.
 //
 // Throws InstallError: with the text of AppDataFail in the language of
 // `languageCode` when there is no per-user settings folder (nothing is
 // written then); naming a link on the way; with the file system's words when
-// a file cannot be written (the second is not tried when the first fails).
+// a file cannot be read or written (the second is not tried when the first
+// fails).
 QStringList WriteSettingsFile(const QString& target, const QString& dataSource, const QString& languageCode);
 
 }  // namespace installer

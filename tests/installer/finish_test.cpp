@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <filesystem>
+
 #include "installer/files.h"
 #include "installer/launch.h"
 #include "installer/messages.h"
@@ -41,7 +43,7 @@ class SettingsFileTest : public testsupport::FreshFoldersTest {
   testsupport::TempDir target_;
 };
 
-TEST_F(SettingsFileTest, EightLinesInBothPlacesReplacingWhatWasThere) {
+TEST_F(SettingsFileTest, AFirstInstallationWritesEightLinesInBothPlaces) {
   struct Case {
     const char* dataSource;
     const char* code;
@@ -55,17 +57,65 @@ TEST_F(SettingsFileTest, EightLinesInBothPlacesReplacingWhatWasThere) {
        "[LOGIN]\r\nServer=.\\SQLEXPRESS\r\nDatabase=QuorixDemo\r\nUser=\r\nPassword=\r\nWindowsAuth=1\r\n"
        "[LANGUAGE]\r\ncode=ru\r\n"},
   };
-  // A saved sign-in and a section of the user's own go with the new file.
-  const QByteArray earlier = "[LOGIN]\r\nUser=bob\r\nPassword=secret\r\n[ODBC]\r\nDriver=x\r\n";
-  testsupport::writeFile(perUser(), earlier);
-  testsupport::writeFile(target_.file("quorix.ini"), earlier);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dataSource);
+    // No file, or an empty one: nothing of the user's to keep.
+    QFile::remove(perUser());
+    testsupport::writeFile(target_.file("quorix.ini"), "");
     const QStringList written = installer::WriteSettingsFile(target_.path(), c.dataSource, c.code);
     EXPECT_EQ(written.size(), 2);
     EXPECT_EQ(testsupport::readFile(perUser()), c.bytes);
     EXPECT_EQ(testsupport::readFile(target_.file("quorix.ini")), c.bytes);
   }
+}
+
+// A file the user has worked with, before and after an installation to the
+// embedded engine in French, written with "\n" here and tried with either
+// line end, with and without a byte-order mark.
+TEST_F(SettingsFileTest, ASecondInstallationKeepsWhatTheUserSet) {
+  struct Case {
+    const char* label;
+    QByteArray before, after;
+  };
+  const Case cases[] = {
+      {"a saved sign-in, mail and notices",
+       "; Настройки Quorix Desk\n[LOGIN]\nServer=OLD\\SQL\nDatabase=Old\nUser=bob\nPassword=\nWindowsAuth=0\n\n"
+       "[LANGUAGE]\nCode=de\n[MAIL]\nServer=smtp.example.com\nPort=587\n[NOTICES]\nSubject=Истекает лицензия\n",
+       "; Настройки Quorix "
+       "Desk\n[LOGIN]\nServer=(embedded)\nDatabase=QuorixDemo\nUser=bob\nPassword=\nWindowsAuth=0\n\n"
+       "[LANGUAGE]\nCode=fr\n[MAIL]\nServer=smtp.example.com\nPort=587\n[NOTICES]\nSubject=Истекает лицензия\n"},
+      {"no sign-in of its own, no language, names in other letter case",
+       "[login]\n  server = old\nuser =\n\n; mail\n[MAIL]\nServer=smtp\n",
+       "[login]\n  server = (embedded)\nuser =\nDatabase=QuorixDemo\nWindowsAuth=1\n\n; mail\n[MAIL]\nServer=smtp\n"
+       "[LANGUAGE]\ncode=fr\n"},
+      {"the first of two sections counts, a last line without its end", "[LANGUAGE]\nCode=ru\n[Language]\ncode=en",
+       "[LANGUAGE]\nCode=fr\n[Language]\ncode=en\n[LOGIN]\nServer=(embedded)\nDatabase=QuorixDemo\nWindowsAuth=1\n"},
+      {"a user name without an authentication choice", "[LOGIN]\nUser=sa\n[LANGUAGE]\ncode=ru\n",
+       "[LOGIN]\nUser=sa\nServer=(embedded)\nDatabase=QuorixDemo\n[LANGUAGE]\ncode=fr\n"},
+  };
+  const QByteArray bom("\xEF\xBB\xBF");
+  for (const Case& c : cases) {
+    for (const QByteArray& newline : {QByteArray("\r\n"), QByteArray("\n")}) {
+      for (const bool withBom : {false, true}) {
+        SCOPED_TRACE(std::string(c.label) + (newline.size() == 2 ? ", CR LF" : ", LF") + (withBom ? ", BOM" : ""));
+        const auto variant = [&](QByteArray text) {
+          return (withBom ? bom : QByteArray()) + text.replace("\n", newline);
+        };
+        testsupport::writeFile(perUser(), variant(c.before));
+        testsupport::writeFile(target_.file("quorix.ini"), variant(c.before));
+        installer::WriteSettingsFile(target_.path(), "(embedded)", "fr");
+        EXPECT_EQ(testsupport::readFile(perUser()), variant(c.after));
+        EXPECT_EQ(testsupport::readFile(target_.file("quorix.ini")), variant(c.after));
+      }
+    }
+  }
+#ifdef Q_OS_UNIX
+  // A file only its owner may read stays so.
+  ASSERT_TRUE(QFile::setPermissions(perUser(), QFile::ReadOwner | QFile::WriteOwner));
+  installer::WriteSettingsFile(target_.path(), "(embedded)", "fr");
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(perUser().toStdString()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST_F(SettingsFileTest, NothingWrittenWithoutASettingsFolderOrWithBadValues) {
