@@ -376,6 +376,61 @@ SELECT SUSER_NAME(), SUSER_NAME(), 1, 1, 'Администратор базы д
 GO
 
 -- ---------------------------------------------------------------------------
+-- Users and rights
+-- ---------------------------------------------------------------------------
+-- The same database users, roles and permissions as on SQL Server: the
+-- engine enforces them for every SQL login, the administrator (the account
+-- that owns the data folder) keeps every right. The client decides what a
+-- user may do from the role of the person whose login is the user's login;
+-- the database grants no more than the client needs for that role:
+--   QuorixReaders  read the register and its reference tables (everyone);
+--   QuorixEditors  add and change records and categories (never delete them:
+--                  the client deletes by setting dtdelete);
+--   QuorixAdmins   maintain persons, put back missing roles, read the change
+--                  log and back the database up. ALTER on licUserRoles is
+--                  what SQL Server needs for SET IDENTITY_INSERT; the engine
+--                  records it and needs only INSERT.
+-- Nobody is granted anything on LicLogs but reading: its rows are written by
+-- the triggers of licenses, and what a trigger does is not checked against
+-- the user's rights.
+-- A real user needs a login, a user here, the roles that fit the person's
+-- role, and a person whose login is that login.
+
+CREATE USER demo_admin FOR LOGIN demo_admin WITH DEFAULT_SCHEMA = dbo;
+CREATE USER demo_head FOR LOGIN demo_head WITH DEFAULT_SCHEMA = dbo;
+CREATE USER demo_resp FOR LOGIN demo_resp WITH DEFAULT_SCHEMA = dbo;
+CREATE USER demo_observer FOR LOGIN demo_observer WITH DEFAULT_SCHEMA = dbo;
+
+CREATE ROLE QuorixReaders AUTHORIZATION dbo;
+CREATE ROLE QuorixEditors AUTHORIZATION dbo;
+CREATE ROLE QuorixAdmins AUTHORIZATION dbo;
+
+GRANT SELECT ON licenses TO QuorixReaders;
+GRANT SELECT ON licCategories TO QuorixReaders;
+GRANT SELECT ON licworkersContacts TO QuorixReaders;
+GRANT SELECT ON licDeparts TO QuorixReaders;
+GRANT SELECT ON licUserRoles TO QuorixReaders;
+
+GRANT INSERT, UPDATE ON licenses TO QuorixEditors;
+GRANT INSERT, UPDATE ON licCategories TO QuorixEditors;
+
+GRANT INSERT, UPDATE, DELETE ON licworkersContacts TO QuorixAdmins;
+GRANT INSERT, ALTER ON licUserRoles TO QuorixAdmins;
+GRANT SELECT ON LicLogs TO QuorixAdmins;
+GRANT SELECT, INSERT ON LicNotices TO QuorixAdmins;
+GRANT BACKUP DATABASE TO QuorixAdmins;
+
+ALTER ROLE QuorixReaders ADD MEMBER demo_admin;
+ALTER ROLE QuorixEditors ADD MEMBER demo_admin;
+ALTER ROLE QuorixAdmins ADD MEMBER demo_admin;
+ALTER ROLE QuorixReaders ADD MEMBER demo_head;
+ALTER ROLE QuorixEditors ADD MEMBER demo_head;
+ALTER ROLE QuorixReaders ADD MEMBER demo_resp;
+ALTER ROLE QuorixEditors ADD MEMBER demo_resp;
+ALTER ROLE QuorixReaders ADD MEMBER demo_observer;
+GO
+
+-- ---------------------------------------------------------------------------
 -- Sample register
 -- ---------------------------------------------------------------------------
 -- Departments: 1 ИТ, 2 бухгалтерия, 3 продажи, 4 юридический отдел.

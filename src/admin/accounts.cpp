@@ -11,8 +11,8 @@ namespace {
 
 using db::Dialect;
 
-// The database roles of the register on SQL Server, and whether a register
-// role needs each.
+// The database roles of the register, and whether a register role needs
+// each.
 struct DatabaseRole {
   const char* name;
   bool (*needed)(rights::Role);
@@ -140,7 +140,6 @@ QStringList databaseRoles(const QString& name, rights::Role role) {
 }
 
 QStringList dropLogin(Dialect dialect, const QString& name) {
-  if (dialect != Dialect::TSql) return {QStringLiteral("DROP LOGIN IF EXISTS ") + quoteName(name)};
   return {QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL DROP USER %2").arg(quoteText(name), quoteName(name)),
           dropLoginOnly(dialect, name)};
 }
@@ -158,7 +157,6 @@ int personWithLogin(db::Connection& connection, const QString& login) {
 }
 
 void syncDatabaseRoles(db::Connection& connection, const QString& login, rights::Role role) {
-  if (connection.dialect() != Dialect::TSql) return;
   if (connection.inTransaction()) {
     executeAll(connection, statements::databaseRoles(login, role));
     return;
@@ -169,12 +167,14 @@ void syncDatabaseRoles(db::Connection& connection, const QString& login, rights:
 }
 
 // The embedded engine carries out its login commands at once, outside the
-// transaction of the database: a rollback does not undo them. So the steps
-// come in an order that a failure can undo: first the person's row (in the
-// transaction), then the new login (which is dropped again when a later step
-// fails), and last the commands that cannot be undone (a new password, the
-// previous login dropped), right before the commit. On SQL Server the
-// transaction holds the login commands as well.
+// transaction of the database: a rollback does not undo them (its users and
+// role memberships live in the database and go with the transaction). So
+// the steps come in an order that a failure can undo: first the person's row
+// (in the transaction), then the new login (which is dropped again when a
+// later step fails), then the database user and its roles, and last the
+// commands that cannot be undone (a new password, the previous login
+// dropped), right before the commit. On SQL Server the transaction holds the
+// login commands as well.
 void setSignIn(db::Connection& connection, int workerId, const QString& currentLogin, const QString& name,
                const QString& password, rights::Role role) {
   checkPassword(password);
@@ -185,10 +185,8 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
     db::Transaction tx(connection);
     if (connection.query(statements::holdsLogin(dialect), person).rows.value(0).value(0).toInt() < 1)
       throw db::ConflictError();
-    if (dialect == Dialect::TSql) {
-      connection.execute(statements::databaseUser(currentLogin));
-      syncDatabaseRoles(connection, currentLogin, role);
-    }
+    connection.execute(statements::databaseUser(currentLogin));
+    syncDatabaseRoles(connection, currentLogin, role);
     executeWithPassword(connection, statements::alterPassword(currentLogin, password), password);
     tx.commit();
     return;
@@ -202,10 +200,8 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
     requireRow(connection.execute(statements::setLogin(dialect, !currentLogin.isEmpty()), update));
     executeWithPassword(connection, statements::createLogin(dialect, name, password, connection.database()), password);
     created = true;
-    if (dialect == Dialect::TSql) {
-      connection.execute(statements::databaseUser(name));
-      syncDatabaseRoles(connection, name, role);
-    }
+    connection.execute(statements::databaseUser(name));
+    syncDatabaseRoles(connection, name, role);
     if (!currentLogin.isEmpty()) executeAll(connection, statements::dropLogin(dialect, currentLogin));
     tx.commit();
   } catch (...) {

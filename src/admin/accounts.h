@@ -34,22 +34,22 @@ int personWithLogin(db::Connection& connection, const QString& login);
 // sign-in `name` with `password`. The same name, in any letter case, only
 // changes the password. Another name becomes the person's login, is created
 // as a new server login (an existing login of that name is never taken
-// over: the server refuses it), and the previous login is dropped. On SQL
-// Server the database user and the memberships of the database roles follow
-// `role`. All of it happens or none of it: throws db::ConflictError when the
-// person no longer holds `currentLogin`, else the engine's error.
+// over: the server refuses it), and the previous login is dropped. The
+// database user and the memberships of the database roles follow `role`.
+// All of it happens or none of it: throws db::ConflictError when the person
+// no longer holds `currentLogin`, else the engine's error.
 void setSignIn(db::Connection& connection, int workerId, const QString& currentLogin, const QString& name,
                const QString& password, rights::Role role);
 
 // Takes the sign-in away from person `workerId`, who holds `currentLogin`:
-// clears the person's login and drops the server login (on SQL Server its
-// database user too). Nothing to do when `currentLogin` is empty. All or
+// clears the person's login and drops its database user and the server
+// login. Nothing to do when `currentLogin` is empty. All or
 // nothing, as setSignIn.
 void removeSignIn(db::Connection& connection, int workerId, const QString& currentLogin);
 
 // Brings the database role memberships of `login` in line with register
-// role `role` on SQL Server; the embedded engine has no database roles.
-// Runs in the connection's open transaction, if any, else in one of its own.
+// role `role`. Runs in the connection's open transaction, if any, else in
+// one of its own.
 void syncDatabaseRoles(db::Connection& connection, const QString& login, rights::Role role);
 
 // The statement texts of the functions above, one dialect at a time. The
@@ -72,18 +72,18 @@ QString holdsLogin(db::Dialect dialect);
 // A new login; on SQL Server its default database is `database`.
 QString createLogin(db::Dialect dialect, const QString& name, const QString& password, const QString& database);
 QString alterPassword(const QString& name, const QString& password);
-// The login's database user on SQL Server: created, or mapped to the login
-// when a user of that name is left from an earlier login.
+// The login's database user: created, or mapped to the login when a user
+// of that name is left from an earlier login.
 QString databaseUser(const QString& name);
-// One statement per database role of the register on SQL Server: adds the
-// user to the roles `role` needs and takes it out of the others, each only
-// when the database has that role.
+// One statement per database role of the register: adds the user to the
+// roles `role` needs and takes it out of the others, each only when the
+// database has that role.
 QStringList databaseRoles(const QString& name, rights::Role role);
-// Drops the login, and on SQL Server its database user first; nothing when
-// it does not exist.
+// Drops the login's database user, then the login; nothing when they do
+// not exist.
 QStringList dropLogin(db::Dialect dialect, const QString& name);
 // Drops the login alone, when it exists: undoes a login that this call
-// created (its database user goes with the rollback on SQL Server).
+// created (its database user goes with the rollback).
 QString dropLoginOnly(db::Dialect dialect, const QString& name);
 
 }  // namespace statements

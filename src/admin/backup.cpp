@@ -71,7 +71,8 @@ QString QuorixBackup::BackupDatabase(db::Connection* AConnection, const QString&
   if (folder.isEmpty()) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolder));
   if (ADatabaseName.isEmpty() || !fitsFileName(ADatabaseName))
     throw db::Error(lang::TranslateText(lang::kMsgBackupBadName).arg(ADatabaseName));
-  if (!QDir().mkpath(folder)) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
+  // A folder made here is its user's alone, as the backups in it are.
+  if (!platform::makePrivateDir(folder)) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
 
   const QString name = backupFileName(ADatabaseName, QDateTime::currentDateTime());
   QString path = folder;

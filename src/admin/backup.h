@@ -14,9 +14,9 @@ namespace admin {
 class QuorixBackup {
  public:
   // Writes a full backup of database `ADatabaseName` into `ABackupFolder`
-  // (made when missing) as <name>_yyyyMMdd_HHmmss.bak, stamped with the
-  // local time, and answers the file's full path. The statement waits as
-  // long as the server takes. Throws db::Error with the reason: no
+  // (made when missing, private to its user) as <name>_yyyyMMdd_HHmmss.bak,
+  // stamped with the local time, and answers the file's full path. The
+  // statement waits as long as the server takes. Throws db::Error with the reason: no
   // connection, a closed one, no folder, a name that cannot be part of a
   // file name, a folder that cannot be made, or the server's error.
   static QString BackupDatabase(db::Connection* AConnection, const QString& ABackupFolder,

@@ -11,10 +11,15 @@
 #ifdef Q_OS_WIN
 #  include <windows.h>
 #else
+#  include <fcntl.h>
 #  include <pwd.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
+
+#  include <cerrno>
+#  include <cstring>
 #endif
+#include <QFile>
 
 namespace platform {
 namespace {
@@ -80,6 +85,67 @@ bool isOwnedByCurrentUser(const QString& path) {
   struct stat st {};
   if (stat(QFile::encodeName(path).constData(), &st) != 0) return false;
   return st.st_uid == geteuid();
+#endif
+}
+
+bool makePrivateDir(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return true;
+  if (info.exists() || info.isSymLink()) return false;
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  // Made with its mode, never widened and then narrowed; another process
+  // that made it meanwhile is as good.
+  return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(path).isDir();
+}
+
+bool createPrivateFile(const QString& path, QString* error) {
+#ifdef Q_OS_WIN
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+  if (error) *error = file.errorString();
+  return false;
+#else
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
+  return true;
+#endif
+}
+
+int widerModeBits(const QString& path) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return 0;
+#else
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
+  return int(st.st_mode & 077);
+#endif
+}
+
+bool makePrivate(const QString& path) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return true;
+#else
+  struct stat st {};
+  const QByteArray name = QFile::encodeName(path);
+  if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+  return ::chmod(name.constData(), st.st_mode & 07700) == 0;
+#endif
+}
+
+QString modeText(const QString& path) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return {};
+#else
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
 #endif
 }
 

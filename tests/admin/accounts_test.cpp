@@ -37,13 +37,23 @@ QString errorOf(F&& f) {
   return {};
 }
 
-// Everything a change could touch: every person's row and every login of
-// the engine with its dates.
+// Everything a change could touch: every person's row, every login of the
+// engine with its dates, and the database's users with their roles.
 struct State {
   QList<QVariantList> persons;
   QMap<QString, QVariantList> logins;  // by name: created, changed
+  QMap<QString, QString> users;        // by name: its login and roles
   bool operator==(const State&) const = default;
 };
+
+// A user's entry in State::users.
+QString userEntry(const QString& login, Role role) {
+  QStringList roles{"QuorixReaders"};
+  if (rights::mayChangeRecords(role)) roles << "QuorixEditors";
+  if (rights::mayAdminister(role)) roles << "QuorixAdmins";
+  roles.sort();
+  return login + " in " + roles.join(u',');
+}
 
 void PrintTo(const State& s, std::ostream* os) {
   for (const QVariantList& row : s.persons) {
@@ -54,6 +64,8 @@ void PrintTo(const State& s, std::ostream* os) {
   for (auto it = s.logins.cbegin(); it != s.logins.cend(); ++it)
     *os << "\n  login " << it.key().toStdString() << ' ' << it->value(0).toString().toStdString() << ' '
         << it->value(1).toString().toStdString();
+  for (auto it = s.users.cbegin(); it != s.users.cend(); ++it)
+    *os << "\n  user " << it.key().toStdString() << " for " << it->toStdString();
 }
 
 // A stand-in engine. In front of the real one it fails the first statement
@@ -120,6 +132,16 @@ class Accounts : public ::testing::Test {
     master.open(demo_.osLogin(QStringLiteral("master")));
     for (const QVariantList& row : master.query(QStringLiteral("select name, created, changed from logins")).rows)
       s.logins.insert(row[0].toString(), row.mid(1));
+    const db::Result users =
+        admin_.query(QStringLiteral("select u.name, u.login_name, r.name from sys_database_principals u"
+                                    " left join sys_database_role_members m on m.member_principal_id = u.principal_id"
+                                    " left join sys_database_principals r on r.principal_id = m.role_principal_id"
+                                    " where u.type = 'S' order by u.name, r.name"));
+    for (const QVariantList& row : users.rows) {
+      QString& entry = s.users[row[0].toString()];
+      entry += entry.isEmpty() ? row[1].toString() + " in " : QStringLiteral(",");
+      entry += row[2].toString();
+    }
     return s;
   }
 
@@ -137,15 +159,20 @@ class Accounts : public ::testing::Test {
   }
 
   // Signs in and answers the engine's error; when the sign-in succeeds,
-  // checks who the connection is and the role the register finds for it.
+  // checks who the connection is and the role the register finds for it
+  // (which needs a user in the database with the roles that let it read
+  // persons; `expectedRole` 0: a login without one, which may read none).
   QString signIn(const QString& name, const QString& password, const QString& expectedLogin = {},
                  int expectedRole = 0) {
     db::Connection c;
     const QString error = errorOf([&] { c.open(demo_.sqlLogin(name, password)); });
     if (!error.isEmpty()) return error;
     EXPECT_EQ(c.query(QStringLiteral("select SUSER_NAME()")).rows[0][0].toString(), expectedLogin);
-    const db::Result role = c.query(QStringLiteral("select RoleID from licworkersContacts where login = SUSER_NAME()"));
-    EXPECT_EQ(role.rows.value(0).value(0).toInt(), expectedRole);
+    const QString role = QStringLiteral("select RoleID from licworkersContacts where login = SUSER_NAME()");
+    if (expectedRole == 0)
+      EXPECT_TRUE(errorOf([&] { c.query(role); }).startsWith("The SELECT permission was denied"));
+    else
+      EXPECT_EQ(c.query(role).rows.value(0).value(0).toInt(), expectedRole);
     return {};
   }
 
@@ -156,8 +183,10 @@ class Accounts : public ::testing::Test {
 };
 
 // Every change, then the same checks: the person's login column, the
-// engine's logins (the others untouched), the new credentials sign in as the
-// person, the old ones no longer do, and every other person is as before.
+// engine's logins and the database's users (the others untouched), the new
+// credentials sign in as the person with the database roles of the
+// person's role, the old ones no longer do, and every other person is as
+// before.
 TEST_F(Accounts, ChangesTakeEffectAndTouchNothingElse) {
   struct Case {
     const char* what;
@@ -185,8 +214,14 @@ TEST_F(Accounts, ChangesTakeEffectAndTouchNothingElse) {
     EXPECT_EQ(login.toString(), c.column);
     State after = state();
     State expected = before;
-    for (const QString& name : c.added) EXPECT_EQ(after.logins.remove(name), 1) << name.toStdString();
-    for (const QString& name : c.dropped) EXPECT_EQ(expected.logins.remove(name), 1) << name.toStdString();
+    for (const QString& name : c.added) {
+      EXPECT_EQ(after.logins.remove(name), 1) << name.toStdString();
+      EXPECT_EQ(after.users.take(name), userEntry(name, rights::roleFromId(role))) << name.toStdString();
+    }
+    for (const QString& name : c.dropped) {
+      EXPECT_EQ(expected.logins.remove(name), 1) << name.toStdString();
+      EXPECT_EQ(expected.users.remove(name), 1) << name.toStdString();
+    }
     // A new password moves the login's date of change; the sign-in shows it.
     if (c.added.isEmpty() && c.dropped.isEmpty()) after.logins[c.current] = expected.logins[c.current];
     for (qsizetype i = 0; i < expected.persons.size(); ++i)
@@ -283,6 +318,31 @@ TEST_F(Accounts, AFailingStepUndoesTheEarlierOnesAndKeepsThePasswordOut) {
     EXPECT_EQ(state(), before);
   }
   EXPECT_EQ(signIn("demo_resp", kDemoPassword, "demo_resp", 3), "");
+}
+
+// A person's new register role moves the user between the database roles,
+// and the engine applies it at the user's next statement; a database
+// without the register's roles is left as it is.
+TEST_F(Accounts, ARoleChangeMovesTheUserBetweenDatabaseRoles) {
+  db::Connection resp;
+  resp.open(demo_.sqlLogin("demo_resp"));
+  const QString update = QStringLiteral("update licenses set notes = notes where 1 = 0");
+  struct Step {
+    Role role;
+    bool mayUpdate;
+  } const steps[] = {{Role::Observer, false}, {Role::Administrator, true}, {Role::Responsible, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(int(step.role));
+    admin::syncDatabaseRoles(admin_, "demo_resp", step.role);
+    EXPECT_EQ(state().users.value("demo_resp"), userEntry("demo_resp", step.role));
+    EXPECT_EQ(errorOf([&] { resp.execute(update); }).isEmpty(), step.mayUpdate);
+  }
+
+  db::Connection other;
+  other.open(demo_.osLogin(QStringLiteral("master")));
+  other.execute(QStringLiteral("CREATE DATABASE NoRoles; USE NoRoles; CREATE USER demo_resp"));
+  EXPECT_NO_THROW(admin::syncDatabaseRoles(other, "demo_resp", Role::Administrator));
+  EXPECT_EQ(other.query(QStringLiteral("select count(*) from sys_database_principals")).rows[0][0].toInt(), 1);
 }
 
 TEST(AccountStatements, NamesAndTextsAreQuoted) {

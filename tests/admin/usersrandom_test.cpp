@@ -79,6 +79,8 @@ TEST_P(UsersRandomTest, TypedWorkIsSavedOrDroppedAsTheUserSaid) {
 
   admin::UsersWindow w;
   w.setConnection(&connection_);
+  const rights::RoleRecord administrator{true, rights::Role::Administrator, q("Администратор"), 1, {}};
+  w.setUser(&administrator);
   w.show();
   db::Dataset& ds = w.qEmploee();
   auto* grid = w.findChild<QTableView*>(q("DBGrid1"));

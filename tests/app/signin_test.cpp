@@ -391,6 +391,10 @@ TEST_F(SignIn, InstallerSettingsSignInWithWindowsAuthentication) {
 TEST_F(SignIn, PasswordWithSeparatorsAndQuotesSignsIn) {
   const QString password = QStringLiteral(" pa;ss=wo\"rd'; ");
   osAccountRuns("CREATE LOGIN IF NOT EXISTS [odd_password] WITH PASSWORD = :pw", {{"pw", password}});
+  // A reader of the database whom the register knows as no person.
+  osAccountRuns(
+      "USE QuorixDemo; CREATE USER odd_password FOR LOGIN odd_password; "
+      "ALTER ROLE QuorixReaders ADD MEMBER odd_password");
   const auto d = dialog();
   signIn(d.get(), "QuorixDemo", "odd_password", password);
   expectSignedIn(*d);

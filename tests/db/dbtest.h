@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the data-access tests.
 
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <ostream>
 
@@ -34,6 +37,23 @@ QString embedded(const QString& dataDir, const QString& database, const QString&
 
 // The operating-system account running the test.
 QString osAccount();
+
+// The database roles, permissions and memberships that the SQL Server
+// edition of the demo script (sql/CreateQuorixDemo.sql) gives, read from its
+// GRANT and ALTER ROLE ... ADD MEMBER lines.
+struct ServerScriptRights {
+  // "PERMISSION table" (or "BACKUP DATABASE") by role, in the script's
+  // spelling of names.
+  QMap<QString, QSet<QString>> grants;
+  // The roles of each user.
+  QMap<QString, QSet<QString>> members;
+  // Whether `user` holds `permission` on `table` through one of its roles.
+  bool allows(const QString& user, const QString& permission, const QString& table) const;
+};
+const ServerScriptRights& serverScriptRights();
+
+// The register's tables, as the scripts spell them.
+const QStringList& registerTables();
 
 using testsupport::errorOf;
 

@@ -243,7 +243,10 @@ TEST_F(DemoEngine, DaysLeftAreRecomputedAtTheFirstOpeningOfADay) {
       }
       EXPECT_EQ(c.query("PRAGMA user_version").rows[0][0].toLongLong(), dayMark(today));
       // The recomputation is no change of a record: it writes no log row.
-      EXPECT_EQ(c.query("select count(*) from LicLogs where NewValues like '%daysleft%'").rows[0][0].toLongLong(), 0);
+      db::Connection admin;
+      admin.open(demo().osLogin());
+      EXPECT_EQ(admin.query("select count(*) from LicLogs where NewValues like '%daysleft%'").rows[0][0].toLongLong(),
+                0);
     }
   }
 }
@@ -308,7 +311,11 @@ TEST_F(DemoEngine, LogTriggersRecordInsertUpdateAndSoftDelete) {
             1);
   EXPECT_EQ(c.execute("update licenses set dtdelete = GETDATE() where id = :id", {{"id", id}}), 1);
 
-  const db::Result log = c.query(
+  // The triggers write the log for a user who may not even read it.
+  EXPECT_TRUE(errorOf([&] { c.query("select count(*) from LicLogs"); }).contains("SELECT permission was denied"));
+  db::Connection admin;
+  admin.open(demo().osLogin());
+  const db::Result log = admin.query(
       "select ActionType, UserName, UserRole, TableName, LicenseName, OldValues, NewValues from LicLogs "
       "where RecordID = :id and TableName = 'licenses' order by ID",
       {{"id", id}});
@@ -335,8 +342,10 @@ TEST_F(DemoEngine, TwoConnectionsSeeEachOthersCommittedChanges) {
             q("Общая запись"));
   EXPECT_EQ(b.execute("update licenses set notes = 'от второго' where id = :id", {{"id", id}}), 1);
   EXPECT_EQ(a.query("select notes from licenses where id = :id", {{"id", id}}).rows[0][0].toString(), q("от второго"));
-  const db::Result who =
-      a.query("select UserName from LicLogs where RecordID = :id and TableName = 'licenses' order by ID", {{"id", id}});
+  db::Connection admin;
+  admin.open(demo().osLogin());
+  const db::Result who = admin.query(
+      "select UserName from LicLogs where RecordID = :id and TableName = 'licenses' order by ID", {{"id", id}});
   ASSERT_EQ(who.rows.size(), 2);
   EXPECT_EQ(who.rows[0][0].toString(), "demo_head");
   EXPECT_EQ(who.rows[1][0].toString(), "demo_resp");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -39,6 +40,9 @@ class Quorixdb : public ::testing::Test {
       if (const ::testing::TestInfo* t = suite->GetTestInfo(i); t->should_run())
         scriptTestRuns = scriptTestRuns || std::string(t->name()) == "ScriptCreatesTheDemoDatabase";
     if (!scriptTestRuns) {
+      // Private, as the engine makes its data folder: no opening has a
+      // folder to tighten and a line on standard error to say so.
+      QDir().mkdir(dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
       testsupport::createDemoDatabase(dataDir());
       return;
     }
@@ -88,8 +92,7 @@ TEST_F(Quorixdb, QueryPrintsTabSeparatedCells) {
                           "select 1 as a, NULL as b, 'x' || char(9) || 'y' as c, N'ёж' as d; ");
   EXPECT_EQ(r.exitCode, 0) << show(r);
   EXPECT_EQ(r.out, QString::fromUtf8("a\tb\tc\td\n1\tNULL\tx\\ty\tёж\n"));
-  const Outcome n =
-      query("demo_observer", kDemoPassword.toUtf8() + "\n", "update licenses set notes = notes where id < 3");
+  const Outcome n = query("demo_resp", kDemoPassword.toUtf8() + "\n", "update licenses set notes = notes where id < 3");
   EXPECT_EQ(n.exitCode, 0) << show(n);
   EXPECT_EQ(n.out, "(2 rows affected)\n");
 }
@@ -113,7 +116,7 @@ TEST_F(Quorixdb, QueryPrintsEveryResultSetAndWhatRanBeforeAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
-    const Outcome r = query("demo_observer", kDemoPassword.toUtf8() + "\n", QString::fromUtf8(c.sql));
+    const Outcome r = query("demo_resp", kDemoPassword.toUtf8() + "\n", QString::fromUtf8(c.sql));
     EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << show(r);
     if (*c.error) {
       EXPECT_NE(r.exitCode, 0) << show(r);
@@ -180,6 +183,85 @@ TEST_F(Quorixdb, LoginsAreManagedWithoutUserOnly) {
   const Outcome sql = query("demo_admin", kDemoPassword.toUtf8() + "\n", "CREATE LOGIN sneaky WITH PASSWORD = 'x'");
   EXPECT_NE(sql.exitCode, 0) << show(sql);
   EXPECT_TRUE(sql.err.contains("permission")) << show(sql);
+}
+
+// Each demo login reads and writes each table of the register exactly as
+// the GRANTs and role members of the SQL Server edition of the demo script
+// allow it. The writes change nothing (no row matches), yet a refusal
+// comes as the statement is prepared, before any row is looked at.
+class QuorixdbRights : public Quorixdb, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuorixdbRights, EveryTableAsTheServerScriptGrantsIt) {
+  const QString user = QString::fromLatin1(GetParam());
+  const dbtest::ServerScriptRights& server = dbtest::serverScriptRights();
+  ASSERT_TRUE(server.members.contains(user)) << "no ALTER ROLE ... ADD MEMBER " << user.toStdString();
+  // One column of each table, to write.
+  const QMap<QString, QString> column{{"licenses", "name"},          {"licCategories", "catName"},
+                                      {"licworkersContacts", "FIO"}, {"licDeparts", "DeptName"},
+                                      {"licUserRoles", "RoleName"},  {"LicLogs", "Comment"},
+                                      {"LicNotices", "SentTo"}};
+  const struct {
+    const char* permission;
+    const char* statement;  // %1 the table, %2 its column
+  } actions[] = {
+      {"SELECT", "select * from %1 where 1 = 0"},
+      {"INSERT", "insert into %1 (%2) select NULL where 1 = 0"},
+      {"UPDATE", "update %1 set %2 = NULL where 1 = 0"},
+      {"DELETE", "delete from %1 where 1 = 0"},
+  };
+  const QString counts =
+      "select (select count(*) from licenses), (select count(*) from licCategories), (select count(*) from "
+      "licworkersContacts), (select count(*) from LicLogs), (select count(*) from LicNotices), (select max(lastChange) "
+      "from licenses)";
+  const Outcome before = quorixdb({"--data-dir", dataDir(), "--database", "QuorixDemo", "--query", counts});
+
+  QStringList allowed;
+  int refused = 0;
+  for (const QString& table : dbtest::registerTables()) {
+    for (const auto& action : actions) {
+      const QString permission = QString::fromLatin1(action.permission);
+      const QString sql = QString::fromLatin1(action.statement).arg(table, column.value(table));
+      if (server.allows(user, permission, table)) {
+        allowed << sql;
+        continue;
+      }
+      SCOPED_TRACE(sql.toStdString());
+      ++refused;
+      const Outcome r = query(user, kDemoPassword.toUtf8() + "\n", sql);
+      EXPECT_NE(r.exitCode, 0) << show(r);
+      EXPECT_EQ(r.err.trimmed(),
+                QStringLiteral("quorixdb: The %1 permission was denied on the object '%2', database 'QuorixDemo', "
+                               "schema 'dbo'.")
+                    .arg(permission, table))
+          << show(r);
+    }
+  }
+  // Everything else in one run: it stops at the first refusal.
+  const Outcome r = query(user, kDemoPassword.toUtf8() + "\n", allowed.join(";\n"));
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(allowed.size() >= 5 && refused >= 5) << allowed.size() << " allowed, " << refused << " refused";
+  EXPECT_EQ(quorixdb({"--data-dir", dataDir(), "--database", "QuorixDemo", "--query", counts}).out, before.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLogins, QuorixdbRights,
+                         ::testing::Values("demo_admin", "demo_head", "demo_resp", "demo_observer"),
+                         [](const ::testing::TestParamInfo<const char*>& login) { return std::string(login.param); });
+
+// The triggers of licenses write the change log for a user whom the log is
+// closed to.
+TEST_F(Quorixdb, TriggersLogAChangeByAUserWhoMayNotWriteTheLog) {
+  const QString logged = "select count(*) as n from LicLogs where UserName = 'demo_resp' and TableName = 'licenses'";
+  auto count = [&] {
+    return quorixdb({"--data-dir", dataDir(), "--database", "QuorixDemo", "--query", logged}).out.section('\n', 1, 1);
+  };
+  const QString before = count();
+  const Outcome r = query("demo_resp", kDemoPassword.toUtf8() + "\n",
+                          "update licenses set notes = 'checked by demo_resp' where id = 1");
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(count().toInt(), before.toInt() + 1);
+  const Outcome direct = query("demo_resp", kDemoPassword.toUtf8() + "\n",
+                               "insert into LicLogs (ActionType, TableName) values ('UPDATE', 'licenses')");
+  EXPECT_TRUE(direct.err.contains("The INSERT permission was denied on the object 'LicLogs'")) << show(direct);
 }
 
 TEST(QuorixdbScript, AnErrorNamesTheBatchAndStopsTheScript) {

@@ -117,7 +117,7 @@ TEST_F(DeployTest, AFailingBatchIsNamedAndTheDatabaseOfThisRunDropped) {
   const Case cases[] = {
       {"after the database and the logins", inTheMiddle, 4},
       // The last batch, without a GO after it, runs all the same.
-      {"the last batch", intact + "\n" + broken + "\n", 9},
+      {"the last batch", intact + "\n" + broken + "\n", int(intact.count("\nGO\n")) + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

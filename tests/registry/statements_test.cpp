@@ -26,8 +26,13 @@ class Statements : public ::testing::Test {
     demo = new testsupport::DemoDatabase;
     db::Connection admin;
     admin.open(demo->osLogin(QStringLiteral("master")));
-    // A login the register does not know.
+    // A login the register does not know: a reader of the database with no
+    // person of the register.
     admin.execute(QStringLiteral("CREATE LOGIN [stranger] WITH PASSWORD = 'Stranger-1'"));
+    db::Connection register_;
+    register_.open(demo->osLogin());
+    register_.execute(
+        QStringLiteral("CREATE USER stranger FOR LOGIN stranger; ALTER ROLE QuorixReaders ADD MEMBER stranger"));
   }
   static void TearDownTestSuite() {
     delete demo;

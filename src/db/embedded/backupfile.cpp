@@ -89,7 +89,8 @@ QStringList verifyBackupFile(const QString& filePath) {
   if (reason.isEmpty())
     tables = column(h,
                     "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'"
-                    " order by name",
+                    " and name not in ('sys_database_principals', 'sys_database_role_members',"
+                    " 'sys_database_permissions') order by name",
                     reason);
   sqlite3_close_v2(h);
   if (!reason.isEmpty()) malformed(path, reason);

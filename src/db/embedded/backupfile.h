@@ -11,7 +11,8 @@ namespace db::embedded {
 
 // Checks that the file at `path` is a whole, sound database of the engine
 // (SQLite's integrity check), reading it without changing it or creating
-// any file beside it. Answers the names of its tables, in order of name.
+// any file beside it. Answers the names of its tables, in order of name
+// (the engine's own, SQLite's and the catalog's, left out).
 // Throws db::Error for a missing or unreadable file and for one that is not
 // a database or is damaged, naming the device and the reason.
 QStringList verifyBackupFile(const QString& path);

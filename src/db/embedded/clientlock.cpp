@@ -90,7 +90,7 @@ void unlock(qintptr file) {
 
 qintptr openSideFile(const QString& sideFile) {
   const QByteArray name = QFile::encodeName(sideFile);
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   // An account that may only read the data folder locks a side file that
   // is there already: flock needs no write access.
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);

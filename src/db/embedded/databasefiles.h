@@ -32,10 +32,23 @@ bool isEngineFileName(const QString& fileName);
 // Whether it is a file that a restore kept.
 bool isKeptFileName(const QString& fileName);
 
-// SQLite authorizers. On a database: no ATTACH or DETACH, so no statement
-// reaches another file past the engine's checks. On the master catalog:
-// read-only to ordinary SQL, and its password hashes read as NULL.
-int databaseAuthorizer(void*, int action, const char*, const char*, const char*, const char*);
+// The data folder and the engine's files in it belong to their owner
+// alone: the engine makes the folder 0700 and every file 0600 (on Unix).
+// makeDataFolderPrivate takes from the folder and from the engine's files
+// in it (databases and the files beside them, kept files of restores) the
+// rights of anyone but the owner that an earlier version, another program
+// or a wide umask gave them, and says in one line on standard error what it
+// changed.
+void makeDataFolderPrivate(const QString& dataDir);
+// Creates the file of a new database, master catalog or backup empty and
+// private, before SQLite opens it (SQLite takes an empty file for an empty
+// database and gives the files it keeps beside one the database's own
+// mode). Throws db::Error, starting with `what`, when the file exists or
+// cannot be made.
+void createPrivateFile(const QString& path, const QString& what);
+
+// The SQLite authorizer of the master catalog: read-only to ordinary SQL,
+// and its password hashes read as NULL. A database's is in authorizer.h.
 int masterAuthorizer(void*, int action, const char* a, const char* b, const char*, const char*);
 
 }  // namespace db::embedded

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "db/datetext.h"
+#include "db/embedded/catalog.h"
 #include "db/embedded/databasefiles.h"
 #include "db/error.h"
 #include "db/rowstore.h"
@@ -317,11 +318,13 @@ Engine::Engine(const ConnectionString& cs)
   lockTimeoutMs_ = lockTimeout.isEmpty() ? kBusyTimeoutMs : lockTimeout.toInt(&numeric);
   if (!numeric || lockTimeoutMs_ < 0)
     throw Error(QStringLiteral("Lock Timeout must be a number of milliseconds, not '%1'.").arg(lockTimeout));
+  if (platform::isOwnedByCurrentUser(dataDir_)) makeDataFolderPrivate(dataDir_);
 
   if (cs.integratedSecurity()) {
     session_.login = platform::osUserName();
     logins_.ensureMaster();
     administrator_ = platform::isOwnedByCurrentUser(dataDir_);
+    access_.administrator = administrator_;
   } else {
     QString user = cs.value(QStringLiteral("User ID"));
     if (!cs.contains(QStringLiteral("User ID"))) user = cs.value(QStringLiteral("UID"));
@@ -352,6 +355,8 @@ Engine::~Engine() { closeHandle(); }
 
 void Engine::closeHandle() {
   detachCursors();
+  sqlite3_finalize(dataVersion_);
+  dataVersion_ = nullptr;
   if (handle_) sqlite3_close_v2(handle_);
   handle_ = nullptr;
   clientLock_.release();
@@ -393,11 +398,26 @@ void Engine::useDatabase(const QString& name) {
   sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(h, 0);
   registerFunctions(h, &session_);
-  sqlite3_set_authorizer(h, isMaster(name) ? masterAuthorizer : databaseAuthorizer, nullptr);
+  const QString opened = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
+  if (isMaster(name)) {
+    sqlite3_set_authorizer(h, masterAuthorizer, nullptr);
+  } else {
+    registerCatalogFunctions(h, &session_);
+    sqlite3_set_authorizer(h, databaseAuthorizer, &access_);
+    try {
+      ensureCatalog(h, opened);
+    } catch (...) {
+      sqlite3_close_v2(h);
+      throw;
+    }
+  }
   closeHandle();
   handle_ = h;
   clientLock_ = std::move(lock);
-  database_ = isMaster(name) ? kMaster : QFileInfo(path).completeBaseName();
+  database_ = opened;
+  access_.database = database_;
+  access_.rights = {};
+  access_.dataVersion = -1;
   recomputeDaysLeft();
   ensureListIndex();
 }
@@ -409,6 +429,7 @@ void Engine::useDatabase(const QString& name) {
 // by a client that may write, without waiting for another client's write.
 void Engine::ensureListIndex() {
   if (isMaster(database_)) return;
+  InternalScope internal(access_);
   const Result r = run(QStringLiteral("select (select count(*) from sqlite_master where type = 'table' and name = "
                                       "'licenses' collate nocase), (select count(*) from sqlite_master where type = "
                                       "'index' and name = 'IX_licenses_list')"),
@@ -442,6 +463,7 @@ int Engine::daysLeftMark() {
 
 void Engine::recomputeDaysLeft() {
   if (isMaster(database_)) return;
+  InternalScope internal(access_);
   const QDate today = QDate::currentDate();
   const int mark = today.year() * 10000 + today.month() * 100 + today.day();
   if (daysLeftMark() == mark) return;
@@ -480,12 +502,14 @@ void Engine::fail(int rc) const {
   if (rc == SQLITE_AUTH && isMaster(database_))
     throw Error(
         QStringLiteral("The master database holds the engine's logins only: create a database and USE it first."));
-  if (rc == SQLITE_AUTH)
-    throw Error(QStringLiteral("ATTACH and DETACH are not available: a connection works on its own database only."));
+  if (rc == SQLITE_AUTH) throw Error(deniedMessage(access_));
   throw Error(QString::fromUtf8(sqlite3_errmsg(handle_)));
 }
 
 sqlite3_stmt* Engine::prepare(const QString& text, qsizetype& pos) {
+  refreshRights();
+  access_.denial = {};
+  access_.writing.clear();
   const auto* start = reinterpret_cast<const char16_t*>(text.utf16()) + pos;
   const void* tail = nullptr;
   sqlite3_stmt* st = nullptr;
@@ -541,8 +565,12 @@ void Engine::deliver(Result result, Outcome& out, const ResultSink& onResult) {
 }
 
 Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSink& onResult) {
-  const QString text = sql::adaptForEmbedded(sqlText);
   Outcome out;
+  runText(sql::adaptForEmbedded(sqlText), params, out, onResult);
+  return out;
+}
+
+void Engine::runText(const QString& text, const Params& params, Outcome& out, const ResultSink& onResult) {
   qsizetype pos = 0;
   while (!sql::atEnd(text, pos)) {
     if (runServerCommand(text, pos, params, out, onResult)) continue;
@@ -558,7 +586,6 @@ Outcome Engine::run(const QString& sqlText, const Params& params, const ResultSi
     }
     sqlite3_finalize(st);
   }
-  return out;
 }
 
 QVariant Engine::insert(const QString& sql, const Params& params) {

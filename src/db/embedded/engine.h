@@ -1,10 +1,11 @@
 #pragma once
-// The embedded engine: SQLite with the server's functions, logins and
-// server commands (see sql/embedded/README.md).
+// The embedded engine: SQLite with the server's functions, logins, database
+// roles and server commands (see sql/embedded/README.md).
 
 #include <QString>
 
 #include "db/backend.h"
+#include "db/embedded/authorizer.h"
 #include "db/embedded/clientlock.h"
 #include "db/embedded/functions.h"
 #include "db/embedded/logins.h"
@@ -15,6 +16,7 @@ struct sqlite3_stmt;
 namespace db::embedded {
 
 class StatementCursor;
+struct Command;
 
 class Engine : public Backend {
  public:
@@ -38,6 +40,8 @@ class Engine : public Backend {
  private:
   void useDatabase(const QString& name);
   void closeHandle();
+  // Runs text that sql::adaptForEmbedded has read already.
+  void runText(const QString& text, const Params& params, Outcome& out, const ResultSink& onResult);
   [[noreturn]] void fail(int rc) const;
   sqlite3_stmt* prepare(const QString& text, qsizetype& pos);
   void bind(sqlite3_stmt* st, const Params& params);
@@ -68,6 +72,18 @@ class Engine : public Backend {
   QString devicePath(const QString& pathText) const;
   void backupDatabase(const QString& name, const QString& path, bool overwrite);
 
+  // Roles, users and permissions (security.cpp). ensureCatalog gives the
+  // database on `h` its catalog where it has none: at the first opening of a
+  // database made before the catalog existed. refreshRights reads again
+  // what this connection's login may do when another connection changed the
+  // database since it last read it; prepare() calls it before every
+  // statement.
+  void ensureCatalog(sqlite3* h, const QString& name);
+  void refreshRights();
+  void runSecurityCommand(Command& cmd);
+  // IF condition statement [ELSE statement], at `pos`.
+  void runIf(const QString& text, qsizetype& pos, const Params& params, Outcome& out, const ResultSink& onResult);
+
   // Restores (restore.cpp). restoreDatabase answers the file it kept of the
   // database it replaced, or an empty text when there was none.
   QString verifyBackupDevice(const QString& pathText) const;
@@ -85,6 +101,11 @@ class Engine : public Backend {
   QList<StatementCursor*> cursors_;
   // Held as long as handle_ is open on a database other than master.
   ClientLock clientLock_;
+  // What the login may do in the database: the authorizer's user data.
+  Access access_;
+  // PRAGMA data_version, kept prepared: it tells whether another connection
+  // changed the database (its catalog among the rest) since the last look.
+  sqlite3_stmt* dataVersion_ = nullptr;
 };
 
 }  // namespace db::embedded

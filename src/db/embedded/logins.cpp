@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "db/error.h"
+#include "platform/system.h"
 
 namespace db::embedded {
 namespace {
@@ -20,9 +21,9 @@ void initSodium() {
 // A handle on the master catalog, closed when it goes out of scope.
 class Master {
  public:
-  Master(const QString& path, bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h_, flags, nullptr) != SQLITE_OK) {
+  // The file exists: Logins::ensureMaster makes it.
+  explicit Master(const QString& path) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       const QString msg = h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : QString();
       sqlite3_close(h_);
       h_ = nullptr;
@@ -117,23 +118,32 @@ Logins::Logins(const QString& dataDir) : dataDir_(dataDir) {}
 QString Logins::masterPath() const { return QDir(dataDir_).filePath(QStringLiteral("master.sqlite")); }
 
 void Logins::ensureMaster() const {
-  if (!QDir().mkpath(dataDir_)) throw Error(QStringLiteral("Cannot create the data folder %1.").arg(dataDir_));
-  Master m(masterPath(), true);
+  if (!platform::makePrivateDir(dataDir_))
+    throw Error(QStringLiteral("Cannot create the data folder %1.").arg(dataDir_));
+  // The catalog holds the password hashes: it is made private before SQLite
+  // opens it. A process that made it meanwhile made it so too.
+  QString reason;
+  if (!QFileInfo::exists(masterPath()) && !platform::createPrivateFile(masterPath(), &reason) &&
+      !QFileInfo::exists(masterPath()))
+    throw Error(QStringLiteral("Cannot create the master catalog %1: %2").arg(masterPath(), reason));
+  Master m(masterPath());
 }
 
 QString Logins::verify(const QString& name, const QString& password) const {
   if (!QFileInfo::exists(masterPath())) return {};
-  Master m(masterPath(), false);
+  Master m(masterPath());
   const QString hash = m.run("select password_hash from logins where login_key = ?1", {key(name)});
   if (hash.isEmpty() || !checkPassword(hash, password)) return {};
   return m.run("select name from logins where login_key = ?1", {key(name)});
 }
 
-bool Logins::exists(const QString& name) const {
-  if (!QFileInfo::exists(masterPath())) return false;
-  Master m(masterPath(), false);
-  return !m.run("select name from logins where login_key = ?1", {key(name)}).isEmpty();
+QString Logins::nameOf(const QString& name) const {
+  if (!QFileInfo::exists(masterPath())) return {};
+  Master m(masterPath());
+  return m.run("select name from logins where login_key = ?1", {key(name)});
 }
+
+bool Logins::exists(const QString& name) const { return !nameOf(name).isEmpty(); }
 
 void Logins::create(const QString& name, const QString& password, bool ifNotExists) const {
   checkName(name);
@@ -144,7 +154,7 @@ void Logins::create(const QString& name, const QString& password, bool ifNotExis
   }
   checkNewPassword(password);
   const QString hash = hashPassword(password);
-  Master m(masterPath(), false);
+  Master m(masterPath());
   m.run("insert into logins (login_key, name, password_hash, created, changed) values (?1, ?2, ?3, ?4, ?4)",
         {key(name), name, hash, now()});
 }
@@ -155,7 +165,7 @@ void Logins::setPassword(const QString& name, const QString& password) const {
                     .arg(name));
   checkNewPassword(password);
   const QString hash = hashPassword(password);
-  Master m(masterPath(), false);
+  Master m(masterPath());
   m.run("update logins set password_hash = ?2, changed = ?3 where login_key = ?1", {key(name), hash, now()});
 }
 
@@ -165,7 +175,7 @@ void Logins::drop(const QString& name, bool ifExists) const {
     throw Error(QStringLiteral("Cannot drop the login '%1', because it does not exist or you do not have permission.")
                     .arg(name));
   }
-  Master m(masterPath(), false);
+  Master m(masterPath());
   m.run("delete from logins where login_key = ?1", {key(name)});
 }
 

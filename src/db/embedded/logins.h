@@ -19,6 +19,9 @@ class Logins {
   QString verify(const QString& name, const QString& password) const;
 
   bool exists(const QString& name) const;
+  // The login's name as it was created (any letter case finds it); empty
+  // when there is no such login.
+  QString nameOf(const QString& name) const;
   void create(const QString& name, const QString& password, bool ifNotExists) const;
   void setPassword(const QString& name, const QString& password) const;
   void drop(const QString& name, bool ifExists) const;

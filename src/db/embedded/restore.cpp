@@ -14,6 +14,7 @@
 #include "db/embedded/databasefiles.h"
 #include "db/embedded/engine.h"
 #include "db/error.h"
+#include "platform/system.h"
 
 namespace db::embedded {
 namespace {
@@ -60,6 +61,38 @@ QString keptFileName(const QString& path) {
   QString name = base;
   for (int n = 2; QFileInfo::exists(name); ++n) name = base + u'_' + QString::number(n);
   return name;
+}
+
+// Copies the file's bytes into `target`, which exists (empty) and keeps
+// its rights; false with the reason in `error`.
+bool copyInto(const QString& source, const QString& target, QString& error) {
+  QFile in(source), out(target);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = in.errorString();
+    return false;
+  }
+  if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+    error = out.errorString();
+    return false;
+  }
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  while (true) {
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) {
+      error = in.errorString();
+      return false;
+    }
+    if (n == 0) break;
+    if (out.write(buffer.constData(), n) != n) {
+      error = out.errorString();
+      return false;
+    }
+  }
+  if (!out.flush()) {
+    error = out.errorString();
+    return false;
+  }
+  return true;
 }
 
 // Gives up a restore: the part file goes.
@@ -109,13 +142,14 @@ QString Engine::restoreDatabase(const QString& name, const QString& pathText, bo
   QFile::remove(part);
   if (!removeWalFiles(part) || QFileInfo::exists(part))
     abandon(part, QStringLiteral("the file '%1' of an earlier restore cannot be removed").arg(shown(part)));
-  QFile source(backup);
-  if (!source.copy(part))
-    abandon(part, QStringLiteral("the backup cannot be copied to '%1': %2").arg(shown(part), source.errorString()));
-  // A backup that may only be read gives a copy that may only be read.
-  QFile::setPermissions(
-      part, QFile::permissions(part) | QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-  QString value, error;
+  // The copy is private from its first byte, whatever rights the backup
+  // file has.
+  QString error;
+  if (!platform::createPrivateFile(part, &error))
+    abandon(part, QStringLiteral("the file '%1' cannot be created: %2").arg(shown(part), error));
+  if (!copyInto(backup, part, error))
+    abandon(part, QStringLiteral("the backup cannot be copied to '%1': %2").arg(shown(part), error));
+  QString value;
   if (!firstValue(part, "PRAGMA journal_mode=WAL", lockTimeoutMs_, value, error))
     abandon(part, QStringLiteral("the copy '%1' cannot be opened: %2").arg(shown(part), error));
   if (value.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
@@ -139,6 +173,8 @@ QString Engine::restoreDatabase(const QString& name, const QString& pathText, bo
     kept = keptFileName(target);
     if (!QFile::rename(target, kept))
       abandon(part, QStringLiteral("'%1' cannot be renamed to '%2'").arg(shown(target), shown(kept)));
+    // A database left open to others by an earlier version is kept private.
+    if (platform::widerModeBits(kept) != 0) platform::makePrivate(kept);
   }
   if (!QFile::rename(part, target)) {
     if (kept.isEmpty() || QFile::rename(kept, target))

@@ -1,7 +1,8 @@
 // The server's commands that the embedded engine carries out itself, as
 // they act on the data folder and the master catalog rather than on one
 // database: USE, CREATE / DROP DATABASE, BACKUP DATABASE, RESTORE, and
-// CREATE / ALTER / DROP LOGIN.
+// CREATE / ALTER / DROP LOGIN. The commands of a database's roles, users
+// and permissions are in security.cpp.
 
 #include "db/embedded/engine.h"
 
@@ -10,84 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <initializer_list>
 
+#include "db/embedded/catalog.h"
+#include "db/embedded/commandtext.h"
 #include "db/embedded/databasefiles.h"
 #include "db/error.h"
 #include "db/sqltext.h"
+#include "platform/system.h"
 
 namespace db::embedded {
-namespace {
 
 using sql::Lexer;
 using sql::Token;
-
-// The tokens of one server command, up to its ';' or the end of the text.
-struct Command {
-  QList<Token> tokens;
-  int at = 0;
-
-  const Token& peek(int ahead = 0) const {
-    static const Token end;
-    return at + ahead < tokens.size() ? tokens[at + ahead] : end;
-  }
-  [[noreturn]] void syntax() const {
-    const Token& t = peek();
-    throw Error(t.kind == Token::End ? QStringLiteral("Incorrect syntax near the end of the command.")
-                                     : QStringLiteral("Incorrect syntax near '%1'.").arg(t.text));
-  }
-  bool accept(const char* word) {
-    if (!peek().isWord(word)) return false;
-    ++at;
-    return true;
-  }
-  void expect(const char* word) {
-    if (!accept(word)) syntax();
-  }
-  void expectSymbol(char c) {
-    if (!peek().isSymbol(c)) syntax();
-    ++at;
-  }
-  QString name() {
-    if (!peek().isName()) syntax();
-    return tokens[at++].text;
-  }
-  QString value(const Params& params) {
-    const Token& t = peek();
-    if (t.kind == Token::String) {
-      ++at;
-      return t.text;
-    }
-    if (t.kind == Token::Parameter) {
-      ++at;
-      return paramValue(params, t.text).toString();
-    }
-    syntax();
-  }
-  void end() const {
-    if (at != tokens.size()) syntax();
-  }
-  // The WITH options of BACKUP and RESTORE, to the end of the command:
-  // whether one of `words` is among them. The other options of the server's
-  // syntax mean nothing for a file copy.
-  bool options(std::initializer_list<const char*> words) {
-    bool found = false;
-    if (accept("WITH"))
-      for (; peek().kind != Token::End; ++at)
-        for (const char* word : words) found = found || peek().isWord(word);
-    return found;
-  }
-  // WITH PASSWORD = 'secret' of a login command. Further options of the
-  // server's syntax (CHECK_POLICY = OFF, ...) mean nothing here.
-  QString password(const Params& params) {
-    expect("WITH");
-    expect("PASSWORD");
-    expectSymbol('=');
-    return value(params);
-  }
-};
-
-}  // namespace
 
 void Engine::requireAdministrator() const {
   if (!administrator_) throw Error(QStringLiteral("User does not have permission to perform this action."));
@@ -98,20 +33,26 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
   Lexer lex(text, pos);
   const Token first = lex.next();
   const Token second = lex.next();
+  if (first.isWord("IF")) {
+    runIf(text, pos, params, out, onResult);
+    return true;
+  }
+  const bool security = ((first.isWord("CREATE") || first.isWord("ALTER") || first.isWord("DROP")) &&
+                         (second.isWord("ROLE") || second.isWord("USER"))) ||
+                        first.isWord("GRANT") || first.isWord("REVOKE") || first.isWord("DENY");
   const bool known =
-      (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
+      security || (first.isWord("CREATE") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
       (first.isWord("DROP") && (second.isWord("DATABASE") || second.isWord("LOGIN"))) ||
       (first.isWord("ALTER") && second.isWord("LOGIN")) || (first.isWord("BACKUP") && second.isWord("DATABASE")) ||
       (first.isWord("RESTORE") && (second.isWord("DATABASE") || second.isWord("VERIFYONLY"))) || first.isWord("USE");
   if (!known) return false;
   drainCursors();
 
-  Command cmd;
-  Lexer all(text, pos);
-  Token t = all.next();
-  for (; t.kind != Token::End && !t.isSymbol(';'); t = all.next()) cmd.tokens.append(t);
-  pos = t.kind == Token::End ? text.size() : t.end;
-
+  Command cmd = Command::read(text, pos);
+  if (security) {
+    runSecurityCommand(cmd);
+    return true;
+  }
   if (cmd.accept("USE")) {
     const QString name = cmd.name();
     cmd.end();
@@ -201,22 +142,41 @@ void Engine::createDatabase(const QString& name) {
   const QString path = databasePath(name);
   if (isMaster(name) || QFileInfo::exists(path))
     throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
+  // The file is made private and empty before SQLite opens it; a database
+  // that someone else made meanwhile is left alone.
+  QString reason;
+  if (!platform::createPrivateFile(path, &reason)) {
+    if (QFileInfo::exists(path))
+      throw Error(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
+    throw Error(QStringLiteral("CREATE DATABASE failed: the file '%1' cannot be created: %2")
+                    .arg(QDir::toNativeSeparators(path), reason));
+  }
   sqlite3* h = nullptr;
-  const int rc =
-      sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  // A new database starts with an empty catalog: SQL logins may do nothing
+  // in it until they are granted something.
+  char* err = nullptr;
   if (rc == SQLITE_OK) {
-    char* err = nullptr;
-    if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err) != SQLITE_OK) {
-      const QString msg = QString::fromUtf8(err ? err : "");
-      sqlite3_free(err);
-      sqlite3_close_v2(h);
-      QFile::remove(path);
-      throw Error(QStringLiteral("CREATE DATABASE failed: %1").arg(msg));
+    registerFunctions(h, &session_);
+    rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, &err);
+  }
+  if (rc == SQLITE_OK) {
+    try {
+      createCatalog(h);
+    } catch (const Error& e) {
+      err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+      rc = SQLITE_ERROR;
     }
   }
-  const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+  if (rc != SQLITE_OK) {
+    const QString msg = err ? QString::fromUtf8(err) : h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    sqlite3_free(err);
+    sqlite3_close_v2(h);
+    QFile::remove(path);
+    for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    throw Error(QStringLiteral("CREATE DATABASE failed: %1").arg(msg));
+  }
   sqlite3_close_v2(h);
-  if (rc != SQLITE_OK) throw Error(QStringLiteral("CREATE DATABASE failed: %1").arg(msg));
 }
 
 void Engine::dropDatabase(const QString& name, bool ifExists) {
@@ -245,8 +205,15 @@ QString Engine::devicePath(const QString& pathText) const {
 
 void Engine::backupDatabase(const QString& name, const QString& pathText, bool overwrite) {
   checkDatabaseName(name);
-  // A copy of the master catalog holds the password hashes.
-  if (isMaster(name)) requireAdministrator();
+  // The connection's own database needs the BACKUP DATABASE permission
+  // there; any other, and the master catalog with its password hashes, the
+  // administrator.
+  if (!administrator_) {
+    const bool own = !isMaster(name) && !isMaster(database_) && compareCi(name, database_) == 0;
+    if (own) refreshRights();
+    if (!own || !access_.rights.backupDatabase)
+      throw Error(QStringLiteral("BACKUP DATABASE permission denied in database '%1'.").arg(name));
+  }
   const QString source = databasePath(name);
   if (!QFileInfo::exists(source))
     throw Error(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name),
@@ -271,33 +238,41 @@ void Engine::backupDatabase(const QString& name, const QString& pathText, bool o
   // leaves the previous file as it was.
   const QString part = path + QStringLiteral(".part");
   QFile::remove(part);
+  // A backup is as private as the database: the empty part file is made so
+  // before VACUUM INTO fills it (it takes an empty file as its target).
+  createPrivateFile(part, QStringLiteral("BACKUP DATABASE is terminating abnormally"));
   sqlite3* h = handle_;
   bool own = false;
   if (compareCi(name, database_) != 0 || isMaster(name)) {
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
       const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
       sqlite3_close_v2(h);
+      QFile::remove(part);
       throw Error(QStringLiteral("Cannot read database '%1': %2").arg(name, msg));
     }
     sqlite3_busy_timeout(h, lockTimeoutMs_);
+    // The collation that its indexes are built with.
+    registerFunctions(h, &session_);
     own = true;
   }
   // VACUUM INTO attaches the new file itself, which the connection's guard
   // against ATTACH would refuse; the statement here is the engine's own.
-  if (!own) sqlite3_set_authorizer(h, nullptr, nullptr);
+  // It runs its own statements as it goes, each checked then.
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(h, "VACUUM INTO ?1", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    const QByteArray p = QFile::encodeName(part);
-    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
+  int rc = SQLITE_OK;
+  QString msg;
+  {
+    InternalScope internal(access_);
+    rc = sqlite3_prepare_v2(h, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      const QByteArray p = QFile::encodeName(part);
+      sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+    }
+    msg = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
   }
-  const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
-  sqlite3_finalize(st);
-  if (own)
-    sqlite3_close_v2(h);
-  else
-    sqlite3_set_authorizer(h, databaseAuthorizer, nullptr);
+  if (own) sqlite3_close_v2(h);
   if (rc != SQLITE_DONE && rc != SQLITE_OK) {
     QFile::remove(part);
     throw Error(QStringLiteral("BACKUP DATABASE is terminating abnormally: %1").arg(msg));
