@@ -45,6 +45,8 @@ void CategoryDialog::Button1Click() {
   }
   if (!connection_ || !connection_->isOpen())
     throw db::Error(QStringLiteral("The category dialog has no open connection."));
+  if (!user_ || !rights::mayManageCategories(user_->role))
+    throw db::Error(lang::TranslateText(lang::kMsgNoRightToCategories));
   // The name exactly as typed, blanks included, as Unicode text.
   connection_->execute(ADOQuery1().text(connection_->dialect()), {{QStringLiteral("cn"), name}});
   accept();

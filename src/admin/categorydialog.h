@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "rights/rights.h"
+
 namespace Ui {
 class CategoryDialog;
 }
@@ -27,6 +29,9 @@ class CategoryDialog : public QDialog {
   // main window is signed in.
   void setConnection(db::Connection* connection) { connection_ = connection; }
   db::Connection* connection() const { return connection_; }
+  // The signed-in user (the main window's role record), whose rights the
+  // insert checks when it writes; none while no one is signed in.
+  void setUser(const rights::RoleRecord* user) { user_ = user; }
 
   void FormShow();
   void Button1Click();  // OK: writes the category and closes
@@ -38,6 +43,7 @@ class CategoryDialog : public QDialog {
  private:
   std::unique_ptr<Ui::CategoryDialog> ui;
   db::Connection* connection_ = nullptr;
+  const rights::RoleRecord* user_ = nullptr;
 };
 
 }  // namespace admin

@@ -69,6 +69,9 @@ UsersWindow::UsersWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique
   // The persons are written to their table; the joined names and the
   // sign-in name are only shown (a sign-in changes with its login only).
   qEmploee_.setUpdateTable(QStringLiteral("licworkersContacts"), kWorkerId);
+  // Every save of a person, whatever led to it (a navigator button, a move
+  // to another row, closing the window).
+  qEmploee_.setBeforePost([this](db::Dataset&) { requireAdministrator(); });
   qEmploee_.setFieldColumn(QStringLiteral("RoleName"), QString());
   qEmploee_.setFieldColumn(QStringLiteral("Deptname"), QString());
   qEmploee_.setFieldColumn(kLogin, QString());
@@ -174,7 +177,14 @@ void UsersWindow::FormShow() {
   loadEditors();
 }
 
-void UsersWindow::EnsureRoles() { connection_->execute(ensureRoles().text(connection_->dialect())); }
+void UsersWindow::EnsureRoles() {
+  requireAdministrator();
+  connection_->execute(ensureRoles().text(connection_->dialect()));
+}
+
+void UsersWindow::requireAdministrator() const {
+  if (!user_ || !rights::mayAdminister(user_->role)) throw db::Error(lang::TranslateText(lang::kMsgNoRightToUsers));
+}
 
 void UsersWindow::RefreshEmployees() {
   if (qEmploee_.isPending()) throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
@@ -389,6 +399,7 @@ void UsersWindow::DBNavigator1Click(Navigator::Button button) {
         return;
       }
       if (!platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgDeleteRecord))) return;
+      requireAdministrator();
       try {
         qEmploee_.remove();
       } catch (const db::ConflictError&) {
@@ -413,6 +424,7 @@ void UsersWindow::DBNavigator1Click(Navigator::Button button) {
 // --- sign-in --------------------------------------------------------------------------
 
 void UsersWindow::PasswordButtonClick() {
+  requireAdministrator();
   const QString name = ui->LoginEdit->text().trimmed();
   if (name.isEmpty()) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgSignInNameRequired),
@@ -448,6 +460,7 @@ void UsersWindow::PasswordButtonClick() {
 }
 
 void UsersWindow::RemoveLoginButtonClick() {
+  requireAdministrator();
   if (!postPending() || qEmploee_.recNo() < 0) return;
   const QString current = qEmploee_.value(kLogin).toString();
   if (current.isEmpty()) return;

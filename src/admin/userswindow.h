@@ -13,6 +13,7 @@
 
 #include "admin/navigator.h"
 #include "db/dataset.h"
+#include "rights/rights.h"
 
 namespace Ui {
 class UsersWindow;
@@ -36,6 +37,10 @@ class UsersWindow : public QDialog {
   // main window is signed in. Changing it closes the queries.
   void setConnection(db::Connection* connection);
   db::Connection* connection() const { return connection_; }
+  // The signed-in user (the main window's role record): every write of the
+  // window checks at that moment that the user administers; none while no
+  // one is signed in, when nothing is written.
+  void setUser(const rights::RoleRecord* user) { user_ = user; }
 
   db::Dataset& qEmploee() { return qEmploee_; }
   db::Dataset& qRoles() { return qRoles_; }
@@ -77,6 +82,8 @@ class UsersWindow : public QDialog {
   // Starts an edit of the current row for a change the user typed; false
   // when there is no row to change.
   bool startEdit();
+  // Throws, with the user's message, unless the signed-in user administers.
+  void requireAdministrator() const;
   void editorChanged(const QString& field, const QVariant& value);
   // Saves the change being made; false (and told) when it was refused.
   bool postPending();
@@ -92,6 +99,7 @@ class UsersWindow : public QDialog {
 
   std::unique_ptr<Ui::UsersWindow> ui;
   db::Connection* connection_ = nullptr;
+  const rights::RoleRecord* user_ = nullptr;
   db::Dataset qEmploee_, qRoles_, qDepts_;
   db::DatasetModel* model_ = nullptr;
   bool loading_ = false;  // the editors are being filled from the row

@@ -389,12 +389,12 @@ void Dataset::edit() {
 
 void Dataset::post() {
   requireOpen();
+  if (!isPending()) return;
+  if (beforePost_) beforePost_(*this);
   if (state_ == State::Insert)
     postInsert();
-  else if (state_ == State::Edit)
-    postUpdate();
   else
-    return;
+    postUpdate();
   rows_.replace(current_, buffer_);
   appendedRow_ = -1;
   setState(State::Browse);

@@ -24,6 +24,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "db/error.h"
@@ -71,6 +72,13 @@ class Dataset : public QObject {
   // DELETE also requires of the row (for instance that it is not marked
   // deleted): a row that no longer meets it counts as changed by another user.
   void setUpdateCondition(const QString& condition) { updateCondition_ = condition; }
+  QString updateCondition() const { return updateCondition_; }
+  // Runs at every Post of a pending row, before anything is written, with
+  // the row still appended or in edit: it may refuse the write by throwing
+  // (nothing is written and the row stays pending) or set further fields
+  // of the row. Whatever path led to the Post (a save, a click, a move to
+  // another row) passes through it.
+  void setBeforePost(std::function<void(Dataset&)> check) { beforePost_ = std::move(check); }
 
   // Open reads the first rows only, the rest come from the event loop. Off
   // by default: a window that reads its lookups at once relies on them.
@@ -200,6 +208,7 @@ class Dataset : public QObject {
   QString keyField_ = QStringLiteral("id");
   QList<std::pair<QString, QString>> columnOfField_;
   QString updateCondition_;
+  std::function<void(Dataset&)> beforePost_;
 
   Result result_;  // the columns and their types; rows_ holds the rows
   RowStore rows_;

@@ -73,6 +73,13 @@ inline constexpr Text kMsgNotADate{"Msg.NotADate",
 inline constexpr Text kMsgNameNotInList{"Msg.NameNotInList",
                                         "Поле «%1»: «%2» нет в списке. Выберите значение из списка."};
 inline constexpr Text kMsgNoRightToChange{"Msg.NoRightToChange", "У вас нет прав на изменение записи «%1»."};
+inline constexpr Text kMsgSelectionChanged{
+    "Msg.SelectionChanged",
+    "Выбор строк изменился после того, как поля показали их общие значения. Ничего не сохранено: нажмите «Отменить» "
+    "и начните правку заново."};
+inline constexpr Text kMsgNoRightToCategories{"Msg.NoRightToCategories", "У вас нет прав на изменение категорий."};
+inline constexpr Text kMsgNoRightToUsers{"Msg.NoRightToUsers",
+                                         "Изменять пользователей и контакты может только администратор."};
 inline constexpr Text kMsgNotAWebAddress{"Msg.NotAWebAddress", "«%1» не является веб-адресом (http:// или https://)."};
 inline constexpr Text kMsgPasswordNotSaved{
     "Msg.PasswordNotSaved",
@@ -226,6 +233,9 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgNotADate,
     &kMsgNameNotInList,
     &kMsgNoRightToChange,
+    &kMsgSelectionChanged,
+    &kMsgNoRightToCategories,
+    &kMsgNoRightToUsers,
     &kMsgNotAWebAddress,
     &kMsgPasswordNotSaved,
     &kMsgChangedMeanwhile,

@@ -1,6 +1,7 @@
 #include "registry/importer.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <limits>
 
@@ -316,17 +317,27 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
   return check;
 }
 
-int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates) {
+int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates,
+                const rights::RoleRecord& user, const QString& author) {
   static const QString insert = QStringLiteral(
       "insert into licenses (name, DTstart, DTexpire, url, notes, cost, Qty, exp15days, exp30days, exp90days, "
-      "active, [type], docName, agentName, category, responsible, DeptID) values (:name, :DTstart, :DTexpire, "
-      ":url, :notes, :cost, :Qty, :exp15days, :exp30days, :exp90days, :active, :type, :docName, :agentName, "
-      ":category, :responsible, :DeptID)");
+      "active, [type], docName, agentName, category, responsible, DeptID, lastChange, lastChangeUser) values "
+      "(:name, :DTstart, :DTexpire, :url, :notes, :cost, :Qty, :exp15days, :exp30days, :exp90days, :active, :type, "
+      ":docName, :agentName, :category, :responsible, :DeptID, :lastChange, :lastChangeUser)");
+  const auto refused = [](const QString& name) {
+    return db::Error(lang::TranslateText(lang::kMsgNoRightToChange).arg(name));
+  };
   int written = 0;
+  const QDateTime now = QDateTime::currentDateTime();
   db::Transaction transaction(connection);
   for (const ImportRecord& record : records) {
     if (record.duplicate && !withDuplicates) continue;
-    db::Params params;
+    const QString name = record.values.value(QStringLiteral("name")).toString();
+    if (!rights::mayImport(user.role)) throw refused(name);
+    if (const QVariant dept = record.values.value(QStringLiteral("DeptID"));
+        !dept.isNull() && !rights::mayAssignDepartment(user, dept.toInt()))
+      throw refused(name);
+    db::Params params{{QStringLiteral("lastChange"), now}, {QStringLiteral("lastChangeUser"), author}};
     for (const ImportField& field : importFields()) {
       // A flag no column fills is on, as for a record typed in the editor.
       const QVariant fallback = field.kind == Kind::Flag ? QVariant(true) : QVariant(metaType(field.kind));

@@ -87,9 +87,12 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
                         const rights::RoleRecord& user);
 
 // Writes the records (those marked duplicate only with `withDuplicates`) as
-// new records in one transaction: all of them or, on any error, none.
-// Answers the number written. Throws db::Error.
-int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates);
+// new records in one transaction: all of them or, on any error, none, each
+// recorded as changed by `author` now. The rights of `user` are checked as
+// it writes: the user imports at all, and gives each record a department
+// they may assign. Answers the number written. Throws db::Error.
+int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates,
+                const rights::RoleRecord& user, const QString& author);
 
 // The text of a flag cell: "+", "1", "x", yes in the languages of the
 // program's files; "", "-", "0", no. Nothing for any other text.

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scrollbarlook.h"
+#include "platform/ui/waitcursor.h"
 #include "platform/version.h"
 #include "registry/duewindow.h"
 #include "registry/griddelegate.h"
@@ -56,8 +58,10 @@ MainWindow::MainWindow(QWidget* parent)
   // The list query writes to licenses, through the columns behind its
   // aliases; the editor appends, edits and posts rows through it.
   qLicList_.setUpdateTable(QStringLiteral("licenses"), QStringLiteral("id"));
-  // A record another user marked deleted is changed by nobody any more.
+  // A record another user marked deleted is changed by nobody any more;
+  // the role's row rule joins this condition at sign-in (reopenRole).
   qLicList_.setUpdateCondition(QStringLiteral("dtdelete IS NULL"));
+  qLicList_.setBeforePost([this](db::Dataset& list) { checkRecordWrite(list); });
   // A register may hold a million records: the first screen comes at once
   // and the rest while the window is in use.
   qLicList_.setIncremental(true);
@@ -165,6 +169,10 @@ void MainWindow::reopenRole() {
   }
   role_.login = connection_.login();
   role_.open = true;
+  // The database checks the row rule again at every write.
+  const QString rule = changeableRowCondition(role_);
+  qLicList_.setUpdateCondition(rule.isEmpty() ? QStringLiteral("dtdelete IS NULL")
+                                              : QStringLiteral("dtdelete IS NULL AND ") + rule);
 }
 
 void MainWindow::showModal() {
@@ -191,6 +199,21 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) Q_EMIT closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Selecting all, or going to the last row, takes in the records of the
+  // list that are still being read: a selection of "all" is all of them.
+  if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::MoveToEndOfDocument) ||
+         key->matches(QKeySequence::SelectEndOfDocument)) &&
+        qLicList_.isFetching()) {
+      platform::WaitCursor wait;
+      platform::guarded(this, [&] { qLicList_.fetchAll(); });
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {

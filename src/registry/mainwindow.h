@@ -155,7 +155,8 @@ class MainWindow : public QMainWindow {
   // The user name given at sign-in (empty under Windows authentication):
   // the editor writes it as the author of a change.
   void setSignInUser(const QString& user) { signInUser_ = user; }
-  // The grid's selected rows, in list order.
+  // The grid's selected rows, in list order: rows with a selected cell,
+  // however the selection was made.
   QList<int> selectedRows() const;
 
  Q_SIGNALS:
@@ -166,6 +167,7 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void loadLookups();
@@ -200,6 +202,19 @@ class MainWindow : public QMainWindow {
   QString fieldTitle(const QString& field) const;
   bool mayChangeRow(int row) const;
   bool requireRightsFor(const QList<int>& rows);
+  // Every write of a record through the list, whatever led to it: refused
+  // unless the user may change the record as it is stored; records who
+  // made the change and when.
+  void checkRecordWrite(db::Dataset& list);
+  // Who a change is written as made by.
+  QString author() const;
+  // The selection, however it was made (mouse, keyboard, the corner
+  // button), brings the click rules with it once the event that changed it
+  // is done: the commands, and the twins with what the rows share.
+  void selectionChanged();
+  void applySelectionRules();
+  // The ids of rows, in list order.
+  QList<qlonglong> idsOf(const QList<int>& rows) const;
   void setTwinsVisible(bool visible);
   // The fills over a selection read once, from a cursor they carry along.
   void showCommonValue(const QString& fieldName, QWidget* twin, const QList<int>& rows, int& cursor);
@@ -265,8 +280,14 @@ class MainWindow : public QMainWindow {
   // A save was refused because another user changed the record: the cancel
   // re-reads the list, so that the next edit starts from what is stored.
   bool rereadOnCancel_ = false;
-  // What each twin showed after the last fill, to tell a change from it.
+  // What each twin showed after the last fill, to tell a change from it,
+  // and the records that fill read: a bulk save writes only into those.
   QHash<QWidget*, QString> twinShown_;
+  QList<qlonglong> twinIds_;
+  // The selection changed since the click rules were last applied; they
+  // are queued to run once the event that changed it is done.
+  bool selectionRulesDue_ = false;
+  bool selectionRulesQueued_ = false;
 
   // The main menu (MainMenu1) and its items, built on first show.
   QAction* miImport = nullptr;

@@ -21,14 +21,27 @@ namespace registry {
 void MainWindow::setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3) {
   FCat = fcat;
   Form3 = form3;
-  // Their queries run on this window's connection.
-  if (FCat) FCat->setConnection(&connection_);
-  if (Form3) Form3->setConnection(&connection_);
+  // Their queries run on this window's connection, and their writes check
+  // the rights of this window's user.
+  if (FCat) {
+    FCat->setConnection(&connection_);
+    FCat->setUser(&role_);
+  }
+  if (Form3) {
+    Form3->setConnection(&connection_);
+    Form3->setUser(&role_);
+  }
 }
 
 void MainWindow::releaseAdminWindows() {
-  if (FCat && FCat->connection() == &connection_) FCat->setConnection(nullptr);
-  if (Form3 && Form3->connection() == &connection_) Form3->setConnection(nullptr);
+  if (FCat && FCat->connection() == &connection_) {
+    FCat->setConnection(nullptr);
+    FCat->setUser(nullptr);
+  }
+  if (Form3 && Form3->connection() == &connection_) {
+    Form3->setConnection(nullptr);
+    Form3->setUser(nullptr);
+  }
 }
 
 admin::CategoryDialog* MainWindow::categoryDialog() {
@@ -63,6 +76,8 @@ void MainWindow::Button2Click() {
   if (!platform::MessageBox::confirm(this, lang::TranslateText(lang::kMsgDeleteCategory).arg(box->currentText()),
                                      lang::TranslateText(lang::kMsgDeleteConfirmation)))
     return;
+  // The rights at the moment of the write, as for every write.
+  if (!rights::mayManageCategories(role_.role)) throw db::Error(lang::TranslateText(lang::kMsgNoRightToCategories));
   {
     db::Transaction transaction(connection_);
     connection_.execute(admin::QDelCat().text(connection_.dialect()), {{QStringLiteral("id"), id}});

@@ -93,6 +93,20 @@ void MainWindow::showCommonCheck(const QString& fieldName, QCheckBox* twin, cons
 
 void MainWindow::saveBulk() {
   const QList<int> rows = selectedRows();
+  // The twins speak for the rows they were filled from; for any other
+  // selection what they show is no value of those rows, and nothing is
+  // written.
+  if (idsOf(rows) != twinIds_) {
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgSelectionChanged),
+                               platform::MessageBox::Icon::Warning);
+    returnToMode(ui->Button4);
+    return;
+  }
+  // The rights of each row at the moment of writing.
+  if (!requireRightsFor(rows)) {
+    returnToMode(ui->Button4);
+    return;
+  }
   // What the twins say, checked before anything is written: the same
   // values go to every selected row. Only a twin the user changed is
   // written; one still showing what the rows share leaves them as they are.

@@ -28,6 +28,35 @@
 
 namespace registry {
 
+// --- every write -------------------------------------------------------------------
+
+QString MainWindow::author() const {
+  // The sign-in name, or under Windows authentication the login the
+  // connection is signed in as.
+  return signInUser_.isEmpty() ? connection_.login() : signInUser_;
+}
+
+void MainWindow::checkRecordWrite(db::Dataset& list) {
+  // The rule of the commands, applied to the record as it was read, at the
+  // moment it is written: a save, a flag click, a cell typed over, a bulk
+  // edit, a delete, a pending change posted by a move.
+  const bool appending = list.state() == db::Dataset::State::Insert;
+  const int row = list.recNo();
+  const bool allowed =
+      rights::mayChangeRecords(role_.role) &&
+      (appending || rights::mayChangeRow(role_, list.storedValue(row, list.field(QStringLiteral("DeptID"))),
+                                         list.storedValue(row, list.field(QStringLiteral("login")))));
+  if (!allowed)
+    throw db::Error(lang::TranslateText(lang::kMsgNoRightToChange)
+                        .arg(list.storedValue(row, list.field(QStringLiteral("Наименование"))).toString()));
+  // Every change of a record says who made it and when.
+  bool changed = appending;
+  for (int f = 0; f < list.fieldCount() && !changed; ++f) changed = list.isModified(f);
+  if (!changed) return;
+  list.setValue(QStringLiteral("lastChangeUser"), author());
+  list.setValue(QStringLiteral("lastChange"), QDateTime::currentDateTime());
+}
+
 // --- commands -------------------------------------------------------------------
 
 int MainWindow::ownWorkerId() const {
@@ -104,6 +133,12 @@ void MainWindow::Button7Click() {
 
 void MainWindow::Button4Click() {
   if (!editing_) {
+    // The twins show what the rows selected now share, however they were
+    // selected and however soon the command follows.
+    if (selectionRulesDue_) {
+      applySelectionRules();
+      if (!ownEnabled(ui->Button4)) return;
+    }
     const QList<int> rows = selectedRows();
     const bool bulk = rows.size() > 1;
     if (!bulk && qLicList_.recNo() < 0) return;
@@ -163,11 +198,10 @@ void MainWindow::saveOneRow(QPushButton* button) {
     // Every editor's text is checked before anything is set, so a bad one
     // leaves the pending row as it was.
     writeEditors();
+    // A save of the edit records its author also when nothing else changed:
+    // who looked at the record last.
     if (button == ui->Button4) {
-      // The author of the change: the sign-in name, or under Windows
-      // authentication the login the connection is signed in as.
-      const QString user = signInUser_.isEmpty() ? connection_.login() : signInUser_;
-      qLicList_.setValue(QStringLiteral("lastChangeUser"), user);
+      qLicList_.setValue(QStringLiteral("lastChangeUser"), author());
       qLicList_.setValue(QStringLiteral("lastChange"), QDateTime::currentDateTime());
     }
     // A refused post (another user changed the record, a constraint, a
@@ -245,6 +279,8 @@ void MainWindow::Button10Click() { leaveMode(ui->Button6); }
 void MainWindow::Button11Click() { leaveMode(ui->Button4); }
 
 void MainWindow::toggleNoticeFlag(const QString& field) {
+  // A flag is a field of the record: it changes where the record may.
+  if (qLicList_.recNo() < 0 || !requireRightsFor({qLicList_.recNo()})) return;
   qLicList_.edit();
   const QVariant v = qLicList_.value(field);
   qLicList_.setValue(field, v.isNull() ? true : !v.toBool());

@@ -2,6 +2,7 @@
 // the list, the captions and modes of the command buttons, the grid's click
 // rules, typing values into grid cells, and the date and link handlers.
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/waitcursor.h"
 #include "registry/editorfields.h"
 #include "registry/editorwidgets.h"
 #include "registry/fieldtext.h"
@@ -59,6 +61,16 @@ void MainWindow::connectEditor() {
   connect(ui->DBGrid1, &QTableView::clicked, this,
           [this](const QModelIndex& index) { platform::guarded(this, [&] { DBGrid1CellClick(index); }); });
   handle(ui->DBGrid1, &QTableView::doubleClicked, &MainWindow::DBGrid1DblClick);
+  connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::selectionChanged);
+  // Select-all by key or by the grid's corner button, and a jump to the
+  // last row, mean every record of the list, also those still being read.
+  ui->DBGrid1->installEventFilter(this);
+  if (auto* corner = ui->DBGrid1->findChild<QAbstractButton*>())
+    connect(corner, &QAbstractButton::pressed, this, [this] {
+      if (!qLicList_.isFetching()) return;
+      platform::WaitCursor wait;
+      platform::guarded(this, [&] { qLicList_.fetchAll(); });
+    });
 
   // The twins cover their editors whole, captions included.
   for (QWidget* twin : twins()) twin->setAutoFillBackground(true);
@@ -141,15 +153,23 @@ QString MainWindow::fieldTitle(const QString& field) const {
 }
 
 QList<int> MainWindow::selectedRows() const {
-  // Sorted once and made unique: a selection of thousands of whole rows
-  // holds a score of cells per row.
+  // From the selection's ranges, not its cells: all rows of a long list
+  // selected hold a score of cells each.
   QList<int> rows;
-  const QModelIndexList cells = ui->DBGrid1->selectionModel()->selectedIndexes();
-  rows.reserve(cells.size());
-  for (const QModelIndex& i : cells) rows.append(i.row());
+  for (const QItemSelectionRange& range : ui->DBGrid1->selectionModel()->selection())
+    if (range.isValid())
+      for (int r = range.top(); r <= range.bottom(); ++r) rows.append(r);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
+}
+
+QList<qlonglong> MainWindow::idsOf(const QList<int>& rows) const {
+  QList<qlonglong> ids;
+  ids.reserve(rows.size());
+  const int id = qLicList_.field(QStringLiteral("id"));
+  for (int row : rows) ids.append(qLicList_.value(row, id).toLongLong());
+  return ids;
 }
 
 bool MainWindow::mayChangeRow(int row) const {
@@ -220,13 +240,44 @@ void MainWindow::setSaving(QPushButton* button, bool saving) {
   lockListCommands();
 }
 
+void MainWindow::selectionChanged() {
+  // A selection changes inside a working mode only by the list being read
+  // again, which the mode's own end deals with.
+  if (inWorkingMode()) return;
+  selectionRulesDue_ = true;
+  if (selectionRulesQueued_) return;
+  selectionRulesQueued_ = true;
+  // Once the key press or the click is done, when the list's cursor stands
+  // where the grid's current row went.
+  QTimer::singleShot(0, this, [this] {
+    selectionRulesQueued_ = false;
+    if (selectionRulesDue_ && !inWorkingMode()) platform::guarded(this, [&] { applySelectionRules(); });
+  });
+}
+
 void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
+  applySelectionRules();
+  // A click on a notice flag toggles it.
+  const QString field = column.isValid()
+                            ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString()
+                            : QString();
+  if (ui->Button7->isEnabled() && field.contains(QStringLiteral("За"))) toggleNoticeFlag(field);
+  // The grid's popup menu follows the buttons.
+  syncPopupMenu();
+}
+
+void MainWindow::applySelectionRules() {
+  selectionRulesDue_ = false;
   const QList<int> rows = selectedRows();
   const int n = int(rows.size());
-  // Clone with one row; edit and delete by the row rule.
+  // Clone with one row; edit and delete by the row rule. Several rows are
+  // edited together whatever they share (giving them a value they do not
+  // share yet is what a bulk edit is for); their rights are checked when
+  // the edit begins and again when it is saved.
   ui->Button7->setEnabled(n == 1);
   ui->Button4->setEnabled(n == 1 && qLicList_.recNo() >= 0 && mayChangeRow(qLicList_.recNo()));
   ui->Button5->setEnabled(ownEnabled(ui->Button4));
+  if (n > 1 && rights::mayChangeRecords(role_.role)) ui->Button4->setEnabled(true);
   // An observer changes nothing.
   lockForObserver();
   // The departments the user may assign while editing is allowed.
@@ -244,12 +295,7 @@ void MainWindow::DBGrid1CellClick(const QModelIndex& column) {
       showCommonValue(f.shown, twin, rows, cursor);
   }
   if (n > 1) qLicList_.setRecNo(cursor);
-  // A click on a notice flag toggles it.
-  const QString field = column.isValid()
-                            ? model_->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString()
-                            : QString();
-  if (ui->Button7->isEnabled() && field.contains(QStringLiteral("За"))) toggleNoticeFlag(field);
-  // The grid's popup menu follows the buttons.
+  twinIds_ = n > 1 ? idsOf(rows) : QList<qlonglong>{};
   syncPopupMenu();
 }
 
@@ -281,6 +327,7 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
   if (!rights::mayEditCells(role_.role) || !qLicList_.isOpen()) return false;
   bool written = false;
   platform::guarded(this, [&] {
+    if (!requireRightsFor({row})) return;
     const int f = qLicList_.field(field);
     if (text == ListModel::displayText(qLicList_.value(row, f))) {
       written = true;

@@ -28,7 +28,7 @@ void MainWindow::miImportClick() {
   ImportWindow preview(
       *path, [this] { return readImportLookups(connection_); }, role_,
       [this](const QList<ImportRecord>& records, bool withDuplicates) {
-        return writeImport(connection_, records, withDuplicates);
+        return writeImport(connection_, records, withDuplicates, role_, author());
       },
       this);
   try {

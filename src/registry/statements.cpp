@@ -74,6 +74,18 @@ const db::Statement& qDueList() {
   return s;
 }
 
+QString changeableRowCondition(const rights::RoleRecord& user) {
+  switch (rights::rowScope(user.role)) {
+    case rights::RowScope::Any: return {};
+    // A number of the role record, never text a user typed.
+    case rights::RowScope::OwnDepartment: return QStringLiteral("DeptID = %1").arg(user.deptId);
+    case rights::RowScope::OwnRecords:
+      return QStringLiteral("responsible IN (SELECT workerID FROM licworkersContacts WHERE login = SUSER_NAME())");
+    case rights::RowScope::None: break;
+  }
+  return QStringLiteral("1 = 0");
+}
+
 QList<const db::Statement*> allStatements() {
   return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &qDueList()};
 }

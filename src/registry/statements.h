@@ -2,6 +2,7 @@
 // The fixed statements of the register (each in both dialects).
 
 #include "db/statement.h"
+#include "rights/rights.h"
 
 namespace registry {
 
@@ -21,6 +22,13 @@ const db::Statement& qCat();
 // whoever they belong to: id, name, docName, DTexpire, daysleft (as the
 // list shows it, 0 when expired), FIO, login, DeptID; fewest days first.
 const db::Statement& qDueList();
+
+// The condition, in the columns of licenses, that a record must meet for
+// `user` to change it: the row rule of the rights, which the database checks
+// again at the moment of every write, so that a record another user moved
+// out of the user's reach meanwhile is not written. Empty when any record
+// will do.
+QString changeableRowCondition(const rights::RoleRecord& user);
 
 // Every statement above, for checks that walk them all.
 QList<const db::Statement*> allStatements();

@@ -18,15 +18,25 @@ bool mayChangeRecords(Role role) { return role != Role::Observer; }
 
 bool mayImport(Role role) { return role == Role::Administrator || role == Role::DepartmentHead; }
 
+RowScope rowScope(Role role) {
+  switch (role) {
+    case Role::Administrator: return RowScope::Any;
+    case Role::DepartmentHead: return RowScope::OwnDepartment;
+    case Role::Responsible: return RowScope::OwnRecords;
+    case Role::Observer: break;
+  }
+  return RowScope::None;
+}
+
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin) {
-  switch (user.role) {
-    case Role::Administrator: return true;
-    case Role::DepartmentHead: return !rowDeptId.isNull() && rowDeptId.toLongLong() == user.deptId;
-    case Role::Responsible:
+  switch (rowScope(user.role)) {
+    case RowScope::Any: return true;
+    case RowScope::OwnDepartment: return !rowDeptId.isNull() && rowDeptId.toLongLong() == user.deptId;
+    case RowScope::OwnRecords:
       // Logins compare as the server compares them, without letter case.
       return !rowLogin.isNull() && !user.login.isEmpty() &&
              rowLogin.toString().compare(user.login, Qt::CaseInsensitive) == 0;
-    case Role::Observer: break;
+    case RowScope::None: break;
   }
   return false;
 }

@@ -47,6 +47,11 @@ bool mayImport(Role role);
 // the rows of their department (a row without department is nobody's),
 // responsible persons their own rows, observers none.
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin);
+// Which records a role may change, as a rule the database can apply too:
+// any, those of the user's department, those whose responsible person has
+// the user's login, or none.
+enum class RowScope { Any, OwnDepartment, OwnRecords, None };
+RowScope rowScope(Role role);
 // Whether department `deptId` is offered when bulk-editing: administrators
 // all, heads of department their own, the others none.
 bool mayAssignDepartment(const RoleRecord& user, int deptId);

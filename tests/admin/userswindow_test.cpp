@@ -45,9 +45,13 @@ class UsersWindowTest : public ::testing::Test {
   std::unique_ptr<admin::UsersWindow> open() {
     auto w = std::make_unique<admin::UsersWindow>();
     w->setConnection(&connection_);
+    w->setUser(&administrator_);
     w->show();
     return w;
   }
+  // The role record of the signed-in administrator, as the main window
+  // hands it over.
+  rights::RoleRecord administrator_{true, rights::Role::Administrator, q("Администратор"), 1, {}};
   // Runs a statement on a connection of its own, as another user would.
   db::Result sql(const QString& text, const db::Params& params = {}) {
     db::Connection c;
@@ -194,6 +198,42 @@ TEST_F(UsersWindowTest, ChangesAreSavedWhenMovingOnOrClosing) {
   w->reject();
   EXPECT_EQ(person(kGusev, "Position").toString(), q("Старший бухгалтер"));
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(UsersWindowTest, EveryWriteIsTheAdministratorsAtTheMomentItIsMade) {
+  sql(q("insert into licworkersContacts (FIO, phone) values ('Временный контакт', '1')"));
+  auto w = open();
+  const rights::RoleRecord head{true, rights::Role::DepartmentHead, q("Руководитель отдела"), 1, q("demo_head")};
+  const QString refused = lang::TranslateText(lang::kMsgNoRightToUsers);
+  for (const rights::RoleRecord* user : {&head, static_cast<const rights::RoleRecord*>(nullptr)}) {
+    SCOPED_TRACE(user ? "head of department" : "nobody signed in");
+    w->setUser(user);
+    select(*w, kPetrov);
+    // A save by the navigator, or by closing with Yes.
+    type(*w, "DBEdit3", q("+7 000"));
+    MessageBox::clearShown();
+    press(*w, "nbPost");
+    EXPECT_EQ(MessageBox::shown(), QStringList{refused});
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    w->reject();
+    EXPECT_TRUE(w->isVisible());  // the window stays with the change
+    EXPECT_NE(person(kPetrov, "phone").toString(), q("+7 000"));
+    press(*w, "nbCancel");
+    // A person deleted, a sign-in given or taken away.
+    select(*w, "Временный контакт");
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    press(*w, "nbDelete");
+    EXPECT_TRUE(person("Временный контакт", "workerID").isValid());
+    child<QLineEdit>(*w, "LoginEdit")->setText(q("temp.login"));
+    child<QPushButton>(*w, "PasswordButton")->click();
+    select(*w, kHead);
+    child<QPushButton>(*w, "RemoveLoginButton")->click();
+    EXPECT_EQ(person(kHead, "login").toString(), q("demo_head"));
+    EXPECT_FALSE(person("Временный контакт", "login").toBool());
+    EXPECT_EQ(MessageBox::shown(),
+              (QStringList{lang::TranslateText(lang::kMsgDeleteRecord), refused, refused, refused}));
+  }
 }
 
 TEST_F(UsersWindowTest, AnotherUserChangedOrDeletedThePerson) {

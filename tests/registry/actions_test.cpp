@@ -1,17 +1,26 @@
 // Long random sequences of what users do in the main window, for each role:
-// clicks and Ctrl-clicks on rows, every command, filters, searches, sorts,
-// language switches, typing into editors and twins, flag clicks, saves and
-// cancels, with a second user changing and deleting rows underneath. After
-// every step the window and the database must agree with what the user did:
+// clicks, Ctrl- and Shift-clicks on rows, selections by keyboard (arrows,
+// Shift with arrows, Page Down and End, Ctrl+A, the grid's corner button),
+// every command by button, popup or main menu, filters, searches, sorts,
+// language switches, typing into editors and twins, flag clicks, cells typed
+// over, saves and cancels, with a second user changing and deleting rows
+// underneath. After every step the window and the database must agree with
+// what the user did:
 //
 // - no exception escaped a handler, and every message shown is one the
 //   window means to show;
-// - the mode and the enabled commands are those of the mode;
+// - the mode and the enabled commands are those of the mode; in viewing,
+//   the twins show over the editors exactly when several rows are selected;
 // - a record being created or edited is still pending, with what the user
 //   typed, until the user saves or cancels it;
-// - the database changed only where a save, a delete or a flag click of
-//   the user or a write of the other user changed it, and a save that the
-//   window took holds what the user typed.
+// - the database changed only where a save, a delete, a flag click or a
+//   cell typed over of the user or a write of the other user changed it; a
+//   save that the window took holds what the user typed, and a bulk save
+//   changed exactly the fields whose twins the user changed, in exactly the
+//   rows selected;
+// - a record changes only where the user may change it (the rights' row
+//   rule, on the record as it was stored), and every change the window
+//   writes names the user as its author.
 //
 // Each run is reproducible: the run number is printed with every failure,
 // and QUORIX_RANDOM_RUN=<number> replays it (QUORIX_RANDOM_STEPS sets the
@@ -19,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -33,6 +43,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <random>
 
 #include "../reports/workbookreader.h"
@@ -41,7 +52,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
+#include "registry/listmodel.h"
 #include "registry/mainwindow.h"
+#include "rights/rights.h"
 #include "windowtest.h"
 
 namespace {
@@ -186,8 +199,9 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   // The start of each message the window may show, in the current language.
   QStringList allowedMessages() {
     QStringList out;
-    for (const lang::Text* text : {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber,
-                                   &lang::kMsgNotADate, &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile}) {
+    for (const lang::Text* text :
+         {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber, &lang::kMsgNotADate,
+          &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile, &lang::kMsgSelectionChanged}) {
       const QString t = lang::TranslateText(*text);
       out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
     }
@@ -213,6 +227,7 @@ struct Expectation {
   QMap<QString, int> chosen;     // list editor -> the index the user chose
   qlonglong editedId = 0;
   QList<qlonglong> bulkIds;
+  QMap<QString, Qt::CheckState> checked;  // flag twin -> the state the user left it in
 };
 
 void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) {
@@ -231,6 +246,20 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                             .rows.value(0)
                             .value(0)
                             .toInt();
+  // Whether the user may change a record as it was stored: the rights' row
+  // rule, with the login of the record's responsible person.
+  QHash<int, QVariant> loginOfWorker;
+  for (const QVariantList& r : other_.query(q("SELECT workerID, login FROM licworkersContacts")).rows)
+    loginOfWorker.insert(r.value(0).toInt(), r.value(1));
+  // Whether every changed column is one of those allowed.
+  auto within = [](const QStringList& changed, const QStringList& allowed) {
+    return std::all_of(changed.begin(), changed.end(), [&](const QString& c) { return allowed.contains(c); });
+  };
+  auto mayChangeRecord = [&](const Record& rec) {
+    return rights::mayChangeRow(
+        w_->role(), rec.value(q("DeptID")),
+        rec.value(q("responsible")).isNull() ? QVariant() : loginOfWorker.value(rec.value(q("responsible")).toInt()));
+  };
   // The key of a name in a list twin or editor; null when the list has no
   // such name with a key.
   auto keyOf = [&](const QString& box, const QString& name) {
@@ -273,8 +302,40 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     // date, then a save, or a cancel.
     if (!wasForced && model.mode != Mode::Viewing && chance(25))
       kind = model.mode == Mode::Creating && chance(40) ? 72 : 40;
-    if (kind < 22) {
-      // A click on a row, perhaps with Ctrl, perhaps on a notice flag.
+    bool selecting = false;  // a step that makes a selection
+    const QList<qlonglong> selectedBefore = selectedIds();
+    if (kind >= 18 && kind < 22) {
+      // The selection made by keyboard, or by the grid's corner button.
+      static const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+      } keys[] = {{"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
+                  {"Shift+Up", Qt::Key_Up, Qt::ShiftModifier},
+                  {"Shift+PgDown", Qt::Key_PageDown, Qt::ShiftModifier},
+                  {"Shift+End", Qt::Key_End, Qt::ShiftModifier},
+                  {"Ctrl+Shift+End", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
+                  {"Ctrl+Shift+Home", Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier},
+                  {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+                  {"Down", Qt::Key_Down, {}},
+                  {"corner button", Qt::Key_unknown, {}}};
+      const auto& k = keys[pick(int(std::size(keys)))];
+      action = QStringLiteral("key %1 in the grid").arg(q(k.name));
+      selecting = true;
+      if (usable(grid)) {
+        grid->setFocus();
+        if (k.key == Qt::Key_unknown) {
+          if (auto* corner = grid->findChild<QAbstractButton*>()) QTest::mouseClick(corner, Qt::LeftButton);
+        } else {
+          QTest::keyClick(grid, k.key, k.mods);
+        }
+        QCoreApplication::processEvents();  // as the event loop does before the next key or click
+        // Several rows chosen: often edited together next, by a button,
+        // its popup item or the main menu.
+        if (w_->selectedRows().size() > 1 && chance(50)) forced = 41;
+      }
+    } else if (kind < 22) {
+      // A click on a row, perhaps with Ctrl or Shift, perhaps on a notice flag.
       const int rows = grid->model()->rowCount();
       if (rows > 0) {
         const int row = pick(rows);
@@ -282,9 +343,15 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         if (chance(60)) column = 3;  // the name
         const QString field = grid->model()->headerData(column, Qt::Horizontal, lang::kFieldNameRole).toString();
         const bool ctrl = chance(45);
+        const bool shift = !ctrl && chance(10);
         grid->scrollTo(grid->model()->index(row, column));
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
-        action = QStringLiteral("%1click row %2 column %3").arg(ctrl ? u"Ctrl-" : u"").arg(row).arg(field);
+        action = QStringLiteral("%1click row %2 column %3")
+                     .arg(ctrl    ? u"Ctrl-"
+                          : shift ? u"Shift-"
+                                  : u"")
+                     .arg(row)
+                     .arg(field);
         // A single row's notice flag toggles at once, for all but observers.
         const bool toggles = usable(grid) && field.contains(q("За")) && !observer;
         if (toggles) {
@@ -296,9 +363,15 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         // A click that leaves one row selected toggles its flag (a Ctrl-click
         // too, when it leaves just that row).
         if (toggles) flagId = w_->qLicList().value(row, w_->qLicList().field(q("id"))).toLongLong();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton,
+                          ctrl    ? Qt::ControlModifier
+                          : shift ? Qt::ShiftModifier
+                                  : Qt::NoModifier,
+                          cell.center());
+        selecting = true;
+        QCoreApplication::processEvents();
         // Several rows chosen: often edited together next.
-        if (ctrl && w_->selectedRows().size() > 1 && chance(50)) forced = 41;
+        if ((ctrl || shift) && w_->selectedRows().size() > 1 && chance(50)) forced = 41;
       }
     } else if (kind < 26) {
       action = q("double click");
@@ -390,7 +463,10 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                                           "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3"};
       auto* c = get<QCheckBox>(boxes[pick(6)]);
       action = QStringLiteral("click %1").arg(c->objectName());
-      if (usable(c)) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+      if (usable(c)) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+        if (c->objectName().startsWith(u'g')) model.checked[c->objectName()] = c->checkState();
+      }
     } else if (kind < 74) {
       // A date picked in the calendar.
       auto* picker = get<QDateEdit>(kind != 72 && chance(50) ? "DateTimePicker1" : "DateTimePicker2");
@@ -473,6 +549,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       if (usable(grid)) {
         grid->setFocus();
         QTest::keyClick(grid, chance(50) ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
       }
     } else if (kind < 97) {
       // A cell typed over in the grid (F2 opens its editor where the role
@@ -582,6 +659,32 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         for (const char* b : {"Button4", "Button5", "Button6", "Button7", "Button10", "Button11"})
           EXPECT_FALSE(enabled(b)) << b;
       }
+      // However the rows were selected, the twins show over the editors
+      // when there are several, with what the rows share. (A list read
+      // again empties the selection and leaves the twins as they were.)
+      if (selecting && usable(grid) && selectedIds() != selectedBefore) {
+        const QList<int> rows = w_->selectedRows();
+        EXPECT_EQ(get<QLineEdit>("gDBEdit8")->isVisibleTo(w_.get()), rows.size() > 1) << rows.size() << " rows";
+        if (rows.size() > 1) {
+          db::Dataset& ds = w_->qLicList();
+          auto shared = [&](const char* field) {
+            const int f = ds.field(q(field));
+            const QString first = registry::ListModel::displayText(ds.value(rows[0], f));
+            for (int r : rows)
+              if (registry::ListModel::displayText(ds.value(r, f)) != first) return QString();
+            return first;
+          };
+          EXPECT_EQ(get<QLineEdit>("gDBEdit8")->text().toStdString(), shared("Наименование контрагента").toStdString());
+          // A flag without a value is off.
+          const int flag = ds.field(q("За 15 дней"));
+          const bool on = ds.value(rows[0], flag).toBool();
+          bool same = true;
+          for (int r : rows) same = same && ds.value(r, flag).toBool() == on;
+          EXPECT_EQ(get<QCheckBox>("gDBCheckBox1")->checkState(), !same ? Qt::PartiallyChecked
+                                                                  : on  ? Qt::Checked
+                                                                        : Qt::Unchecked);
+        }
+      }
     } else {
       EXPECT_FALSE(grid->isEnabled());
       EXPECT_FALSE(get<QGroupBox>("GroupBox1")->isEnabled()) << "search while " << modeName(now);
@@ -678,9 +781,26 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           }
           // Nothing but what a twin or an editor of the user writes.
           QStringList allowedColumns = written;
-          for (const char* c : {"lastChangeUser", "category", "responsible", "DeptID", "type", "exp15days", "exp30days",
-                                "exp90days", "DTstart", "DTexpire"})
-            allowedColumns.append(q(c));
+          allowedColumns.append(q("lastChangeUser"));
+          if (before == Mode::Bulk) {
+            // Exactly the twins the user changed: a name typed or chosen,
+            // a flag clicked out of its gray.
+            for (const auto& [box, column] : listColumns)
+              if (box[0] == 'g' && !model.typed.value(q(box)).isEmpty()) allowedColumns.append(q(column));
+            if (!model.typed.value(q("gDBCombobox1")).isEmpty()) allowedColumns.append(q("type"));
+            static const std::pair<const char*, const char*> flagTwins[] = {
+                {"gDBCheckBox1", "exp15days"}, {"gDBCheckbox2", "exp30days"}, {"gDBCheckBox3", "exp90days"}};
+            for (const auto& [twin, column] : flagTwins) {
+              const Qt::CheckState state = model.checked.value(q(twin), Qt::PartiallyChecked);
+              if (state == Qt::PartiallyChecked) continue;
+              allowedColumns.append(q(column));
+              EXPECT_EQ(rec.value(q(column)).toBool(), state == Qt::Checked) << "record " << id << ": " << column;
+            }
+          } else {
+            for (const char* c : {"category", "responsible", "DeptID", "type", "exp15days", "exp30days", "exp90days",
+                                  "DTstart", "DTexpire"})
+              allowedColumns.append(q(c));
+          }
           for (const QString& c : changedColumns(stored.value(id), rec))
             EXPECT_TRUE(allowedColumns.contains(c))
                 << "record " << id << ": " << c.toStdString() << " written untouched";
@@ -693,7 +813,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     } else if (write == Write::Flag && flagId && !refused && before == Mode::Viewing) {
       const QVariant was = stored.value(flagId).value(flagColumn);
       const QStringList changed = changedColumns(stored.value(flagId), after.value(flagId));
-      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{flagColumn})
+      EXPECT_TRUE(within(changed, {flagColumn, q("lastChangeUser")}))
           << "record " << flagId << " changed in " << changed.join(u',').toStdString();
       if (!changed.isEmpty()) {
         EXPECT_EQ(after.value(flagId).value(flagColumn).toBool(), was.isNull() ? true : !was.toBool())
@@ -703,12 +823,22 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     }
     if (write == Write::Cell && cellId && !refused) {
       const QStringList changed = changedColumns(stored.value(cellId), after.value(cellId));
-      EXPECT_TRUE(changed.isEmpty() || changed == QStringList{cellColumn})
+      EXPECT_TRUE(within(changed, {cellColumn, q("lastChangeUser")}))
           << "record " << cellId << " changed in " << changed.join(u',').toStdString();
       mayChange = {cellId};
     }
     for (auto it = after.begin(); !after.isSharedWith(stored) && it != after.end(); ++it) {
-      if (mayChange.contains(it.key())) continue;
+      if (mayChange.contains(it.key())) {
+        // Written by the window: only where the user may, and as theirs.
+        if (changedColumns(stored.value(it.key()), it.value()).isEmpty()) continue;
+        if (stored.contains(it.key())) {
+          EXPECT_TRUE(mayChangeRecord(stored.value(it.key())))
+              << "record " << it.key() << " changed without the right to change it";
+        }
+        EXPECT_EQ(it.value().value(q("lastChangeUser")).toString().toStdString(), user)
+            << "record " << it.key() << ": the author of the change";
+        continue;
+      }
       EXPECT_TRUE(stored.contains(it.key())) << "record " << it.key() << " added by " << action.toStdString();
       const QStringList changed = changedColumns(stored.value(it.key()), it.value());
       EXPECT_TRUE(changed.isEmpty()) << "record " << it.key() << " changed in " << changed.join(u',').toStdString();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 
+#include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "registry/mainwindow.h"
 #include "windowtest.h"
@@ -66,11 +71,13 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
     EXPECT_TRUE(column(name, "exp30days").toBool());
     EXPECT_EQ(column(name, "DTexpire").toDate(), QDate(2032, 12, 31));
     EXPECT_EQ(column(name, "category").toInt(), 3);
-    EXPECT_TRUE(column(name, "lastChange").isNull());  // bulk edit leaves the audit columns
+    // Every record written says who changed it and when.
+    EXPECT_EQ(column(name, "lastChangeUser").toString(), platform::osUserName());
+    EXPECT_FALSE(column(name, "lastChange").isNull());
   }
   // daysleft follows the new expiry date.
   EXPECT_EQ(changedColumns(before, stored(a)),
-            (QStringList{"DTexpire", "daysleft", "exp15days", "notes", "responsible"}));
+            (QStringList{"DTexpire", "daysleft", "exp15days", "lastChange", "lastChangeUser", "notes", "responsible"}));
   // The names stayed their own.
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name IN ('Веримакс Щит Корпоративный', "
                   "'Веримакс Почтовый фильтр')"),
@@ -137,6 +144,112 @@ TEST_F(BulkEditTest, OffersTheDepartmentsOfTheRole) {
   ASSERT_TRUE(button(*w, "Button4")->isEnabled());  // they share a type
   button(*w, "Button4")->click();
   EXPECT_EQ(MessageBox::shown(), QStringList{q("У вас нет прав на изменение записи «%1».").arg(q(kOtherDeptRow))});
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+}
+
+// Every way people select rows, and every way they ask for the edit: the
+// twins show what the selected rows share, and a typed counterparty goes to
+// every selected row and nowhere else, with nothing else changed.
+TEST_F(BulkEditTest, ASelectionMadeAnyWayIsEditedAsSelected) {
+  struct Way {
+    const char* name;
+    std::function<void(MainWindow&, QTableView*)> select;
+  };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods, int times = 1) {
+    return [=](MainWindow&, QTableView* g) {
+      g->setFocus();
+      for (int i = 0; i < times; ++i) QTest::keyClick(g, k, mods);
+    };
+  };
+  const Way ways[] = {
+      {"Ctrl+A", key(Qt::Key_A, Qt::ControlModifier)},
+      {"Shift+Down three times", key(Qt::Key_Down, Qt::ShiftModifier, 3)},
+      {"Shift+Page Down", key(Qt::Key_PageDown, Qt::ShiftModifier)},
+      {"Ctrl+Shift+End", key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier)},
+      {"the corner button",
+       [](MainWindow&, QTableView* g) { QTest::mouseClick(g->findChild<QAbstractButton*>(), Qt::LeftButton); }},
+      {"Shift-click", [](MainWindow& w, QTableView*) { click(w, kBulkB, Qt::ShiftModifier); }},
+  };
+  const char* const commands[] = {"Button4", "miEdit", "N1"};
+  for (const char* user : {"", "demo_head"}) {
+    auto w = signIn(q(user));
+    QTableView* g = grid(*w);
+    // Rows of the head's own department lie together when sorted by it.
+    if (*user) w->DBGrid1TitleClick(columnOf(*w, "Отдел"));
+    int n = 0;
+    for (const Way& way : ways) {
+      const char* command = commands[n++ % std::size(commands)];
+      SCOPED_TRACE(std::string(*user ? user : "administrator") + ", " + way.name + ", " + command);
+      MessageBox::clearShown();
+      click(*w, kBulkA);
+      way.select(*w, g);
+      QCoreApplication::processEvents();  // the event loop, before the next key or click
+      const QList<int> rows = w->selectedRows();
+      ASSERT_GT(rows.size(), 1);
+      QList<qlonglong> ids;
+      for (int r : rows) ids.append(w->qLicList().value(r, w->qLicList().field(q("id"))).toLongLong());
+      auto* twin = child<QLineEdit>(*w, "gDBEdit8");
+      EXPECT_TRUE(twin->isVisible());
+      const db::Result before = sql(q("SELECT * FROM licenses ORDER BY id"));
+
+      w->SyncMainMenu();  // as when the menu opens
+      if (command[0] == 'B')
+        QTest::mouseClick(button(*w, command), Qt::LeftButton);
+      else
+        w->findChild<QAction*>(q(command))->trigger();
+      bool allowed = true;  // the head's own department is 1
+      for (int r : rows)
+        allowed = allowed && (!*user || w->qLicList().value(r, w->qLicList().field(q("DeptID"))).toInt() == 1);
+      if (!allowed) {
+        // Rows of another department: refused as the edit begins.
+        EXPECT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+        continue;
+      }
+      ASSERT_TRUE(twin->isEnabled());
+      twin->setFocus();
+      twin->selectAll();
+      testsupport::typeKeys(twin, q("ООО «Новый контрагент» ") + QString::number(n));
+      QTest::mouseClick(button(*w, "Button4"), Qt::LeftButton);
+      EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+
+      const db::Result after = sql(q("SELECT * FROM licenses ORDER BY id"));
+      ASSERT_EQ(after.rows.size(), before.rows.size());
+      for (int r = 0; r < after.rows.size(); ++r) {
+        QVariantMap was, now;
+        for (int c = 0; c < after.columns.size(); ++c) {
+          was.insert(before.columns[c], before.rows[r][c]);
+          now.insert(after.columns[c], after.rows[r][c]);
+        }
+        const qlonglong id = now.value(q("id")).toLongLong();
+        if (!ids.contains(id)) {
+          EXPECT_EQ(changedColumns(was, now), QStringList{}) << "record " << id << " was not selected";
+          continue;
+        }
+        EXPECT_EQ(now.value(q("agentName")).toString(), q("ООО «Новый контрагент» ") + QString::number(n));
+        for (const QString& c : changedColumns(was, now))
+          EXPECT_TRUE(c == u"agentName" || c == u"lastChange" || c == u"lastChangeUser")
+              << "record " << id << ": " << c.toStdString() << " changed";
+      }
+    }
+  }
+}
+
+// A bulk save writes only into the rows whose shared values the twins
+// show: a selection that changed under the edit writes nothing.
+TEST_F(BulkEditTest, TwinsOfAnotherSelectionWriteNothing) {
+  auto w = withBothSelected();
+  button(*w, "Button4")->click();
+  type(*w, "gDBEdit2", q("Общее описание"));
+  QTableView* g = grid(*w);
+  g->selectionModel()->select(g->model()->index(rowOf(*w, kOtherDeptRow), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const qlonglong written = count(q("SELECT count(*) FROM licenses WHERE notes = 'Общее описание'"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgSelectionChanged)});
+  EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'Общее описание'")), written);
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  button(*w, "Button11")->click();
   EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
 }
 

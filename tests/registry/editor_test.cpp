@@ -208,12 +208,15 @@ TEST_F(EditorTest, CreateRequiresTheExpiryDateAndWritesOnlyWhatWasGiven) {
   EXPECT_EQ(count("SELECT count(*) FROM licenses"), before + 1);
   const db::Result r =
       sql(q("SELECT DTexpire, exp15days, exp30days, exp90days, active, notes, url, cost, Qty, "
-            "category, responsible, DeptID, DTstart, lastChange, lastChangeUser, dtdelete "
+            "category, responsible, DeptID, DTstart, dtdelete, lastChange, lastChangeUser "
             "FROM licenses WHERE name = 'Новая лицензия'"));
   ASSERT_EQ(r.rows.size(), 1);
   EXPECT_EQ(r.rows[0][0].toDate(), QDate(2031, 3, 5));
   for (int c = 1; c <= 4; ++c) EXPECT_TRUE(r.rows[0][c].toBool()) << c;  // flags, and active by default
-  for (int c = 5; c < r.columns.size(); ++c) EXPECT_TRUE(r.rows[0][c].isNull()) << r.columns[c].toStdString();
+  for (int c = 5; c < r.columns.size() - 2; ++c) EXPECT_TRUE(r.rows[0][c].isNull()) << r.columns[c].toStdString();
+  // Who made it, and when.
+  EXPECT_FALSE(r.rows[0][r.columns.size() - 2].isNull());
+  EXPECT_EQ(r.rows[0][r.columns.size() - 1].toString(), w->connection().login());
   // Back to viewing, on the new record.
   EXPECT_EQ(button(*w, "Button6")->text(), q("Создать новый"));
   EXPECT_EQ(w->qLicList().value(q("Наименование")).toString(), q("Новая лицензия"));
@@ -255,7 +258,7 @@ TEST_F(EditorTest, CloneCopiesTheRecordWithoutDepartment) {
   EXPECT_TRUE(copy[3].isNull());  // no department
   EXPECT_FALSE(source[3].isNull());
   for (int c = 4; c <= 9; ++c) EXPECT_EQ(copy[c], source[c]) << r.columns[c].toStdString();
-  EXPECT_TRUE(copy[10].isNull());
+  EXPECT_FALSE(copy[10].isNull());  // the moment of its making
   // The list shows the copy, current.
   EXPECT_EQ(w->qLicList().value(q("id")), copy[0]);
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
@@ -404,7 +407,7 @@ TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
   const QVariantMap before = stored(kOtherDeptRow);
   MessageBox::setNextAnswer(MessageBox::Answer::Ok);
   button(*w, "Button5")->click();
-  EXPECT_EQ(changedColumns(before, stored(kOtherDeptRow)), QStringList{"dtdelete"});
+  EXPECT_EQ(changedColumns(before, stored(kOtherDeptRow)), (QStringList{"dtdelete", "lastChange", "lastChangeUser"}));
   EXPECT_FALSE(column(kOwnRow, "dtdelete").isNull());
   EXPECT_FALSE(column(kOtherDeptRow, "dtdelete").isNull());
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);
@@ -446,20 +449,26 @@ TEST_F(EditorTest, FlagCellClickTogglesAndSavesAtOnce) {
   EXPECT_TRUE(column(kOwnRow, "exp30days").toBool());  // none becomes set
   click(*w, kOwnRow, {}, "За 30 дней");
   EXPECT_FALSE(column(kOwnRow, "exp30days").toBool());
-  // Any record, for any role but the observer; other columns toggle nothing.
+  // A flag is a field of its record: it records its author, and it changes
+  // only where the user may change the record, else the click says why.
+  EXPECT_EQ(column(kOwnRow, "lastChangeUser").toString(), q("demo_resp"));
+  EXPECT_FALSE(column(kOwnRow, "lastChange").isNull());
+  MessageBox::clearShown();
   click(*w, kOtherDeptRow, {}, "За 15 дней");
-  EXPECT_FALSE(column(kOtherDeptRow, "exp15days").toBool());
-  click(*w, kOtherDeptRow, {}, "Активная");
-  EXPECT_TRUE(column(kOtherDeptRow, "active").toBool());
-  EXPECT_TRUE(column(kOwnRow, "lastChange").isNull());
+  EXPECT_TRUE(column(kOtherDeptRow, "exp15days").toBool());
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("У вас нет прав на изменение записи «%1».").arg(q(kOtherDeptRow))});
+  EXPECT_TRUE(column(kOtherDeptRow, "lastChange").isNull());
+  // Other columns toggle nothing.
+  click(*w, kOwnRow, {}, "Активная");
+  EXPECT_TRUE(column(kOwnRow, "active").toBool());
 
   auto observer = signIn(q("demo_observer"));
   click(*observer, kOwnRow, {}, "За 30 дней");
   EXPECT_FALSE(column(kOwnRow, "exp30days").toBool());
   // Two rows selected: no toggle.
-  click(*w, kOwnRow);
-  click(*w, kOtherDeptRow, Qt::ControlModifier, "За 15 дней");
-  EXPECT_FALSE(column(kOtherDeptRow, "exp15days").toBool());
+  click(*w, kOtherDeptRow);
+  click(*w, kOwnRow, Qt::ControlModifier, "За 15 дней");
+  EXPECT_TRUE(column(kOwnRow, "exp15days").toBool());
 }
 
 TEST_F(EditorTest, DoubleClickEditsOnlyWhenEditIsEnabled) {

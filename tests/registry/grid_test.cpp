@@ -21,6 +21,7 @@
 #include "db/error.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
+#include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "registry/griddelegate.h"
 #include "registry/gridrules.h"
@@ -490,7 +491,10 @@ TEST_F(GridTest, CellEditingIsTheAdministratorsAndWritesOneColumn) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !reread.isEmpty(); }));
   EXPECT_EQ(stored("notes").toString(), q("Правка в таблице"));
   EXPECT_EQ(stored("cost"), cost);
-  EXPECT_EQ(stored("lastChange"), changed);
+  // A cell typed over is a change of the record like any other.
+  EXPECT_NE(stored("lastChange"), changed);
+  EXPECT_FALSE(stored("lastChange").isNull());
+  EXPECT_EQ(stored("lastChangeUser").toString(), platform::osUserName());
   EXPECT_EQ(w->qLicList().value(q("Наименование")).toString(), q(row));
   // Typed through the cell editor.
   g->setCurrentIndex(cell("Количество"));

@@ -207,7 +207,7 @@ TEST_F(PendingWorkTest, BulkSaveWritesOnlyTheTwinsTheUserChanged) {
   button(*w, "Button4")->click();
   EXPECT_EQ(MessageBox::shown(), QStringList{});
   for (const char* row : {kOwnRow, kSameDeptRow}) EXPECT_DOUBLE_EQ(column(row, "cost").toDouble(), 1234.567);
-  EXPECT_EQ(changedColumns(before, stored(kOwnRow)), QStringList{q("notes")});
+  EXPECT_EQ(changedColumns(before, stored(kOwnRow)), (QStringList{q("lastChange"), q("lastChangeUser"), q("notes")}));
 }
 
 TEST_F(PendingWorkTest, ACancelledBulkEditLeavesNothingForTheNextOne) {
