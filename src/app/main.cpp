@@ -1,8 +1,10 @@
 // The register client: the sign-in dialog is the application's main window;
 // signing in opens the register, and closing the register ends the process.
+// "quorix --version" prints the version and ends.
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
 
 #include "admin/categorydialog.h"
@@ -16,6 +18,14 @@ int main(int argc, char** argv) {
   platform::Application application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorix"));
   QApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
+  // --version answers once the libraries and the platform plugin have
+  // loaded, before any settings file is read or window shown: the installer
+  // runs it to know that the client starts on this computer.
+  if (QCoreApplication::arguments().mid(1).contains(QStringLiteral("--version"))) {
+    std::fputs("Quorix Desk " QUORIX_VERSION "\n", stdout);
+    std::fflush(stdout);
+    return 0;
+  }
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));
 
   app::KeychainPasswordStore passwords;

@@ -81,6 +81,9 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
     RunApplication(target, language);
   }
 
+  step("CheckApp");
+  CheckApplication(target, language, environment.runClientCheck);
+
   step("SuccessLog");
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "installer/launch.h"
 #include "installer/shortcuts.h"
 
 namespace installer {
@@ -30,6 +31,7 @@ struct InstallEnvironment {
   std::function<bool(const QString& setupPath)> downloadSqlExpress;  // empty: DownloadSqlExpress
   std::function<bool(const QString& setupPath)> installSqlExpress;   // empty: InstallSqlExpress
   QString setupPath;                                                 // empty: sqlSetupPath()
+  RunProgram runClientCheck;                                         // empty: runProgram, for real
 };
 
 // The installation folder as a run uses it: the text with blanks and control
@@ -44,7 +46,8 @@ QString logLine(const QString& text);
 // SqlFound with the server, or SqlMissing, DownloadSql (only when the setup
 // program is not there yet) and InstallSql; DeployDb (and DeploySkipped when
 // the demo database was there already), CreateIni, CreateShortcuts (when a
-// shortcut is chosen), RunApp (when asked) and SuccessLog.
+// shortcut is chosen), RunApp (when asked), CheckApp (the client's own check
+// that it starts, CheckApplication) and SuccessLog.
 //
 // Before Unpack writes anything, every place the installation writes below
 // the target folder (the archive's entries, the settings file beside the

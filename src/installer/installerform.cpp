@@ -166,7 +166,8 @@ void InstallerForm::setOptions(const QString& target, const QString& languageCod
 }
 
 void InstallerForm::Log(const QString& text) {
-  FProgressLabel->setText(text);
+  // The line above the log holds one line of text; the log holds them all.
+  FProgressLabel->setText(text.section(QLatin1Char('\n'), 0, 0));
   FLog->appendPlainText(logLine(text));
   FLog->verticalScrollBar()->setValue(FLog->verticalScrollBar()->maximum());
 }

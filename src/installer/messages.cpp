@@ -200,6 +200,18 @@ const QList<Message>& messageTable() {
         "La base QuorixDemo ya existe y se conservo con sus datos.",
         "O banco QuorixDemo ja existe e foi mantido com os seus dados.",
         "Il database QuorixDemo esiste gia ed e stato mantenuto con i suoi dati."}},
+      // Before the success line the installed client shows that it starts
+      // here; when it does not, the error begins with AppCheckFail.
+      {"CheckApp",
+       {"Проверка запуска Quorix Desk...", "Checking that Quorix Desk starts...",
+        "Start von Quorix Desk wird gepruft...", "Verification du demarrage de Quorix Desk...",
+        "Comprobando que Quorix Desk se inicia...", "Verificando se o Quorix Desk inicia...",
+        "Verifica dell'avvio di Quorix Desk..."}},
+      {"AppCheckFail",
+       {"Quorix Desk не запускается на этом компьютере:", "Quorix Desk does not start on this computer:",
+        "Quorix Desk startet auf diesem Computer nicht:", "Quorix Desk ne demarre pas sur cet ordinateur :",
+        "Quorix Desk no se inicia en este equipo:", "O Quorix Desk nao inicia neste computador:",
+        "Quorix Desk non si avvia su questo computer:"}},
   };
   return table;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The installer's own texts: its language selector and the built-in message
-// table of 34 keys, each in seven languages. The installer reads no language
+// table of 36 keys, each in seven languages. The installer reads no language
 // file; everything it says comes from here.
 
 #include <QString>
@@ -30,8 +30,8 @@ struct Message {
   const char* key;
   const char* text[7];  // UTF-8
 };
-// The 34 keys: the 33 of the window and the installation in the order they
-// are looked up, then DeploySkipped.
+// The 36 keys: the 33 of the window and the installation in the order they
+// are looked up, then DeploySkipped, CheckApp and AppCheckFail.
 const QList<Message>& messageTable();
 
 // The text of `key` (case-sensitive) in the language of `code`; the Russian

@@ -273,13 +273,15 @@ void FileBelow::write(const char* data, qint64 size) {
 
 void FileBelow::commit(const PermissionChange& change) {
   State& s = *state_;
-  // The file replaced gives its permissions; a link at the place refuses it.
+  // The file replaced gives its permission bits (never set-user or -group
+  // ID: the new file may have another owner); a link at the place refuses
+  // it.
   struct stat old {};
   const bool replacing = ::fstatat(s.folder.get(), s.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing && S_ISLNK(old.st_mode)) throw linkRefused(s.path);
   struct stat made {};
   if (::fstat(s.file.get(), &made) != 0) throw cannotWrite(s.path, errnoText(errno));
-  mode_t mode = (replacing && S_ISREG(old.st_mode) ? old.st_mode : made.st_mode) & 07777;
+  mode_t mode = (replacing && S_ISREG(old.st_mode) ? old.st_mode : made.st_mode) & 0777;
   mode = (mode & ~static_cast<mode_t>(change.remove)) | static_cast<mode_t>(change.add);
   if (::fchmod(s.file.get(), mode) != 0 || ::fsync(s.file.get()) != 0) throw cannotWrite(s.path, errnoText(errno));
   if (::close(s.file.release()) != 0) throw cannotWrite(s.path, errnoText(errno));

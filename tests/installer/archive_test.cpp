@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -339,10 +340,13 @@ TEST(ExtractArchive, KeepsExecutableBitsAndMakesTheProgramExecutable) {
                      {"tools/run.sh", "#!/bin/sh\n", ZIP_CM_DEFLATE, kRegular | 0750},
                      {"plain.txt", "text", ZIP_CM_STORE, kRegular | 0644},
                      {"sub/" + program, "not the program", ZIP_CM_STORE, kRegular | 0644}});
-  // An earlier executable file takes the bits of the new entry.
-  makeTree(target, {{"plain.txt", "old"}});
+  // An earlier executable file takes the bits of the new entry; an earlier
+  // program file marked set-user-ID does not pass that on.
+  makeTree(target, {{"plain.txt", "old"}, {program, "old"}});
   ASSERT_TRUE(QFile::setPermissions(target + "/plain.txt", QFile::permissions(target + "/plain.txt") | QFile::ExeOwner |
                                                                QFile::ExeGroup | QFile::ExeOther));
+  namespace fs = std::filesystem;
+  fs::permissions(installer::exePath(target).toStdString(), fs::perms::set_uid | fs::perms::owner_all);
 
   extractArchive(archive, target);
   const auto exec = [&](const QString& name) {
@@ -355,6 +359,7 @@ TEST(ExtractArchive, KeepsExecutableBitsAndMakesTheProgramExecutable) {
   EXPECT_EQ(exec("tools/run.sh"), QFile::ExeOwner | QFile::ExeGroup);
   EXPECT_EQ(exec("plain.txt"), QFile::Permissions());
   EXPECT_EQ(exec("sub/" + exeName()), QFile::Permissions());
+  EXPECT_EQ(fs::status(installer::exePath(target).toStdString()).permissions() & fs::perms::set_uid, fs::perms::none);
 }
 #endif
 

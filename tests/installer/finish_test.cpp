@@ -349,4 +349,103 @@ TEST_F(RunApplicationTest, AClientTheSystemCannotStartIsAFailure) {
   EXPECT_GT(message.size(), QStringLiteral("Cannot start '%1': ").arg(target + "/quorix").size());
 }
 
+// The client's own check, its run replaced: what each outcome says.
+TEST_F(RunApplicationTest, TheClientsCheckPassesOnlyWithItsVersion) {
+  const QString target = install("Quorix Desk");
+  const QString command = "'" + target + "/quorix --version'";
+  struct Case {
+    installer::ProgramRun run;
+    QString message;  // after AppCheckFail and a blank; empty: the check passes
+  };
+  const auto ran = [](int exitCode, QByteArray out, QByteArray err = {}) {
+    installer::ProgramRun r;
+    r.started = r.finished = true;
+    r.exitCode = exitCode;
+    r.out = out;
+    r.err = err;
+    return r;
+  };
+  installer::ProgramRun notStarted, hung = ran(-1, "Quorix Desk 2.2.0.0\n"), crashed = ran(0, {}, "Segmentation fault");
+  notStarted.error = "Permission denied";
+  hung.finished = false;
+  crashed.crashed = true;
+  const Case cases[] = {
+      {ran(0, "Quorix Desk 2.2.0.0\n"), ""},
+      {ran(0, "Quorix Desk 2.2.0.0\r\n", "a warning of the platform plugin\n"), ""},
+      {ran(127, "", "quorix: error while loading shared libraries: libQt6Keychain.so.1: cannot open\n"),
+       command + " ended with exit status 127.\nquorix: error while loading shared libraries: libQt6Keychain.so.1: "
+                 "cannot open"},
+      {ran(1, "This application failed to start because no Qt platform plugin could be initialized.\n"),
+       command + " ended with exit status 1.\nThis application failed to start because no Qt platform plugin could "
+                 "be initialized."},
+      {ran(0, ""), command + " ended without printing the program's version."},
+      {ran(0, "Quorix\n"), command + " ended without printing the program's version.\nQuorix"},
+      {notStarted, command + " could not be started: Permission denied"},
+      {hung, command + " did not end within 60 seconds.\nQuorix Desk 2.2.0.0"},
+      {crashed, command + " stopped abnormally.\nSegmentation fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    QStringList calls;
+    const auto run = [&](const QString& program, const QStringList& arguments, const QString& folder,
+                         const QProcessEnvironment&, int timeoutMs) {
+      calls << program << arguments << folder << QString::number(timeoutMs);
+      return c.run;
+    };
+    if (c.message.isEmpty())
+      EXPECT_NO_THROW(installer::CheckApplication(target, "de", run));
+    else
+      EXPECT_EQ(failure([&] { installer::CheckApplication(target, "de", run); }),
+                installer::messageText("AppCheckFail", "de") + " " + c.message);
+    EXPECT_EQ(calls, QStringList({target + "/quorix", "--version", target, "60000"}));
+  }
+  EXPECT_EQ(failure([&] { installer::CheckApplication(folders_.file("empty"), "it"); }),
+            installer::messageText("MissingExeShortcut", "it"));
+}
+
+TEST(ClientCheckEnvironment, OffscreenWithoutADisplay) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;  // the installer's QT_QPA_PLATFORM
+    const char* expected;  // the client's
+  };
+  const Case cases[] = {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    {nullptr, nullptr, nullptr, "offscreen"},
+    {"", nullptr, "xcb", "offscreen"},
+#endif
+    {":0", nullptr, nullptr, nullptr},
+    {nullptr, "wayland-0", "wayland", "wayland"},
+  };
+  for (const Case& c : cases) {
+    QProcessEnvironment own;
+    own.insert("PATH", "/usr/bin");
+    if (c.display) own.insert("DISPLAY", c.display);
+    if (c.wayland) own.insert("WAYLAND_DISPLAY", c.wayland);
+    if (c.platform) own.insert("QT_QPA_PLATFORM", c.platform);
+    const QProcessEnvironment client = installer::clientCheckEnvironment(own);
+    EXPECT_EQ(client.contains("QT_QPA_PLATFORM"), c.expected != nullptr);
+    EXPECT_EQ(client.value("QT_QPA_PLATFORM"), QString::fromUtf8(c.expected));
+    EXPECT_EQ(client.value("PATH"), "/usr/bin");
+  }
+}
+
+#ifdef Q_OS_UNIX
+// The client the build made, laid out as an installation in the bin folder:
+// it passes its check, also where the installer has no display and its
+// environment asks for a platform that needs one.
+TEST(ClientCheck, TheBuiltClientStarts) {
+  ScopedEnv env;
+  env.unset("DISPLAY");
+  env.unset("WAYLAND_DISPLAY");
+  env.set("QT_QPA_PLATFORM", "xcb");
+  try {
+    installer::CheckApplication(testsupport::binDir(), "en");
+  } catch (const InstallError& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
+#endif
+
 }  // namespace

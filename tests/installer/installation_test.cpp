@@ -46,11 +46,15 @@ QString en(const char* key) { return installer::messageText(QString::fromLatin1(
 
 QByteArray sourceFile(const char* path) { return testsupport::readFile(testsupport::sourceDir() + "/" + path); }
 
+// A client that starts: a shell script answering its check.
+const QByteArray kClient = "#!/bin/sh\necho 'Quorix Desk 2.2.0.0'\n";
+
 // The program archive as the build makes it, in small: a client that is a
 // shell script, and both editions of the database script (the embedded one
 // replaceable, to make the deployment fail).
 void writeArchive(const QString& path, bool withClient = true,
-                  const QByteArray& embeddedScript = sourceFile("sql/embedded/CreateQuorixDemo.sql")) {
+                  const QByteArray& embeddedScript = sourceFile("sql/embedded/CreateQuorixDemo.sql"),
+                  const QByteArray& clientScript = kClient) {
   std::vector<zipfixture::ZipEntry> entries = {
       {"CreateQuorixDemo.sql", sourceFile("sql/CreateQuorixDemo.sql")},
       {"embedded/", {}},
@@ -59,8 +63,7 @@ void writeArchive(const QString& path, bool withClient = true,
       {"lang_de.ini", "[Form1]\n"},
   };
   const QString client = QFileInfo(installer::exePath(QStringLiteral("/x"))).fileName();
-  if (withClient)
-    entries.push_back({client.toStdString(), "#!/bin/sh\nexit 0\n", ZIP_CM_STORE, zipfixture::kRegular | 0755});
+  if (withClient) entries.push_back({client.toStdString(), clientScript, ZIP_CM_STORE, zipfixture::kRegular | 0755});
   zipfixture::writeZip(path, entries);
 }
 
@@ -158,7 +161,7 @@ TEST_F(InstallationTest, EveryStepInOrderAndASecondRunKeepsTheDatabase) {
   EXPECT_EQ(first.error, QString());
   EXPECT_THAT(first.log, ElementsAreArray({en("CheckArchive"), en("Unpack"), en("CheckSql"),
                                            en("SqlFound") + "(embedded)", en("DeployDb"), en("CreateIni"),
-                                           en("CreateShortcuts"), en("RunApp"), en("SuccessLog")}));
+                                           en("CreateShortcuts"), en("RunApp"), en("CheckApp"), en("SuccessLog")}));
   // The folder trimmed, and every file pointing into it.
   EXPECT_TRUE(QFileInfo(installer::exePath(target())).isExecutable());
   EXPECT_TRUE(QFileInfo::exists(target() + "/embedded/CreateQuorixDemo.sql"));
@@ -186,7 +189,7 @@ TEST_F(InstallationTest, OptionsLeaveOutTheirSteps) {
   EXPECT_EQ(none.error, QString());
   EXPECT_THAT(none.log,
               ElementsAreArray({en("CheckArchive"), en("Unpack"), en("CheckSql"), en("SqlFound") + "(embedded)",
-                                en("DeployDb"), en("CreateIni"), en("SuccessLog")}));
+                                en("DeployDb"), en("CreateIni"), en("CheckApp"), en("SuccessLog")}));
   EXPECT_FALSE(QFileInfo::exists(home_.file("Desktop/quorix-desk.desktop")));
   EXPECT_TRUE(started().isEmpty());
 
@@ -312,7 +315,7 @@ TEST_F(InstallerWindowTest, ARunLogsEachStepWithItsTimeAndEndsIdle) {
   waitForTheEnd();
 
   const QStringList lines = logLines();
-  ASSERT_EQ(lines.size(), 9);
+  ASSERT_EQ(lines.size(), 10);
   const QRegularExpression timed(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]  (.*)$"));
   for (const QString& line : lines) EXPECT_TRUE(timed.match(line).hasMatch()) << line.toStdString();
   EXPECT_EQ(timed.match(lines[3]).captured(2), en("SqlFound") + "(embedded)");
@@ -325,7 +328,7 @@ TEST_F(InstallerWindowTest, ARunLogsEachStepWithItsTimeAndEndsIdle) {
   // Again: the log keeps the first run's lines.
   click();
   waitForTheEnd();
-  EXPECT_EQ(logLines().size(), 19);
+  EXPECT_EQ(logLines().size(), 21);
 }
 
 TEST_F(InstallerWindowTest, FailuresAndAnEmptyFolder) {
@@ -413,6 +416,26 @@ TEST_F(InstallationTest, UnattendedRunRefusesLinksBeforeWritingAnything) {
     QFile::remove(c.link);
   }
 }
+
+// A client whose libraries the system lacks, as the loader says it.
+TEST_F(InstallationTest, UnattendedRunFailsWhenTheClientCannotStart) {
+  writeArchive(archive(), true, sourceFile("sql/embedded/CreateQuorixDemo.sql"),
+               "#!/bin/sh\necho \"$0: error while loading shared libraries: libxlsxwriter.so.1: cannot open shared "
+               "object file: No such file or directory\" >&2\nexit 127\n");
+  const testsupport::Outcome r = runInstaller({"--unattended", "--target", target(), "--language", "en", "--no-start"});
+  EXPECT_EQ(r.exitCode, installer::ExitFailed) << testsupport::show(r);
+  // The check's line, then the error's.
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  const qsizetype check = lines.indexOf(QRegularExpression(".*  " + QRegularExpression::escape(en("CheckApp"))));
+  ASSERT_GE(check, 0) << r.out.toStdString();
+  EXPECT_TRUE(lines.value(check + 1).contains("  " + en("ErrorPrefix") + en("AppCheckFail"))) << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains(en("SuccessLog")));
+  EXPECT_THAT(r.err.toStdString(),
+              HasSubstr((en("AppCheckFail") + " '" + installer::exePath(target()) +
+                         " --version' ended with exit status 127.\n" + installer::exePath(target()) +
+                         ": error while loading shared libraries: libxlsxwriter.so.1")
+                            .toStdString()));
+}
 #endif
 
 TEST(InstallerCommandLine, OptionsAndTheirErrors) {
@@ -477,7 +500,7 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
   auto [code, out, err] = run({"--unattended", "--target", target(), "--language", "en", "--no-start"});
   EXPECT_EQ(code, 0) << err.toStdString();
   QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 8) << out.toStdString();
+  ASSERT_EQ(lines.size(), 9) << out.toStdString();
   EXPECT_TRUE(lines.first().endsWith("  " + en("CheckArchive")));
   EXPECT_TRUE(lines.last().endsWith("  " + en("SuccessLog")));
   EXPECT_TRUE(QFileInfo::exists(settings()));

@@ -63,7 +63,9 @@ const QStringList kKeys = {"Title",
                            "AppDataFail",
                            "MissingExeRun",
                            "MissingExeShortcut",
-                           "DeploySkipped"};
+                           "DeploySkipped",
+                           "CheckApp",
+                           "AppCheckFail"};
 
 TEST(InstallerMessages, TheTableInOrderWithEveryText) {
   const QList<installer::Message>& table = installer::messageTable();
