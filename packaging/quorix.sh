@@ -57,12 +57,15 @@ create_demo() {
 # Two first starts at once (a double click in the menu) take turns: the
 # second finds the database the first made, rather than failing on it and
 # dropping it.
-mkdir -p "$data" || fail "the data folder $data could not be made"
+# The data folder and everything in it are the user's alone, from the start.
+(umask 077 && mkdir -p "$data") || fail "the data folder $data could not be made"
 if command -v flock >/dev/null 2>&1; then
   (
+    umask 077
+    exec 9>"$data/.first-start.lock"
     flock 9
     create_demo
-  ) 9>"$data/.first-start.lock" || fail "the demo database could not be created"
+  ) || fail "the demo database could not be created"
 else
   create_demo || fail "the demo database could not be created"
 fi
