@@ -302,9 +302,17 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     // date, then a save, or a cancel.
     if (!wasForced && model.mode != Mode::Viewing && chance(25))
       kind = model.mode == Mode::Creating && chance(40) ? 72 : 40;
+    // Now and then the program is closed and started again: a new window,
+    // whose first selection may well be made by keyboard.
+    const bool restarted = !wasForced && model.mode == Mode::Viewing && chance(3);
     bool selecting = false;  // a step that makes a selection
-    const QList<qlonglong> selectedBefore = selectedIds();
-    if (kind >= 18 && kind < 22) {
+    const QList<qlonglong> selectedBefore = restarted ? QList<qlonglong>{} : selectedIds();
+    if (restarted) {
+      action = q("sign in again");
+      w_.reset();
+      w_ = signIn(q(user));
+      grid = get<QTableView>("DBGrid1");
+    } else if (kind >= 18 && kind < 22) {
       // The selection made by keyboard, or by the grid's corner button.
       static const struct {
         const char* name;
