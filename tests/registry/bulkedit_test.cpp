@@ -302,3 +302,28 @@ TEST_F(BulkEditTest, ThousandsOfRowsAreWrittenInOneGoOrNotAtAll) {
   EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'после'")), kMany);
   EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE name LIKE 'Пакет %' AND notes = 'до'")), 0);
 }
+
+// Selecting all while the list is still being read selects every record of
+// it, not only those read so far.
+TEST_F(BulkEditTest, SelectingAllWhileTheListIsReadTakesEveryRecord) {
+  sql(
+      q("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5300) "
+        "INSERT INTO licenses (name, DTexpire, [type], active) SELECT 'Пакет ' || i, '2099-06-30', 'Лицензия', 1 "
+        "FROM n"));
+  const std::pair<const char*, std::function<void(QTableView*)>> ways[] = {
+      {"Ctrl+A", [](QTableView* g) { QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier); }},
+      {"the corner button", [](QTableView* g) { QTest::mouseClick(g->findChild<QAbstractButton*>(), Qt::LeftButton); }},
+  };
+  for (const auto& [name, selectAll] : ways) {
+    SCOPED_TRACE(name);
+    auto w = signIn();
+    ASSERT_TRUE(w->qLicList().isFetching());
+    grid(*w)->setFocus();
+    selectAll(grid(*w));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->qLicList().isFetching());
+    EXPECT_GT(grid(*w)->model()->rowCount(), 5300);
+    EXPECT_EQ(w->selectedRows().size(), grid(*w)->model()->rowCount());
+    EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
+  }
+}

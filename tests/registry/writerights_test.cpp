@@ -16,6 +16,7 @@
 
 #include "admin/categorydialog.h"
 #include "db/error.h"
+#include "lang/language.h"
 #include "platform/ui/messagebox.h"
 #include "registry/importer.h"
 #include "registry/mainwindow.h"
@@ -129,6 +130,20 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
       EXPECT_FALSE(saving(*w));
       EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
     }
+  }
+}
+
+TEST_F(WriteRightsTest, ARefusedFlagClickSaysWhyInTheUsersLanguage) {
+  lang::LoadLanguage(q("en"));
+  ASSERT_NE(lang::currentLanguageFile(), nullptr) << "lang_en.ini beside the test program";
+  for (const char* user : {"demo_head", "demo_resp"}) {
+    SCOPED_TRACE(user);
+    auto w = signIn(q(user));
+    MessageBox::setTestMode(true);
+    const QVariantMap before = stored(kOtherDeptRow);
+    click(*w, kOtherDeptRow, {}, "За 15 дней");
+    EXPECT_EQ(MessageBox::shown(), QStringList{q("You have no right to change the record \"%1\".").arg(q(kOtherDeptRow))});
+    EXPECT_EQ(changedColumns(before, stored(kOtherDeptRow)), QStringList{});
   }
 }
 
