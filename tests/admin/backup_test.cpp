@@ -71,6 +71,11 @@ TEST_F(Backup, NameWithBracketAndFolderWithQuoteGiveACopyOfTheRecords) {
   EXPECT_TRUE(QFileInfo(path).fileName().startsWith(q("Reg]x_")));
   EXPECT_TRUE(path.endsWith(q(".bak")));
   EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+  // The folder made for it and the backup are the user's alone.
+  const auto others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(folder) & others, QFile::Permissions());
+  EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
 
   // The file is a database with the same rows.
   ASSERT_TRUE(QFile::copy(path, QDir(demo_.dataDir()).filePath(q("Copy.sqlite"))));

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -494,6 +497,91 @@ TEST_F(Parameters, UnicodeLiteralsAndRowsAffected) {
   EXPECT_EQ(out.rowsAffected, 2);
   EXPECT_EQ(out.result.rows[0][0].toLongLong(), 2);
   EXPECT_THROW(c.query("update p set i = 3"), db::Error);
+}
+
+// The data folder and every file the engine makes in it are the owner's
+// alone, whatever the umask: the folder itself, master and a database with
+// the files SQLite keeps beside it, backups (in the folder and elsewhere),
+// the copy a restore keeps, the lock files.
+class PrivateFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { umask_ = ::umask(022); }
+  void TearDown() override { ::umask(umask_); }
+  // Every path below `dir` (and `dir` itself) that others may use, with
+  // its mode.
+  static QStringList openToOthers(const QString& dir) {
+    QStringList open;
+    QStringList paths{dir};
+    for (QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+      paths << it.next();
+    for (const QString& path : paths) {
+      struct stat st {};
+      if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 077))
+        open << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(st.st_mode & 0777, 0, 8);
+    }
+    return open;
+  }
+  static void chmod(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  }
+  TempDir root_, elsewhere_;
+  const QString data_ = root_.file("QuorixDesk");
+  mode_t umask_ = 0;
+};
+
+TEST_F(PrivateFiles, EveryFileOfTheDataFolderFromItsCreation) {
+  {
+    db::Connection admin;
+    admin.open(dbtest::embedded(data_, "master"));
+    admin.execute(
+        "CREATE DATABASE Reg; USE Reg; create table t (a int); insert into t values (1);"
+        "BACKUP DATABASE Reg TO DISK = 'reg.bak'; BACKUP DATABASE Reg TO DISK = :p",
+        {{"p", elsewhere_.file("reg.bak")}});
+    db::Connection reader;
+    reader.open(dbtest::embedded(data_, "Reg"));
+    EXPECT_EQ(reader.query("select count(*) from t").rows[0][0].toInt(), 1);
+    EXPECT_EQ(openToOthers(data_), QStringList{}) << "with the database open";
+  }
+  db::Connection admin;
+  admin.open(dbtest::embedded(data_, "master"));
+  admin.execute("RESTORE DATABASE Reg FROM DISK = 'reg.bak' WITH REPLACE");
+  EXPECT_EQ(QDir(data_).entryList({"Reg.sqlite.before-restore-*"}).size(), 1);
+  EXPECT_EQ(openToOthers(data_), QStringList{});
+  EXPECT_EQ(openToOthers(elsewhere_.file("reg.bak")), QStringList{});
+}
+
+TEST_F(PrivateFiles, WhatAnEarlierVersionLeftOpenIsMadePrivateAtTheNextStart) {
+  {
+    db::Connection admin;
+    admin.open(dbtest::embedded(data_, "master"));
+    admin.execute("CREATE DATABASE Reg; USE Reg; create table t (a int)");
+  }
+  chmod(data_, 0755);
+  chmod(data_ + "/Reg.sqlite", 0644);
+  chmod(data_ + "/master.sqlite", 0664);
+  // A file of someone else's in the folder is not the engine's to change.
+  testsupport::writeFile(data_ + "/notes.txt", "mine");
+  chmod(data_ + "/notes.txt", 0644);
+
+  testing::internal::CaptureStderr();
+  {
+    db::Connection c;
+    c.open(dbtest::embedded(data_, "Reg"));
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(openToOthers(data_), QStringList{"notes.txt 644"});
+  EXPECT_NE(said.find("private"), std::string::npos) << said;
+  EXPECT_NE(said.find("0755"), std::string::npos) << said;
+  EXPECT_NE(said.find("Reg.sqlite (0644)"), std::string::npos) << said;
+  // Once private, nothing more to say.
+  testing::internal::CaptureStderr();
+  {
+    db::Connection c;
+    c.open(dbtest::embedded(data_, "Reg"));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -56,8 +56,13 @@ case $case_ in
       launch XDG_DATA_HOME="$home/xdg-data" XDG_CONFIG_HOME="$home/xdg-config" LANG=de_DE.UTF-8 \
         sh "$launcher" --first 'two words' '' '$HOME'
     }
-    run >/dev/null || fail "first start failed"
+    run >/dev/null 2>"$work/stderr" || fail "first start failed: $(cat "$work/stderr")"
     [ -f "$data/QuorixDemo.sqlite" ] || fail "no database in $data"
+    # The data folder and everything in it are the user's alone from the
+    # start, with nothing to tighten afterwards.
+    open=$(find "$data" -perm /077)
+    [ -z "$open" ] || fail "open to others after the first start: $open"
+    ! grep -q private "$work/stderr" || fail "the first start tightened rights: $(cat "$work/stderr")"
     [ "$(query "SELECT COUNT(*) AS n FROM licenses" | tail -n 1)" -gt 0 ] || fail "no licences in the new database"
     expected_settings de | same_bytes "$settings" || fail "settings file: $(od -c "$settings" | head -20)"
     printf '%s\n' --first 'two words' '' '$HOME' | same_bytes "$prog/called" || fail "arguments: $(cat "$prog/called")"
