@@ -12,6 +12,7 @@
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/safewrite.h"
+#include "platform/ini.h"
 #include "platform/settingspath.h"
 #include "platform/system.h"
 
@@ -28,50 +29,9 @@ struct RawLine {
   QByteArray end;
 };
 
-// A line as the profile functions read it (platform/ini.cpp): blanks around
-// names and values do not count, ';' starts a comment, a section header is
-// '[' up to the last ']'.
-struct IniLine {
-  enum Kind { Other, Section, Entry } kind = Other;
-  QString name;
-  QString value;
-};
+using platform::IniLine;
 
-IniLine classify(const QByteArray& raw) {
-  const QString line = QString::fromUtf8(raw).trimmed();
-  IniLine r;
-  if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) return r;
-  if (line.startsWith(QLatin1Char('['))) {
-    const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-    if (close > 0) {
-      r.kind = IniLine::Section;
-      r.name = line.mid(1, close - 1).trimmed();
-      return r;
-    }
-  }
-  const qsizetype eq = line.indexOf(QLatin1Char('='));
-  if (eq < 0) return r;
-  r.kind = IniLine::Entry;
-  r.name = line.left(eq).trimmed();
-  r.value = line.mid(eq + 1).trimmed();
-  return r;
-}
-
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-QString unquote(const QString& value) {
-  if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
-      value.back() == value.front())
-    return value.mid(1, value.size() - 2);
-  return value;
-}
-
-// A value that would not read back as written goes inside double quotes, as
-// platform::writeIniString writes it.
-QString quoteIfNeeded(const QString& value) {
-  if (value != value.trimmed() || unquote(value) != value) return QLatin1Char('"') + value + QLatin1Char('"');
-  return value;
-}
+IniLine classify(const QByteArray& raw) { return platform::classifyIniLine(QString::fromUtf8(raw)); }
 
 // The file's lines, edited a key at a time and given back byte for byte
 // where nothing changed.
@@ -106,11 +66,11 @@ class IniBytes {
   std::optional<QString> value(const QString& section, const QString& key) const {
     const std::optional<qsizetype> at = keyLine(section, key);
     if (!at) return std::nullopt;
-    return unquote(classify(lines_[static_cast<std::size_t>(*at)].text).value);
+    return platform::unquoteIniValue(classify(lines_[static_cast<std::size_t>(*at)].text).value);
   }
 
   void set(const QString& section, const QString& key, const QString& value) {
-    const QByteArray stored = quoteIfNeeded(value).toUtf8();
+    const QByteArray stored = platform::quoteIniValue(value).toUtf8();
     const std::optional<qsizetype> header = sectionLine(section);
     if (!header) {
       insert(static_cast<qsizetype>(lines_.size()), QLatin1Char('[') + section + QLatin1Char(']'));
@@ -139,7 +99,7 @@ class IniBytes {
   std::optional<qsizetype> sectionLine(const QString& section) const {
     for (qsizetype i = 0; i < static_cast<qsizetype>(lines_.size()); ++i) {
       const IniLine l = classify(lines_[static_cast<std::size_t>(i)].text);
-      if (l.kind == IniLine::Section && sameName(l.name, section)) return i;
+      if (l.kind == IniLine::Section && platform::sameIniName(l.name, section)) return i;
     }
     return std::nullopt;
   }
@@ -151,7 +111,7 @@ class IniBytes {
     for (qsizetype i = *header + 1; i < static_cast<qsizetype>(lines_.size()); ++i) {
       const IniLine l = classify(lines_[static_cast<std::size_t>(i)].text);
       if (l.kind == IniLine::Section) break;
-      if (l.kind == IniLine::Entry && sameName(l.name, key)) return i;
+      if (l.kind == IniLine::Entry && platform::sameIniName(l.name, key)) return i;
     }
     return std::nullopt;
   }

@@ -10,26 +10,7 @@
 
 namespace platform {
 
-FileError::FileError(const QString& message, const QString& path)
-    : std::runtime_error(message.toStdString()), message_(message), path_(path) {}
-
-namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-struct IniText {
-  QStringList lines;  // without their line ends
-  bool bom = false;
-};
-
-// One line as the profile functions see it.
-struct IniLine {
-  enum Kind { Other, Section, Entry } kind = Other;
-  QString name;   // section or key name, trimmed
-  QString value;  // entry value, trimmed (quotes not yet removed)
-};
-
-IniLine classify(const QString& raw) {
+IniLine classifyIniLine(const QString& raw) {
   const QString line = raw.trimmed();
   IniLine r;
   if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) return r;
@@ -49,9 +30,31 @@ IniLine classify(const QString& raw) {
   return r;
 }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;  // folds Cyrillic and Latin alike
+bool sameIniName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString unquoteIniValue(const QString& value) {
+  if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+      value.back() == value.front())
+    return value.mid(1, value.size() - 2);
+  return value;
 }
+
+QString quoteIniValue(const QString& value) {
+  if (value != value.trimmed() || unquoteIniValue(value) != value) return QLatin1Char('"') + value + QLatin1Char('"');
+  return value;
+}
+
+FileError::FileError(const QString& message, const QString& path)
+    : std::runtime_error(message.toStdString()), message_(message), path_(path) {}
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+struct IniText {
+  QStringList lines;  // without their line ends
+  bool bom = false;
+};
 
 // Reads the file; nullopt when it is missing or cannot be read.
 std::optional<IniText> load(const QString& path) {
@@ -73,22 +76,10 @@ std::optional<IniText> load(const QString& path) {
 // Index of the header of the first section named `section`, or -1.
 qsizetype findSection(const QStringList& lines, const QString& section) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const IniLine l = classify(lines[i]);
-    if (l.kind == IniLine::Section && sameName(l.name, section)) return i;
+    const IniLine l = classifyIniLine(lines[i]);
+    if (l.kind == IniLine::Section && sameIniName(l.name, section)) return i;
   }
   return -1;
-}
-
-QString unquote(const QString& value) {
-  if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
-      value.back() == value.front())
-    return value.mid(1, value.size() - 2);
-  return value;
-}
-
-QString quoteIfNeeded(const QString& value) {
-  if (value != value.trimmed() || unquote(value) != value) return QLatin1Char('"') + value + QLatin1Char('"');
-  return value;
 }
 
 }  // namespace
@@ -99,9 +90,9 @@ QString readIniString(const QString& path, const QString& section, const QString
   const qsizetype header = findSection(text->lines, section);
   if (header < 0) return defaultValue;
   for (qsizetype i = header + 1; i < text->lines.size(); ++i) {
-    const IniLine l = classify(text->lines[i]);
+    const IniLine l = classifyIniLine(text->lines[i]);
     if (l.kind == IniLine::Section) break;
-    if (l.kind == IniLine::Entry && sameName(l.name, key)) return unquote(l.value).left(kIniMaxValueLength);
+    if (l.kind == IniLine::Entry && sameIniName(l.name, key)) return unquoteIniValue(l.value).left(kIniMaxValueLength);
   }
   return defaultValue;
 }
@@ -115,7 +106,7 @@ void writeIniString(const QString& path, const QString& section, const QString& 
   if (!text) throw FileError(unableToWrite, path);
   QStringList& lines = text->lines;
 
-  const QString stored = quoteIfNeeded(value);
+  const QString stored = quoteIniValue(value);
   const qsizetype header = findSection(lines, section);
   if (header < 0) {
     lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + stored;
@@ -123,10 +114,10 @@ void writeIniString(const QString& path, const QString& section, const QString& 
     qsizetype insertAt = header + 1;
     bool replaced = false;
     for (qsizetype i = header + 1; i < lines.size(); ++i) {
-      const IniLine l = classify(lines[i]);
+      const IniLine l = classifyIniLine(lines[i]);
       if (l.kind == IniLine::Section) break;
       if (l.kind != IniLine::Entry) continue;
-      if (sameName(l.name, key)) {
+      if (sameIniName(l.name, key)) {
         lines[i] = l.name + QLatin1Char('=') + stored;
         replaced = true;
         break;

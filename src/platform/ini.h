@@ -35,6 +35,25 @@ class FileError : public std::runtime_error {
   QString path_;
 };
 
+// One line as the profile functions see it: blanks around names and values
+// do not count, ';' starts a comment, a section header is '[' up to the
+// last ']'. For code that edits a settings file line by line and must read
+// it as readIniString does.
+struct IniLine {
+  enum Kind { Other, Section, Entry } kind = Other;
+  QString name;   // section or key name, trimmed
+  QString value;  // entry value, trimmed (quotes not yet removed)
+};
+IniLine classifyIniLine(const QString& line);
+// Whether two section or key names are the same name: without letter case,
+// Cyrillic and Latin alike.
+bool sameIniName(const QString& a, const QString& b);
+// An entry's value as read: without matching enclosing quotes.
+QString unquoteIniValue(const QString& value);
+// A value as written: inside double quotes when it would not read back as
+// it is (leading or trailing blanks, enclosing quotes).
+QString quoteIniValue(const QString& value);
+
 // The longest value the profile functions give back.
 inline constexpr int kIniMaxValueLength = 2047;
 

@@ -81,6 +81,12 @@ struct Command {
   void end() const {
     if (at != tokens.size()) syntax();
   }
+  // IF EXISTS of a DROP: whether it is there.
+  bool ifExists() {
+    if (!accept("IF")) return false;
+    expect("EXISTS");
+    return true;
+  }
   // The WITH options of BACKUP and RESTORE, to the end of the command:
   // whether one of `words` is among them. The other options of the server's
   // syntax mean nothing for a file copy.

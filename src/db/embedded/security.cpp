@@ -355,11 +355,7 @@ void Engine::runSecurityCommand(Command& cmd) {
     cmd.expect("DROP");
     const bool role = cmd.accept("ROLE");
     if (!role) cmd.expect("USER");
-    bool ifExists = false;
-    if (cmd.accept("IF")) {
-      cmd.expect("EXISTS");
-      ifExists = true;
-    }
+    const bool ifExists = cmd.ifExists();
     const QString name = cmd.name();
     cmd.end();
     change = [=](sqlite3* h) {

@@ -85,11 +85,7 @@ bool Engine::runServerCommand(const QString& text, qsizetype& pos, const Params&
   } else if (cmd.accept("DROP")) {
     const bool database = cmd.accept("DATABASE");
     if (!database) cmd.expect("LOGIN");
-    bool ifExists = false;
-    if (cmd.accept("IF")) {
-      cmd.expect("EXISTS");
-      ifExists = true;
-    }
+    const bool ifExists = cmd.ifExists();
     const QString name = cmd.name();
     cmd.end();
     requireAdministrator();
