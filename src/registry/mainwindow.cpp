@@ -206,14 +206,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // list that are still being read: a selection of "all" is all of them.
   if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::MoveToEndOfDocument) ||
-         key->matches(QKeySequence::SelectEndOfDocument)) &&
-        qLicList_.isFetching()) {
-      platform::WaitCursor wait;
-      platform::guarded(this, [&] { qLicList_.fetchAll(); });
-    }
+    if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::MoveToEndOfDocument) ||
+        key->matches(QKeySequence::SelectEndOfDocument))
+      readWholeList();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::readWholeList() {
+  if (!qLicList_.isFetching()) return;
+  platform::WaitCursor wait;
+  platform::guarded(this, [&] { qLicList_.fetchAll(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {

@@ -213,6 +213,9 @@ class MainWindow : public QMainWindow {
   // is done: the commands, and the twins with what the rows share.
   void selectionChanged();
   void applySelectionRules();
+  // Reads the rest of a list still being read, with the wait cursor: a
+  // selection of all rows, or a jump to the last, means every record.
+  void readWholeList();
   // The ids of rows, in list order.
   QList<qlonglong> idsOf(const QList<int>& rows) const;
   void setTwinsVisible(bool visible);

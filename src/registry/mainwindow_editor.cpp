@@ -22,7 +22,6 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
-#include "platform/ui/waitcursor.h"
 #include "registry/editorfields.h"
 #include "registry/editorwidgets.h"
 #include "registry/fieldtext.h"
@@ -66,11 +65,7 @@ void MainWindow::connectEditor() {
   // last row, mean every record of the list, also those still being read.
   ui->DBGrid1->installEventFilter(this);
   if (auto* corner = ui->DBGrid1->findChild<QAbstractButton*>())
-    connect(corner, &QAbstractButton::pressed, this, [this] {
-      if (!qLicList_.isFetching()) return;
-      platform::WaitCursor wait;
-      platform::guarded(this, [&] { qLicList_.fetchAll(); });
-    });
+    connect(corner, &QAbstractButton::pressed, this, &MainWindow::readWholeList);
 
   // The twins cover their editors whole, captions included.
   for (QWidget* twin : twins()) twin->setAutoFillBackground(true);

@@ -153,6 +153,11 @@ QString deniedMessage(const Access& access) {
                "Ad hoc updates to system catalogs are not allowed: '%1' changes through CREATE ROLE, GRANT, REVOKE, "
                "ALTER ROLE and CREATE, ALTER or DROP USER.")
         .arg(object);
+  // The server's words for an object that a login may not change.
+  const auto cannot = [&](const char* verb, const char* kind) {
+    return QStringLiteral("Cannot %1 the %2 '%3', because it does not exist or you do not have permission.")
+        .arg(QLatin1String(verb), QLatin1String(kind), object);
+  };
   if (d.permission)
     return QStringLiteral("The %1 permission was denied on the object '%2', database '%3', schema 'dbo'.")
         .arg(permissionName(d.permission), object, database);
@@ -167,25 +172,15 @@ QString deniedMessage(const Access& access) {
     case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_ALTER_TABLE:
-      return QStringLiteral("Cannot alter the table '%1', because it does not exist or you do not have permission.")
-          .arg(object);
+    case SQLITE_ALTER_TABLE: return cannot("alter", "table");
     case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_TABLE:
-      return QStringLiteral("Cannot drop the table '%1', because it does not exist or you do not have permission.")
-          .arg(object);
+    case SQLITE_DROP_TEMP_TABLE: return cannot("drop", "table");
     case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_TEMP_VIEW:
-      return QStringLiteral("Cannot drop the view '%1', because it does not exist or you do not have permission.")
-          .arg(object);
+    case SQLITE_DROP_TEMP_VIEW: return cannot("drop", "view");
     case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TEMP_INDEX:
-      return QStringLiteral("Cannot drop the index '%1', because it does not exist or you do not have permission.")
-          .arg(object);
+    case SQLITE_DROP_TEMP_INDEX: return cannot("drop", "index");
     case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_TEMP_TRIGGER:
-      return QStringLiteral("Cannot drop the trigger '%1', because it does not exist or you do not have permission.")
-          .arg(object);
+    case SQLITE_DROP_TEMP_TRIGGER: return cannot("drop", "trigger");
     case SQLITE_PRAGMA:
       return access.administrator
                  ? QStringLiteral("PRAGMA %1 cannot be set: the engine keeps the schema's own tables.").arg(object)

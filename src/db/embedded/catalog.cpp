@@ -156,6 +156,14 @@ QString permissionName(unsigned permission) {
   }
 }
 
+QStringList permissionNames(unsigned permissions, bool backupDatabase) {
+  QStringList names;
+  if (backupDatabase) names << QStringLiteral("BACKUP DATABASE");
+  for (unsigned bit = kSelect; bit <= kAlter; bit <<= 1)
+    if (permissions & bit) names << permissionName(bit);
+  return names;
+}
+
 QString objectKey(const QString& name) { return name.toCaseFolded(); }
 
 QString foreignKeyColumn(const QString& table, const QString& column) {
@@ -226,11 +234,7 @@ void addRegisterRoles(sqlite3* h) {
     if (g.object && !tableExists(g.object)) continue;
     const QString role = QString::fromLatin1(g.role);
     const QVariant object = g.object ? QVariant(QString::fromLatin1(g.object)) : QVariant();
-    QStringList names;
-    if (!g.object) names << QStringLiteral("BACKUP DATABASE");
-    for (unsigned bit = kSelect; bit <= kAlter; bit <<= 1)
-      if (g.permissions & bit) names << permissionName(bit);
-    for (const QString& name : names)
+    for (const QString& name : permissionNames(g.permissions, !g.object))
       catalogQuery(h,
                    "INSERT INTO main.sys_database_permissions (grantee_principal_id, permission_name, object_name)"
                    " SELECT principal_id, ?2, ?3 FROM main.sys_database_principals WHERE name = ?1",

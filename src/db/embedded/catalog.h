@@ -20,6 +20,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -37,6 +38,9 @@ enum Permission : unsigned { kSelect = 1, kInsert = 2, kUpdate = 4, kDelete = 8,
 // The bit of a permission's name (SELECT...), 0 for another word.
 unsigned permissionOf(const QString& name);
 QString permissionName(unsigned permission);
+// The names of permissions as the catalog stores them: BACKUP DATABASE
+// when `backupDatabase`, then those of the bits of `permissions`.
+QStringList permissionNames(unsigned permissions, bool backupDatabase);
 
 // Object names compared as the server compares them: without letter case.
 QString objectKey(const QString& name);

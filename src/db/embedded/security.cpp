@@ -128,10 +128,7 @@ Principal grantee(sqlite3* h, const QString& name) {
 
 void grantOrRevoke(sqlite3* h, bool grant, const PermissionList& list, const QVariant& object,
                    const QStringList& principals) {
-  QStringList names;
-  if (list.backupDatabase) names << QStringLiteral("BACKUP DATABASE");
-  for (unsigned bit = kSelect; bit <= kAlter; bit <<= 1)
-    if (list.objectPermissions & bit) names << permissionName(bit);
+  const QStringList names = permissionNames(list.objectPermissions, list.backupDatabase);
   for (const QString& principal : principals) {
     const Principal p = grantee(h, principal);
     for (const QString& name : names) {
