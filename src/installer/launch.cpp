@@ -100,20 +100,22 @@ void CheckApplication(const QString& target, const QString& languageCode, const 
   const ProgramRun r = (run ? run : RunProgram(runProgram))(
       shownProgram, {QStringLiteral("--version")}, QDir::toNativeSeparators(folder),
       clientCheckEnvironment(QProcessEnvironment::systemEnvironment()), kClientCheckMs);
-  const QString command = QStringLiteral("'%1 --version'").arg(shownProgram);
+  // What went wrong comes first: a line of the log may be too narrow for
+  // the program's path.
   QString what;
   if (!r.started)
-    what = QStringLiteral("%1 could not be started: %2").arg(command, r.error);
+    what = QStringLiteral("it could not be started: %1").arg(r.error);
   else if (!r.finished)
-    what = QStringLiteral("%1 did not end within %2 seconds.").arg(command).arg(kClientCheckMs / 1000);
+    what = QStringLiteral("it did not end within %1 seconds").arg(kClientCheckMs / 1000);
   else if (r.crashed)
-    what = QStringLiteral("%1 stopped abnormally.").arg(command);
+    what = QStringLiteral("it stopped abnormally");
   else if (r.exitCode != 0)
-    what = QStringLiteral("%1 ended with exit status %2.").arg(command).arg(r.exitCode);
+    what = QStringLiteral("it ended with exit status %1").arg(r.exitCode);
   else if (!printsVersion(r.out))
-    what = QStringLiteral("%1 ended without printing the program's version.").arg(command);
+    what = QStringLiteral("it ended without printing the program's version");
   else
     return;
+  what += QStringLiteral(" ('%1 --version').").arg(shownProgram);
 
   QString message = messageText(QStringLiteral("AppCheckFail"), languageCode) + QLatin1Char(' ') + what;
   const QString output = said(r.err.trimmed().isEmpty() ? r.out : r.err);

@@ -352,7 +352,7 @@ TEST_F(RunApplicationTest, AClientTheSystemCannotStartIsAFailure) {
 // The client's own check, its run replaced: what each outcome says.
 TEST_F(RunApplicationTest, TheClientsCheckPassesOnlyWithItsVersion) {
   const QString target = install("Quorix Desk");
-  const QString command = "'" + target + "/quorix --version'";
+  const QString command = " ('" + target + "/quorix --version').";
   struct Case {
     installer::ProgramRun run;
     QString message;  // after AppCheckFail and a blank; empty: the check passes
@@ -373,16 +373,16 @@ TEST_F(RunApplicationTest, TheClientsCheckPassesOnlyWithItsVersion) {
       {ran(0, "Quorix Desk 2.2.0.0\n"), ""},
       {ran(0, "Quorix Desk 2.2.0.0\r\n", "a warning of the platform plugin\n"), ""},
       {ran(127, "", "quorix: error while loading shared libraries: libQt6Keychain.so.1: cannot open\n"),
-       command + " ended with exit status 127.\nquorix: error while loading shared libraries: libQt6Keychain.so.1: "
+       "it ended with exit status 127" + command + "\nquorix: error while loading shared libraries: libQt6Keychain.so.1: "
                  "cannot open"},
       {ran(1, "This application failed to start because no Qt platform plugin could be initialized.\n"),
-       command + " ended with exit status 1.\nThis application failed to start because no Qt platform plugin could "
+       "it ended with exit status 1" + command + "\nThis application failed to start because no Qt platform plugin could "
                  "be initialized."},
-      {ran(0, ""), command + " ended without printing the program's version."},
-      {ran(0, "Quorix\n"), command + " ended without printing the program's version.\nQuorix"},
-      {notStarted, command + " could not be started: Permission denied"},
-      {hung, command + " did not end within 60 seconds.\nQuorix Desk 2.2.0.0"},
-      {crashed, command + " stopped abnormally.\nSegmentation fault"},
+      {ran(0, ""), "it ended without printing the program's version" + command},
+      {ran(0, "Quorix\n"), "it ended without printing the program's version" + command + "\nQuorix"},
+      {notStarted, "it could not be started: Permission denied" + command},
+      {hung, "it did not end within 60 seconds" + command + "\nQuorix Desk 2.2.0.0"},
+      {crashed, "it stopped abnormally" + command + "\nSegmentation fault"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());

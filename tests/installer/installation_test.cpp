@@ -431,8 +431,8 @@ TEST_F(InstallationTest, UnattendedRunFailsWhenTheClientCannotStart) {
   EXPECT_TRUE(lines.value(check + 1).contains("  " + en("ErrorPrefix") + en("AppCheckFail"))) << r.out.toStdString();
   EXPECT_FALSE(r.out.contains(en("SuccessLog")));
   EXPECT_THAT(r.err.toStdString(),
-              HasSubstr((en("AppCheckFail") + " '" + installer::exePath(target()) +
-                         " --version' ended with exit status 127.\n" + installer::exePath(target()) +
+              HasSubstr((en("AppCheckFail") + " it ended with exit status 127 ('" + installer::exePath(target()) +
+                         " --version').\n" + installer::exePath(target()) +
                          ": error while loading shared libraries: libxlsxwriter.so.1")
                             .toStdString()));
 }
