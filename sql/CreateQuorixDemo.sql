@@ -6,8 +6,9 @@
 --   sqlcmd -S .\SQLEXPRESS -E -b -f 65001 -i sql/CreateQuorixDemo.sql
 -- (-b stops at the first failing batch as the installer does; -f 65001 reads
 -- the file as UTF-8, which it is, without a byte-order mark).
--- Needs SQL Server 2017 or later (STRING_AGG, STRING_ESCAPE, CREATE OR ALTER,
--- THROW).
+-- Needs SQL Server 2017 or later (STRING_AGG, STRING_ESCAPE, THROW), or
+-- Babelfish for PostgreSQL 4.3 or later, whose differences are handled where
+-- they arise (see "Users and rights").
 -- The script refuses to run over an existing QuorixDemo: CREATE DATABASE
 -- fails and nothing is touched. Drop the database first to rebuild it.
 --
@@ -108,9 +109,9 @@ CREATE TABLE dbo.licworkersContacts (
 
 -- The register: licences and contracts. Records are never removed, only
 -- marked by dtdelete.
--- daysleft is computed whenever it is read, so it is right on any day
--- without a job that recomputes it. It cannot be indexed (GETDATE() makes
--- it non-deterministic) and cannot be written; the client only reads it.
+-- The days left to expiry are not stored: every statement that reads them
+-- computes DATEDIFF(DAY, GETDATE(), DTexpire), so they are right on any day
+-- without a job that recomputes them.
 -- category and responsible refer to licCategories and licworkersContacts,
 -- but the client's clone writes 0 for "none" into them, so the references
 -- are checked by triggers that accept NULL and 0 rather than by foreign keys.
@@ -119,7 +120,6 @@ CREATE TABLE dbo.licenses (
   name            nvarchar(255) NULL,
   DTstart         date NULL,
   DTexpire        date NULL,
-  daysleft        AS DATEDIFF(DAY, GETDATE(), DTexpire),
   url             nvarchar(500) NULL,
   notes           nvarchar(2000) NULL,
   cost            decimal(18,2) NULL,
@@ -189,8 +189,9 @@ CREATE INDEX IX_licenses_DTexpire ON dbo.licenses (DTexpire);
 CREATE INDEX IX_licenses_category ON dbo.licenses (category);
 CREATE INDEX IX_licenses_responsible ON dbo.licenses (responsible);
 CREATE INDEX IX_licenses_DeptID ON dbo.licenses (DeptID);
--- The list reads live records in the order of their days left.
-CREATE INDEX IX_licenses_list ON dbo.licenses (dtdelete, daysleft);
+-- The list reads live records in the order of their days left, which is
+-- the order of their expiry dates.
+CREATE INDEX IX_licenses_list ON dbo.licenses (dtdelete, DTexpire);
 
 CREATE INDEX IX_LicLogs_LogDate ON dbo.LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON dbo.LicLogs (TableName, RecordID);
@@ -208,7 +209,7 @@ GO
 -- 0 mean none; any other number must exist. A category or person that
 -- records refer to cannot be removed (the client only marks categories
 -- deleted).
-CREATE OR ALTER TRIGGER dbo.TR_licenses_refs ON dbo.licenses
+CREATE TRIGGER dbo.TR_licenses_refs ON dbo.licenses
 AFTER INSERT, UPDATE
 AS
 BEGIN
@@ -223,7 +224,7 @@ BEGIN
 END;
 GO
 
-CREATE OR ALTER TRIGGER dbo.TR_licCategories_refs_delete ON dbo.licCategories
+CREATE TRIGGER dbo.TR_licCategories_refs_delete ON dbo.licCategories
 AFTER DELETE
 AS
 BEGIN
@@ -233,7 +234,7 @@ BEGIN
 END;
 GO
 
-CREATE OR ALTER TRIGGER dbo.TR_licworkersContacts_refs_delete ON dbo.licworkersContacts
+CREATE TRIGGER dbo.TR_licworkersContacts_refs_delete ON dbo.licworkersContacts
 AFTER DELETE
 AS
 BEGIN
@@ -256,7 +257,7 @@ GO
 -- right of the user when a trigger writes the log: users need none on it.
 
 -- A new record: NewValues holds every column given a value.
-CREATE OR ALTER TRIGGER dbo.TR_licenses_log_insert ON dbo.licenses
+CREATE TRIGGER dbo.TR_licenses_log_insert ON dbo.licenses
 AFTER INSERT
 AS
 BEGIN
@@ -313,7 +314,7 @@ GO
 -- byte. Setting dtdelete on a live record is the client's delete and is
 -- logged as DELETE; clearing it again as a restore. An update that changes
 -- nothing writes no row. id is an identity and never changes.
-CREATE OR ALTER TRIGGER dbo.TR_licenses_log_update ON dbo.licenses
+CREATE TRIGGER dbo.TR_licenses_log_update ON dbo.licenses
 AFTER UPDATE
 AS
 BEGIN
@@ -415,7 +416,7 @@ END;
 GO
 
 -- The client never removes a record; a row removed by hand is logged too.
-CREATE OR ALTER TRIGGER dbo.TR_licenses_log_delete ON dbo.licenses
+CREATE TRIGGER dbo.TR_licenses_log_delete ON dbo.licenses
 AFTER DELETE
 AS
 BEGIN
@@ -534,9 +535,9 @@ CREATE USER demo_head FOR LOGIN demo_head WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_resp FOR LOGIN demo_resp WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_observer FOR LOGIN demo_observer WITH DEFAULT_SCHEMA = dbo;
 
-CREATE ROLE QuorixReaders AUTHORIZATION dbo;
-CREATE ROLE QuorixEditors AUTHORIZATION dbo;
-CREATE ROLE QuorixAdmins AUTHORIZATION dbo;
+CREATE ROLE QuorixReaders;
+CREATE ROLE QuorixEditors;
+CREATE ROLE QuorixAdmins;
 
 GRANT SELECT ON dbo.licenses TO QuorixReaders;
 GRANT SELECT ON dbo.licCategories TO QuorixReaders;
@@ -548,10 +549,23 @@ GRANT INSERT, UPDATE ON dbo.licenses TO QuorixEditors;
 GRANT INSERT, UPDATE ON dbo.licCategories TO QuorixEditors;
 
 GRANT INSERT, UPDATE, DELETE ON dbo.licworkersContacts TO QuorixAdmins;
-GRANT INSERT, ALTER ON dbo.licUserRoles TO QuorixAdmins;
+GRANT INSERT ON dbo.licUserRoles TO QuorixAdmins;
 GRANT SELECT ON dbo.LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
-GRANT BACKUP DATABASE TO QuorixAdmins;
+
+-- What differs between the servers, decided by what the server says it is.
+-- SQL Server: ALTER on licUserRoles for SET IDENTITY_INSERT, and BACKUP
+-- DATABASE. Babelfish grants neither (it has no BACKUP DATABASE; SET
+-- IDENTITY_INSERT needs no grant there), and runs a trigger with the rights
+-- of the user whose statement fired it, with no ownership chaining: an
+-- editor's change reaches the change log only if the editor may add rows to
+-- LicLogs. So on Babelfish editors are granted INSERT on LicLogs, which also
+-- lets them add rows of their own to the log through any client; they still
+-- cannot read, change or remove any.
+IF SERVERPROPERTY('Babelfish') IS NULL
+  EXEC (N'GRANT ALTER ON dbo.licUserRoles TO QuorixAdmins; GRANT BACKUP DATABASE TO QuorixAdmins;');
+ELSE
+  EXEC (N'GRANT INSERT ON dbo.LicLogs TO QuorixEditors;');
 
 ALTER ROLE QuorixReaders ADD MEMBER demo_admin;
 ALTER ROLE QuorixEditors ADD MEMBER demo_admin;

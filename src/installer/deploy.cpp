@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "db/connection.h"
 #include "db/connectionstring.h"
@@ -26,37 +27,57 @@ QString readScript(const QString& path) {
 
 // Whether QuorixDemo is there: the connection can make it its current
 // database. The connection is back in master afterwards.
-bool demoExists(db::Connection& connection, const QString& dataSource) {
+bool demoExists(db::Connection& connection, const QString& dataSource, const QString& database) {
   try {
-    connection.execute(QStringLiteral("USE [%1]").arg(kDemoDatabase));
+    connection.execute(QStringLiteral("USE [%1]").arg(database));
     connection.execute(QStringLiteral("USE master"));
     return true;
   } catch (const db::Error& e) {
     if (e.kind() == db::Error::Kind::DatabaseMissing) return false;
     throw InstallError(QStringLiteral("Cannot tell whether the database %1 exists on '%2': %3")
-                           .arg(kDemoDatabase, dataSource, e.message()));
+                           .arg(database, dataSource, e.message()));
   }
 }
 
 // Drops QuorixDemo, which the failed script made, from master. A batch that
 // failed on SQL Server may have left its transaction open, in which no
 // database can be dropped.
-void dropDemo(db::Connection& connection) {
+void dropDemo(db::Connection& connection, const QString& database) {
   if (connection.dialect() == db::Dialect::TSql)
     connection.execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
   connection.execute(QStringLiteral("USE master"));
-  connection.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(kDemoDatabase));
+  connection.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(database));
+}
+
+// The script names its database QuorixDemo; another name replaces it
+// everywhere it stands as a name.
+QString scriptForDatabase(QString script, const QString& database) {
+  if (database == kDemoDatabase) return script;
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,99}$"));
+  if (!plain.match(database).hasMatch())
+    throw InstallError(QStringLiteral("'%1' is not a database name the installer makes").arg(database));
+  static const QRegularExpression demo(QStringLiteral("\\bQuorixDemo\\b"));
+  return script.replace(demo, database);
 }
 
 }  // namespace
 
-QString deployConnectionString(const QString& dataSource) {
+QString deployConnectionString(const QString& dataSource, const std::optional<SqlLogin>& login) {
   db::ConnectionString cs;
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
   cs.set(QStringLiteral("Data Source"), dataSource);
   cs.set(QStringLiteral("Initial Catalog"), QStringLiteral("master"));
-  cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  if (login) {
+    cs.set(QStringLiteral("User ID"), login->name);
+    cs.set(QStringLiteral("Password"), login->password);
+  } else {
+    cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+  }
   return cs.toString();
+}
+
+QString authenticationShown(const std::optional<SqlLogin>& login) {
+  return login ? QStringLiteral("SQL login %1").arg(login->name) : QStringLiteral("Windows authentication");
 }
 
 db::Dialect dataSourceDialect(const QString& dataSource) {
@@ -64,20 +85,24 @@ db::Dialect dataSourceDialect(const QString& dataSource) {
                                                                                      : db::Dialect::TSql;
 }
 
-DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode) {
+DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode,
+                            const DeployOptions& options) {
   // The script is looked for and read before the server is asked anything.
   const QString path = scriptPath(absoluteTarget(target), dataSourceDialect(dataSource));
   if (!QFileInfo(path).isFile()) throw InstallError(messageText(QStringLiteral("MissingScript"), languageCode));
-  const QString script = readScript(path);
+  const QString script = scriptForDatabase(readScript(path), options.database);
 
   db::Connection connection;
   try {
-    connection.open(deployConnectionString(dataSource));
+    connection.open(deployConnectionString(dataSource, options.login));
   } catch (const db::Error& e) {
-    throw InstallError(QStringLiteral("Cannot connect to the database server '%1': %2").arg(dataSource, e.message()));
+    if (dataSourceDialect(dataSource) == db::Dialect::Embedded)
+      throw InstallError(QStringLiteral("Cannot connect to the database server '%1': %2").arg(dataSource, e.message()));
+    throw InstallError(QStringLiteral("Cannot connect to the database server '%1' with %2: %3")
+                           .arg(dataSource, authenticationShown(options.login), e.message()));
   }
 
-  if (demoExists(connection, dataSource)) return DeployResult::Skipped;
+  if (demoExists(connection, dataSource, options.database)) return DeployResult::Skipped;
 
   try {
     db::runScript(connection, script);
@@ -90,10 +115,10 @@ DeployResult DeployDatabase(const QString& dataSource, const QString& target, co
     // meanwhile is someone else's.
     if (e.batch() > 1) {
       try {
-        dropDemo(connection);
+        dropDemo(connection, options.database);
       } catch (const db::Error& dropError) {
         message += QStringLiteral("\nThe database %1 that the script began could not be removed: %2")
-                       .arg(kDemoDatabase, dropError.message());
+                       .arg(options.database, dropError.message());
       }
     }
     throw InstallError(message);

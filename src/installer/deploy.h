@@ -4,6 +4,7 @@
 // runs the installer.
 
 #include <QString>
+#include <optional>
 
 #include "db/result.h"
 
@@ -18,11 +19,31 @@ enum class DeployResult {
   Skipped,  // QuorixDemo was there already and was left as it was
 };
 
-// The connection string that signs in to master of the data source with the
-// account running the installer: on SQL Server Windows authentication, on
-// the embedded engine ("(embedded)") the operating-system account, which is
-// the engine's administrator as the owner of the data folder.
-QString deployConnectionString(const QString& dataSource);
+// A SQL login of the server, for a server that does not take the account
+// running the installer (a SQL Server for Linux, Babelfish).
+struct SqlLogin {
+  QString name;
+  QString password;
+};
+
+// How to deploy: the login to sign in with (none: the account running the
+// installer), and the name of the database the script makes (the tests give
+// each run a name of its own; letters, digits and _ only).
+struct DeployOptions {
+  std::optional<SqlLogin> login;
+  QString database = kDemoDatabase;
+};
+
+// The connection string that signs in to master of the data source: with the
+// SQL login when one is given; otherwise with the account running the
+// installer, on SQL Server by Windows authentication, on the embedded engine
+// ("(embedded)") the operating-system account, which is the engine's
+// administrator as the owner of the data folder.
+QString deployConnectionString(const QString& dataSource, const std::optional<SqlLogin>& login = std::nullopt);
+
+// "Windows authentication" or "SQL login NAME": how the connection string of
+// the options signs in, for the messages of a failed sign-in.
+QString authenticationShown(const std::optional<SqlLogin>& login);
 
 // The dialect of the server a data source names, known before connecting:
 // "(embedded)" is the embedded engine, any other name a SQL Server.
@@ -39,6 +60,7 @@ db::Dialect dataSourceDialect(const QString& dataSource);
 // `languageCode` when the script is not found (before any connection); with
 // the engine's words when the connection fails; with the batch's number, its
 // first line and the engine's words when a batch fails.
-DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode);
+DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode,
+                            const DeployOptions& options = {});
 
 }  // namespace installer
