@@ -204,11 +204,18 @@ GO
 -- Every trigger starts with SET NOCOUNT ON: the client reads the count of
 -- rows its own statement touched, and the counts of what a trigger reads or
 -- writes must not reach it.
+-- Each trigger is dropped first when it is there, then made anew, so that
+-- these batches also bring a database made by an earlier version of this
+-- script up to date (CREATE OR ALTER TRIGGER would do both, but Babelfish
+-- knows only CREATE TRIGGER, and SQL Server before 2016 SP1 neither).
 
 -- References of a record to its category and responsible person: NULL and
 -- 0 mean none; any other number must exist. A category or person that
 -- records refer to cannot be removed (the client only marks categories
 -- deleted).
+IF OBJECT_ID(N'dbo.TR_licenses_refs', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licenses_refs;
+GO
+
 CREATE TRIGGER dbo.TR_licenses_refs ON dbo.licenses
 AFTER INSERT, UPDATE
 AS
@@ -224,6 +231,9 @@ BEGIN
 END;
 GO
 
+IF OBJECT_ID(N'dbo.TR_licCategories_refs_delete', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licCategories_refs_delete;
+GO
+
 CREATE TRIGGER dbo.TR_licCategories_refs_delete ON dbo.licCategories
 AFTER DELETE
 AS
@@ -232,6 +242,9 @@ BEGIN
   IF EXISTS (SELECT 1 FROM deleted d INNER JOIN dbo.licenses l ON l.category = d.catID)
     THROW 50002, N'The category is used by records of the register and cannot be removed.', 1;
 END;
+GO
+
+IF OBJECT_ID(N'dbo.TR_licworkersContacts_refs_delete', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licworkersContacts_refs_delete;
 GO
 
 CREATE TRIGGER dbo.TR_licworkersContacts_refs_delete ON dbo.licworkersContacts
@@ -253,10 +266,14 @@ GO
 -- \/, which JSON allows but does not need; it is put back, so that addresses
 -- and contract numbers read as typed in the log viewer. daysleft is not
 -- logged.
--- LicLogs and these triggers both belong to dbo, so the server checks no
+-- LicLogs and these triggers both belong to dbo, so SQL Server checks no
 -- right of the user when a trigger writes the log: users need none on it.
+-- Babelfish does check them (see "Users and rights").
 
 -- A new record: NewValues holds every column given a value.
+IF OBJECT_ID(N'dbo.TR_licenses_log_insert', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licenses_log_insert;
+GO
+
 CREATE TRIGGER dbo.TR_licenses_log_insert ON dbo.licenses
 AFTER INSERT
 AS
@@ -314,6 +331,9 @@ GO
 -- byte. Setting dtdelete on a live record is the client's delete and is
 -- logged as DELETE; clearing it again as a restore. An update that changes
 -- nothing writes no row. id is an identity and never changes.
+IF OBJECT_ID(N'dbo.TR_licenses_log_update', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licenses_log_update;
+GO
+
 CREATE TRIGGER dbo.TR_licenses_log_update ON dbo.licenses
 AFTER UPDATE
 AS
@@ -416,6 +436,9 @@ END;
 GO
 
 -- The client never removes a record; a row removed by hand is logged too.
+IF OBJECT_ID(N'dbo.TR_licenses_log_delete', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_licenses_log_delete;
+GO
+
 CREATE TRIGGER dbo.TR_licenses_log_delete ON dbo.licenses
 AFTER DELETE
 AS
@@ -524,9 +547,10 @@ GO
 --   QuorixAdmins   maintain persons, put back missing roles (the users window
 --                  does so with SET IDENTITY_INSERT, which needs ALTER on the
 --                  table), read the change log and back the database up.
--- Nobody is granted anything on LicLogs but reading: its rows are written by
--- the triggers of licenses, which, like the tables, belong to dbo, so the
--- server does not check the user's rights there.
+-- On SQL Server nobody is granted anything on LicLogs but reading: its rows
+-- are written by the triggers of licenses, which, like the tables, belong to
+-- dbo, so the server does not check the user's rights there (on Babelfish,
+-- see below).
 -- A real user needs a login, a user here, the roles that fit the person's
 -- role, and a person whose login is that login.
 
@@ -555,8 +579,9 @@ GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
 
 -- What differs between the servers, decided by what the server says it is.
 -- SQL Server: ALTER on licUserRoles for SET IDENTITY_INSERT, and BACKUP
--- DATABASE. Babelfish grants neither (it has no BACKUP DATABASE; SET
--- IDENTITY_INSERT needs no grant there), and runs a trigger with the rights
+-- DATABASE. Babelfish grants neither (it has no BACKUP DATABASE, and
+-- SET IDENTITY_INSERT there needs the rights of the table's owner), and runs
+-- a trigger with the rights
 -- of the user whose statement fired it, with no ownership chaining: an
 -- editor's change reaches the change log only if the editor may add rows to
 -- LicLogs. So on Babelfish editors are granted INSERT on LicLogs, which also
