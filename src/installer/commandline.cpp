@@ -2,6 +2,11 @@
 
 #include <QLocale>
 
+#ifndef _WIN32
+#  include <termios.h>
+#  include <unistd.h>
+#endif
+
 #include "installer/files.h"
 #include "installer/messages.h"
 
@@ -55,6 +60,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else if (value(QStringLiteral("--target"), line.options.target)) {
       if (line.error.isEmpty() && trimmedTarget(line.options.target).isEmpty())
         line.error = QStringLiteral("--target needs a folder.");
+    } else if (QString name; value(QStringLiteral("--sql-login"), name)) {
+      if (line.error.isEmpty() && name.trimmed().isEmpty())
+        line.error = QStringLiteral("--sql-login needs the name of a login.");
+      line.options.sqlLogin = SqlLogin{name, {}};
     } else if (value(QStringLiteral("--language"), line.options.languageCode)) {
       if (line.error.isEmpty() && !knownLanguage(line.options.languageCode))
         line.error = QStringLiteral("Unknown language '%1': use one of ru, en, de, fr, es, pt, it.")
@@ -82,11 +91,52 @@ QString usageText() {
              "  --target DIR           the installation folder (default: %1)\n"
              "  --language CODE        ru, en, de, fr, es, pt or it: the installer's and the program's\n"
              "                         language (default: from the user's interface language)\n"
+             "  --sql-login NAME       sign in to the SQL Server found with this SQL login instead of the\n"
+             "                         account running the installer (Windows authentication), and open the\n"
+             "                         program with it; with --unattended its password is read from the\n"
+             "                         first line of standard input, never from the command line\n"
              "  --no-desktop-shortcut  no shortcut on the desktop\n"
              "  --no-menu-entry        no entry in the programs menu\n"
              "  --no-start             do not start the program afterwards\n"
              "  -h, --help             show this text\n")
       .arg(defaultTarget());
+}
+
+bool readPasswordLine(std::FILE* in, std::FILE* err, const QString& prompt, QString& password) {
+  password.clear();
+#ifndef _WIN32
+  // At a terminal the typing is not shown; the line end the user types is.
+  const int fd = fileno(in);
+  termios old{};
+  const bool quiet = isatty(fd) && tcgetattr(fd, &old) == 0;
+  if (quiet) {
+    std::fputs(prompt.toUtf8().constData(), err);
+    std::fflush(err);
+    termios hidden = old;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(fd, TCSANOW, &hidden);
+  }
+#else
+  (void)err;
+  (void)prompt;
+#endif
+  QByteArray line;
+  bool any = false;
+  for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
+    any = true;
+    line += char(c);
+  }
+  const bool ended = any || (!std::feof(in) && !std::ferror(in));
+#ifndef _WIN32
+  if (quiet) {
+    tcsetattr(fd, TCSANOW, &old);
+    std::fputc('\n', err);
+  }
+#endif
+  if (line.endsWith('\r')) line.chop(1);
+  password = QString::fromUtf8(line);
+  line.fill('\0');
+  return ended;
 }
 
 int runUnattended(InstallOptions options, std::FILE* out, std::FILE* err, const InstallEnvironment& environment) {

@@ -4,8 +4,13 @@
 // administrators who install from a script.
 //
 //   QuorixInstaller [--unattended] [--target DIR] [--language CODE]
-//                   [--no-desktop-shortcut] [--no-menu-entry] [--no-start]
+//                   [--sql-login NAME] [--no-desktop-shortcut]
+//                   [--no-menu-entry] [--no-start]
 //   QuorixInstaller --help
+//
+// The password of --sql-login comes from the first line of standard input in
+// an unattended run (typed in the window otherwise), never from the command
+// line, and is written nowhere.
 
 #include <QString>
 #include <QStringList>
@@ -26,8 +31,14 @@ struct CommandLine {
 
 // Reads the arguments after the program's name. "--target DIR" and
 // "--target=DIR" both work, likewise for --language, whose code must be one
-// of ru, en, de, fr, es, pt, it.
+// of ru, en, de, fr, es, pt, it, and for --sql-login, whose name (not blank)
+// goes into options.sqlLogin with an empty password.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// Reads the password of a SQL login: the first line of `in` without its line
+// end (CR LF or LF). When `in` is a terminal, `prompt` goes to `err` first
+// and the typing is not echoed. False when `in` holds no line at all.
+bool readPasswordLine(std::FILE* in, std::FILE* err, const QString& prompt, QString& password);
 
 // The text of --help.
 QString usageText();

@@ -76,13 +76,13 @@ QString deployConnectionString(const QString& dataSource, const std::optional<Sq
   return cs.toString();
 }
 
-QString authenticationShown(const std::optional<SqlLogin>& login) {
-  return login ? QStringLiteral("SQL login %1").arg(login->name) : QStringLiteral("Windows authentication");
+QString authenticationShown(const std::optional<SqlLogin>& login, const QString& languageCode) {
+  return login ? messageText(QStringLiteral("AuthSqlLogin"), languageCode).arg(login->name)
+               : messageText(QStringLiteral("AuthWindows"), languageCode);
 }
 
 db::Dialect dataSourceDialect(const QString& dataSource) {
-  return dataSource.trimmed().compare(kEmbeddedDataSource, Qt::CaseInsensitive) == 0 ? db::Dialect::Embedded
-                                                                                     : db::Dialect::TSql;
+  return isEmbeddedDataSource(dataSource) ? db::Dialect::Embedded : db::Dialect::TSql;
 }
 
 DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode,
@@ -96,10 +96,11 @@ DeployResult DeployDatabase(const QString& dataSource, const QString& target, co
   try {
     connection.open(deployConnectionString(dataSource, options.login));
   } catch (const db::Error& e) {
-    if (dataSourceDialect(dataSource) == db::Dialect::Embedded)
-      throw InstallError(QStringLiteral("Cannot connect to the database server '%1': %2").arg(dataSource, e.message()));
-    throw InstallError(QStringLiteral("Cannot connect to the database server '%1' with %2: %3")
-                           .arg(dataSource, authenticationShown(options.login), e.message()));
+    // One arg() call for all the values: none of them is read for markers.
+    if (isEmbeddedDataSource(dataSource))
+      throw InstallError(messageText(QStringLiteral("ConnectEmbeddedFail"), languageCode).arg(dataSource, e.message()));
+    throw InstallError(messageText(QStringLiteral("ConnectFail"), languageCode)
+                           .arg(dataSource, authenticationShown(options.login, languageCode), e.message()));
   }
 
   if (demoExists(connection, dataSource, options.database)) return DeployResult::Skipped;

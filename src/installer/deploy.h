@@ -41,9 +41,10 @@ struct DeployOptions {
 // administrator as the owner of the data folder.
 QString deployConnectionString(const QString& dataSource, const std::optional<SqlLogin>& login = std::nullopt);
 
-// "Windows authentication" or "SQL login NAME": how the connection string of
-// the options signs in, for the messages of a failed sign-in.
-QString authenticationShown(const std::optional<SqlLogin>& login);
+// How the connection string of the login signs in, for the message of a
+// failed sign-in, in the language of `languageCode`: the text of AuthWindows
+// without a login, of AuthSqlLogin with its name otherwise.
+QString authenticationShown(const std::optional<SqlLogin>& login, const QString& languageCode);
 
 // The dialect of the server a data source names, known before connecting:
 // "(embedded)" is the embedded engine, any other name a SQL Server.
@@ -58,8 +59,10 @@ db::Dialect dataSourceDialect(const QString& dataSource);
 //
 // Throws InstallError: with the text of MissingScript in the language of
 // `languageCode` when the script is not found (before any connection); with
-// the engine's words when the connection fails; with the batch's number, its
-// first line and the engine's words when a batch fails.
+// ConnectFail (the server, authenticationShown() and the engine's words; on
+// the embedded engine ConnectEmbeddedFail) when the connection fails; with
+// the batch's number, its first line and the engine's words when a batch
+// fails. No message holds the password.
 DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode,
                             const DeployOptions& options = {});
 

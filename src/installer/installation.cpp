@@ -45,9 +45,11 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
 
   step("CheckSql");
   QString server;
+  bool found = false;
   const std::unique_ptr<SqlProbes> probes = environment.probes ? environment.probes() : systemProbes();
   if (DetectSqlServer(*probes, server)) {
     log(msg("SqlFound") + server);
+    found = true;
   } else {
     step("SqlMissing");
     const QString setup = environment.setupPath.isEmpty() ? sqlSetupPath() : environment.setupPath;
@@ -65,11 +67,21 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
     server = sqlDataSource(QString(kSqlExpressInstance));
   }
 
+  DeployOptions deploy;
+  if (!environment.database.isEmpty()) deploy.database = environment.database;
+  if (options.sqlLogin) {
+    if (found && !isEmbeddedDataSource(server))
+      deploy.login = options.sqlLogin;
+    else
+      step("SqlLoginUnused");
+  }
+
   step("DeployDb");
-  if (DeployDatabase(server, target, language) == DeployResult::Skipped) step("DeploySkipped");
+  if (DeployDatabase(server, target, language, deploy) == DeployResult::Skipped) step("DeploySkipped");
 
   step("CreateIni");
-  WriteSettingsFile(target, server, language);
+  WriteSettingsFile(target, server, language,
+                    ClientSignIn{deploy.database, deploy.login ? deploy.login->name : QString()});
 
   if (options.shortcuts.desktop || options.shortcuts.programsMenu) {
     step("CreateShortcuts");

@@ -7,7 +7,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "installer/deploy.h"
 #include "installer/launch.h"
 #include "installer/shortcuts.h"
 
@@ -21,6 +23,10 @@ struct InstallOptions {
   QString languageCode;  // the language of the log, the messages and the settings file
   ShortcutChoice shortcuts;
   bool runAfterInstall = true;
+  // The SQL login that deploys the database on a server that was found (and
+  // that the settings file names); none: the account running the installer.
+  // The embedded engine and a server the run sets up itself need none.
+  std::optional<SqlLogin> sqlLogin;
 };
 
 // What the run asks of the machine. The defaults are the real ones; tests
@@ -32,6 +38,7 @@ struct InstallEnvironment {
   std::function<bool(const QString& setupPath)> installSqlExpress;   // empty: InstallSqlExpress
   QString setupPath;                                                 // empty: sqlSetupPath()
   RunProgram runClientCheck;                                         // empty: runProgram, for real
+  QString database;  // the demo database's name; empty: kDemoDatabase (tests on a shared server)
 };
 
 // The installation folder as a run uses it: the text with blanks and control
@@ -44,8 +51,11 @@ QString logLine(const QString& text);
 // Runs the steps in order, calling log with the text of each step (in the
 // options' language) before the step: CheckArchive, Unpack, CheckSql, then
 // SqlFound with the server, or SqlMissing, DownloadSql (only when the setup
-// program is not there yet) and InstallSql; DeployDb (and DeploySkipped when
-// the demo database was there already), CreateIni, CreateShortcuts (when a
+// program is not there yet) and InstallSql; SqlLoginUnused when the options
+// name a SQL login but the server is the embedded engine or the one just set
+// up, which the account running the installer administers; DeployDb (and
+// DeploySkipped when the demo database was there already), CreateIni (the
+// settings file naming the SQL login that deployed), CreateShortcuts (when a
 // shortcut is chosen), RunApp (when asked), CheckApp (the client's own check
 // that it starts, CheckApplication) and SuccessLog.
 //

@@ -15,6 +15,7 @@
 
 #include "installer/files.h"
 #include "installer/messages.h"
+#include "installer/sqlserver.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
@@ -32,6 +33,12 @@ T* make(QWidget* form, const char* name, int left, int top, int width, int heigh
 }
 
 QString russian(const char* key) { return messageText(QString::fromLatin1(key), QStringLiteral("ru")); }
+
+// The rows of the progress line and the log as designed, and the sign-in
+// row that moves them down when shown; the log ends where it was designed
+// to.
+constexpr int kProgressTop = 230, kLogTop = 252, kLogBottom = 522;
+constexpr int kSignInTop = 228, kSignInShift = 34;
 
 }  // namespace
 
@@ -71,9 +78,26 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FRunAfterInstall = make<QCheckBox>(this, "FRunAfterInstall", 360, 194, 260);
   FRunAfterInstall->setText(russian("RunAfterInstall"));
   FRunAfterInstall->setChecked(true);
-  FProgressLabel = make<QLabel>(this, "FProgressLabel", 16, 230, 640);
+  // The sign-in to a SQL Server found, hidden until one is. Windows signs in
+  // with its own account; elsewhere a server (SQL Server for Linux) is
+  // usually reached with its administrator's SQL login.
+  FSqlLoginLabel = make<QLabel>(this, "FSqlLoginLabel", 16, kSignInTop + 4, -1);
+  FSqlLoginLabel->setText(russian("SqlLogin"));
+  FSqlLoginEdit = make<QLineEdit>(this, "FSqlLoginEdit", 130, kSignInTop, 180);
+#ifndef Q_OS_WIN
+  FSqlLoginEdit->setText(QStringLiteral("sa"));
+#endif
+  FSqlPasswordLabel = make<QLabel>(this, "FSqlPasswordLabel", 330, kSignInTop + 4, -1);
+  FSqlPasswordLabel->setText(russian("SqlPassword"));
+  FSqlPasswordEdit = make<QLineEdit>(this, "FSqlPasswordEdit", 420, kSignInTop, 230);
+  FSqlPasswordEdit->setEchoMode(QLineEdit::Password);
+  for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
+    w->setToolTip(russian("SqlLoginHint"));
+  FSqlLoginLabel->setBuddy(FSqlLoginEdit);
+  FSqlPasswordLabel->setBuddy(FSqlPasswordEdit);
+  FProgressLabel = make<QLabel>(this, "FProgressLabel", 16, kProgressTop, 640);
   FProgressLabel->setText(russian("Ready"));
-  FLog = make<QPlainTextEdit>(this, "FLog", 16, 252, 634, 270);
+  FLog = make<QPlainTextEdit>(this, "FLog", 16, kLogTop, 634, kLogBottom - kLogTop);
   FLog->setReadOnly(true);
   FLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   FLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -84,6 +108,7 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FCloseButton = make<QPushButton>(this, "FCloseButton", 556, 536, 95);
   FCloseButton->setText(russian("Close"));
   fitCaptions();
+  DetectServer();
 
   // The change handler only after the first selection.
   connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
@@ -107,6 +132,10 @@ void InstallerForm::ApplyLanguage() {
   FDesktopShortcut->setText(Msg(QStringLiteral("DesktopShortcut")));
   FStartMenuShortcut->setText(Msg(QStringLiteral("StartMenuShortcut")));
   FRunAfterInstall->setText(Msg(QStringLiteral("RunAfterInstall")));
+  FSqlLoginLabel->setText(Msg(QStringLiteral("SqlLogin")));
+  FSqlPasswordLabel->setText(Msg(QStringLiteral("SqlPassword")));
+  for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
+    w->setToolTip(Msg(QStringLiteral("SqlLoginHint")));
   if (!FProgressLabel->text().isEmpty()) FProgressLabel->setText(Msg(QStringLiteral("Ready")));
   FInstallButton->setText(Msg(QStringLiteral("Install")));
   FCloseButton->setText(Msg(QStringLiteral("Close")));
@@ -133,11 +162,43 @@ void InstallerForm::fitCaptions() {
   for (QPushButton* b : {FInstallButton, FCloseButton}) b->resize(qMax(95, need(b)), b->height());
   FCloseButton->move(right + 1 - FCloseButton->width(), FCloseButton->y());
   FInstallButton->move(FCloseButton->x() - 5 - FInstallButton->width(), FInstallButton->y());
+  // The sign-in row: each label as wide as its caption, the two fields
+  // sharing the rest of the row.
+  for (QLabel* l : {FSqlLoginLabel, FSqlPasswordLabel}) l->resize(need(l), l->height());
+  const int gap = 6, between = 16;
+  const int field =
+      (right - FSqlLoginLabel->x() - FSqlLoginLabel->width() - FSqlPasswordLabel->width() - 2 * gap - between) / 2;
+  FSqlLoginEdit->setGeometry(FSqlLoginLabel->geometry().right() + 1 + gap, kSignInTop, field, FSqlLoginEdit->height());
+  FSqlPasswordLabel->move(FSqlLoginEdit->geometry().right() + 1 + between, FSqlPasswordLabel->y());
+  FSqlPasswordEdit->setGeometry(FSqlPasswordLabel->geometry().right() + 1 + gap, kSignInTop,
+                                right - FSqlPasswordLabel->geometry().right() - gap, FSqlPasswordEdit->height());
+}
+
+void InstallerForm::placeSignIn(bool shown) {
+  for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
+    w->setVisible(shown);
+  const int shift = shown ? kSignInShift : 0;
+  FProgressLabel->move(FProgressLabel->x(), kProgressTop + shift);
+  FLog->setGeometry(FLog->x(), kLogTop + shift, FLog->width(), kLogBottom - kLogTop - shift);
+}
+
+QString InstallerForm::DetectServer() {
+  QString server;
+  const std::unique_ptr<SqlProbes> probes = environment_.probes ? environment_.probes() : systemProbes();
+  const bool found = DetectSqlServer(*probes, server);
+  placeSignIn(found && !isEmbeddedDataSource(server));
+  return found ? server : QString();
+}
+
+void InstallerForm::setEnvironment(InstallEnvironment environment) {
+  environment_ = std::move(environment);
+  DetectServer();
 }
 
 void InstallerForm::SetBusy(bool busy) {
-  for (QWidget* w : std::initializer_list<QWidget*>{FInstallButton, FBrowseButton, FTargetEdit, FDesktopShortcut,
-                                                    FStartMenuShortcut, FRunAfterInstall, FLanguageCombo})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{FInstallButton, FBrowseButton, FTargetEdit, FDesktopShortcut, FStartMenuShortcut,
+                                       FRunAfterInstall, FLanguageCombo, FSqlLoginEdit, FSqlPasswordEdit})
     w->setEnabled(!busy);
 }
 
@@ -156,8 +217,9 @@ InstallerForm::~InstallerForm() {
 }
 
 void InstallerForm::setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
-                               bool runAfterInstall) {
+                               bool runAfterInstall, const QString& sqlLogin) {
   if (!target.isEmpty()) FTargetEdit->setText(target);
+  if (!sqlLogin.isEmpty()) FSqlLoginEdit->setText(sqlLogin);
   for (int i = 0; i < FLanguageCombo->count(); ++i)
     if (installer::LanguageCode(i) == languageCode) FLanguageCombo->setCurrentIndex(i);
   FDesktopShortcut->setChecked(shortcuts.desktop);
@@ -183,6 +245,10 @@ void InstallerForm::InstallButtonClick() {
   options.languageCode = LanguageCode();
   options.shortcuts = {FDesktopShortcut->isChecked(), FStartMenuShortcut->isChecked()};
   options.runAfterInstall = FRunAfterInstall->isChecked();
+  // The login as shown: without one (or with the row hidden) the account
+  // running the installer signs in.
+  if (const QString login = FSqlLoginEdit->text().trimmed(); FSqlLoginEdit->isVisibleTo(this) && !login.isEmpty())
+    options.sqlLogin = SqlLogin{login, FSqlPasswordEdit->text()};
 
   SetBusy(true);
   try {

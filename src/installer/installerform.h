@@ -1,7 +1,8 @@
 #pragma once
 // The installer's one window (InstallerForm), built in code: the banner, the
 // installation folder with its browse button, three options, the language
-// selector, the progress line, the log and the buttons. Every text the
+// selector, the SQL login and its password (shown when a SQL Server is
+// found), the progress line, the log and the buttons. Every text the
 // installation shows comes from Msg in the selected language.
 
 #include <QWidget>
@@ -53,13 +54,21 @@ class InstallerForm : public QWidget {
   // Whether an installation is running.
   bool installing() const { return worker_.joinable(); }
 
-  // What the next installations ask of the machine (tests).
-  void setEnvironment(InstallEnvironment environment) { environment_ = std::move(environment); }
+  // What the next installations ask of the machine (tests); the server is
+  // looked for again with its probes.
+  void setEnvironment(InstallEnvironment environment);
 
-  // Sets the options from an installer's command line: an empty folder or
-  // language keeps the window's own.
+  // Looks for a server as the installation will (the environment's probes)
+  // and shows the SQL login and its password when a SQL Server is found,
+  // the log then giving them room; hides them otherwise (the embedded
+  // engine, or a server the installation sets up, which the account running
+  // it administers). Answers the server found, empty when none is.
+  QString DetectServer();
+
+  // Sets the options from an installer's command line: an empty folder,
+  // language or SQL login keeps the window's own.
   void setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
-                  bool runAfterInstall);
+                  bool runAfterInstall, const QString& sqlLogin = {});
 
  protected:
   // Close during an installation lets the running steps end; the window
@@ -70,6 +79,9 @@ class InstallerForm : public QWidget {
   // Widens a control whose caption needs more room than its designed width,
   // within the window.
   void fitCaptions();
+  // The progress line and the log below the options, or below the sign-in
+  // row when it is shown.
+  void placeSignIn(bool shown);
   void startWorker(const InstallOptions& options);
   // Back on the window's thread after the run: idle again, the message of
   // the outcome (error empty on success).
@@ -82,6 +94,10 @@ class InstallerForm : public QWidget {
   QCheckBox* FDesktopShortcut = nullptr;
   QCheckBox* FStartMenuShortcut = nullptr;
   QCheckBox* FRunAfterInstall = nullptr;
+  QLabel* FSqlLoginLabel = nullptr;
+  QLineEdit* FSqlLoginEdit = nullptr;
+  QLabel* FSqlPasswordLabel = nullptr;
+  QLineEdit* FSqlPasswordEdit = nullptr;
   QLabel* FBannerImage = nullptr;
   QComboBox* FLanguageCombo = nullptr;
   QPushButton* FInstallButton = nullptr;

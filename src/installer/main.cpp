@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const installer::CommandLine line = installer::parseCommandLine(arguments);
+  installer::CommandLine line = installer::parseCommandLine(arguments);
 
   if (!line.error.isEmpty() || line.help || line.unattended) {
     // No window: no display is needed.
@@ -28,6 +28,16 @@ int main(int argc, char** argv) {
       std::fputs(installer::usageText().toUtf8().constData(), stdout);
       return installer::ExitSuccess;
     }
+    if (line.options.sqlLogin) {
+      const QString prompt = QStringLiteral("Password of the SQL login %1: ").arg(line.options.sqlLogin->name);
+      if (!installer::readPasswordLine(stdin, stderr, prompt, line.options.sqlLogin->password)) {
+        std::fputs(
+            "QuorixInstaller: --sql-login reads the login's password from the first line of standard "
+            "input, which holds none.\n",
+            stderr);
+        return installer::ExitUsage;
+      }
+    }
     return installer::runUnattended(line.options, stdout, stderr);
   }
 
@@ -35,7 +45,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("QuorixInstaller"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));
   installer::InstallerForm form;
-  form.setOptions(line.options.target, line.options.languageCode, line.options.shortcuts, line.options.runAfterInstall);
+  form.setOptions(line.options.target, line.options.languageCode, line.options.shortcuts, line.options.runAfterInstall,
+                  line.options.sqlLogin ? line.options.sqlLogin->name : QString());
   form.show();
   return application.exec();
 }

@@ -212,6 +212,62 @@ const QList<Message>& messageTable() {
         "Quorix Desk startet auf diesem Computer nicht:", "Quorix Desk ne demarre pas sur cet ordinateur :",
         "Quorix Desk no se inicia en este equipo:", "O Quorix Desk nao inicia neste computador:",
         "Quorix Desk non si avvia su questo computer:"}},
+      // The sign-in to a server that was found: the SQL login and its
+      // password in the window (with the hint), the line of a run whose login
+      // is not needed, and the failed connection naming the server and the
+      // kind of authentication tried ("with" AuthWindows or AuthSqlLogin).
+      {"SqlLogin",
+       {"Логин SQL Server:", "SQL Server login:", "SQL Server-Anmeldung:", "Connexion SQL Server :",
+        "Inicio de sesion de SQL Server:", "Login do SQL Server:", "Accesso SQL Server:"}},
+      {"SqlPassword", {"Пароль:", "Password:", "Kennwort:", "Mot de passe :", "Contrasena:", "Senha:", "Password:"}},
+      {"SqlLoginHint",
+       {"Логин SQL Server, под которым установщик входит на найденный сервер. Оставьте пустым для проверки "
+        "подлинности Windows под учетной записью, запустившей установщик.",
+        "The SQL Server login the installer signs in to the server found with. Leave it empty for Windows "
+        "authentication as the account running the installer.",
+        "Die SQL Server-Anmeldung, mit der sich der Installer am gefundenen Server anmeldet. Leer lassen fur die "
+        "Windows-Authentifizierung mit dem Konto, das den Installer ausfuhrt.",
+        "La connexion SQL Server avec laquelle le programme d'installation se connecte au serveur trouve. Laissez "
+        "vide pour l'authentification Windows avec le compte qui execute le programme d'installation.",
+        "El inicio de sesion de SQL Server con el que el instalador se conecta al servidor encontrado. Dejelo vacio "
+        "para la autenticacion de Windows con la cuenta que ejecuta el instalador.",
+        "O login do SQL Server com que o instalador se conecta ao servidor encontrado. Deixe vazio para a "
+        "autenticacao do Windows com a conta que executa o instalador.",
+        "L'accesso SQL Server con cui il programma di installazione si connette al server trovato. Lasciare vuoto "
+        "per l'autenticazione di Windows con l'account che esegue il programma di installazione."}},
+      {"SqlLoginUnused",
+       {"Логин SQL Server не нужен: база создается под учетной записью, запустившей установщик.",
+        "The SQL Server login is not needed: the database is created under the account running the installer.",
+        "Die SQL Server-Anmeldung wird nicht gebraucht: die Datenbank wird mit dem Konto erstellt, das den Installer "
+        "ausfuhrt.",
+        "La connexion SQL Server n'est pas necessaire : la base est creee avec le compte qui execute le programme "
+        "d'installation.",
+        "El inicio de sesion de SQL Server no es necesario: la base se crea con la cuenta que ejecuta el instalador.",
+        "O login do SQL Server nao e necessario: o banco e criado com a conta que executa o instalador.",
+        "L'accesso SQL Server non serve: il database viene creato con l'account che esegue il programma di "
+        "installazione."}},
+      {"ConnectFail",
+       {"Не удалось подключиться к серверу баз данных '%1' с %2: %3",
+        "Cannot connect to the database server '%1' with %2: %3",
+        "Keine Verbindung zum Datenbankserver '%1' mit %2: %3",
+        "Connexion impossible au serveur de bases de donnees '%1' avec %2 : %3",
+        "No se puede conectar al servidor de bases de datos '%1' con %2: %3",
+        "Nao foi possivel conectar ao servidor de banco de dados '%1' com %2: %3",
+        "Impossibile connettersi al server di database '%1' con %2: %3"}},
+      {"ConnectEmbeddedFail",
+       {"Не удалось подключиться к серверу баз данных '%1': %2", "Cannot connect to the database server '%1': %2",
+        "Keine Verbindung zum Datenbankserver '%1': %2",
+        "Connexion impossible au serveur de bases de donnees '%1' : %2",
+        "No se puede conectar al servidor de bases de datos '%1': %2",
+        "Nao foi possivel conectar ao servidor de banco de dados '%1': %2",
+        "Impossibile connettersi al server di database '%1': %2"}},
+      {"AuthWindows",
+       {"проверкой подлинности Windows", "Windows authentication", "Windows-Authentifizierung",
+        "l'authentification Windows", "autenticacion de Windows", "autenticacao do Windows",
+        "autenticazione di Windows"}},
+      {"AuthSqlLogin",
+       {"логином SQL %1", "SQL login %1", "der SQL-Anmeldung %1", "la connexion SQL %1", "el inicio de sesion SQL %1",
+        "o login SQL %1", "l'accesso SQL %1"}},
   };
   return table;
 }

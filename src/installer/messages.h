@@ -1,6 +1,6 @@
 #pragma once
 // The installer's own texts: its language selector and the built-in message
-// table of 36 keys, each in seven languages. The installer reads no language
+// table of 44 keys, each in seven languages. The installer reads no language
 // file; everything it says comes from here.
 
 #include <QString>
@@ -30,8 +30,11 @@ struct Message {
   const char* key;
   const char* text[7];  // UTF-8
 };
-// The 36 keys: the 33 of the window and the installation in the order they
-// are looked up, then DeploySkipped, CheckApp and AppCheckFail.
+// The 44 keys: the 33 of the window and the installation in the order they
+// are looked up, then DeploySkipped, CheckApp and AppCheckFail, then the
+// eight of the sign-in to a server (SqlLogin to AuthSqlLogin). ConnectFail
+// holds %1 (the server), %2 (AuthWindows or AuthSqlLogin, whose %1 is the
+// login) and %3 (the engine's words); ConnectEmbeddedFail %1 and %2 alike.
 const QList<Message>& messageTable();
 
 // The text of `key` (case-sensitive) in the language of `code`; the Russian

@@ -129,9 +129,13 @@ class IniBytes {
   bool bom_ = false;
 };
 
-void checkValues(const QString& dataSource, const QString& languageCode) {
-  if (dataSource.contains(u'\n') || dataSource.contains(u'\r'))
+bool hasLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
+void checkValues(const QString& dataSource, const QString& languageCode, const ClientSignIn& signIn) {
+  if (hasLineBreak(dataSource))
     throw InstallError(QStringLiteral("The server name holds a line break and cannot be written."));
+  if (hasLineBreak(signIn.database) || hasLineBreak(signIn.sqlLogin))
+    throw InstallError(QStringLiteral("The database or login name holds a line break and cannot be written."));
   if (!std::any_of(std::begin(kLanguageCodes), std::end(kLanguageCodes),
                    [&](const char* code) { return languageCode == QLatin1String(code); }))
     throw InstallError(QStringLiteral("'%1' is not a language code of the installer.").arg(languageCode));
@@ -164,10 +168,12 @@ Place besidePlace(const QString& target) {
   return {root, QDir(root).filePath(kFileName)};
 }
 
-void writeSettings(const Place& place, const QString& dataSource, const QString& languageCode) {
+void writeSettings(const Place& place, const QString& dataSource, const QString& languageCode,
+                   const ClientSignIn& signIn) {
   const std::optional<QByteArray> existing = readFileBelow(place.root, place.path);
-  const QByteArray text = existing && !existing->isEmpty() ? mergedSettingsText(*existing, dataSource, languageCode)
-                                                           : settingsFileText(dataSource, languageCode);
+  const QByteArray text = existing && !existing->isEmpty()
+                              ? mergedSettingsText(*existing, dataSource, languageCode, signIn)
+                              : settingsFileText(dataSource, languageCode, signIn);
   FileBelow file(place.root, place.path);
   file.write(text);
   file.commit();
@@ -175,15 +181,16 @@ void writeSettings(const Place& place, const QString& dataSource, const QString&
 
 }  // namespace
 
-QByteArray settingsFileText(const QString& dataSource, const QString& languageCode) {
-  checkValues(dataSource, languageCode);
+QByteArray settingsFileText(const QString& dataSource, const QString& languageCode, const ClientSignIn& signIn) {
+  checkValues(dataSource, languageCode, signIn);
+  const bool windowsAuth = signIn.sqlLogin.isEmpty();
   const QStringList lines = {
       QStringLiteral("[LOGIN]"),
       QStringLiteral("Server=") + dataSource,
-      QStringLiteral("Database=") + kDemoDatabase,
-      QStringLiteral("User="),
+      QStringLiteral("Database=") + signIn.database,
+      QStringLiteral("User=") + platform::quoteIniValue(signIn.sqlLogin),
       QStringLiteral("Password="),
-      QStringLiteral("WindowsAuth=1"),
+      windowsAuth ? QStringLiteral("WindowsAuth=1") : QStringLiteral("WindowsAuth=0"),
       QStringLiteral("[LANGUAGE]"),
       QStringLiteral("code=") + languageCode,
   };
@@ -192,16 +199,34 @@ QByteArray settingsFileText(const QString& dataSource, const QString& languageCo
   return text;
 }
 
-QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode) {
-  checkValues(dataSource, languageCode);
+QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode,
+                              const ClientSignIn& signIn) {
+  checkValues(dataSource, languageCode, signIn);
   const QString login = QStringLiteral("LOGIN");
   IniBytes ini(existing);
-  // A saved user name or authentication choice is the user's own sign-in.
-  const bool ownSignIn = !ini.value(login, QStringLiteral("User")).value_or(QString()).trimmed().isEmpty() ||
-                         !ini.value(login, QStringLiteral("WindowsAuth")).value_or(QString()).trimmed().isEmpty();
+  const auto read = [&](const char* key) {
+    return ini.value(login, QString::fromLatin1(key)).value_or(QString()).trimmed();
+  };
+  const bool hasUser = !read("User").isEmpty();
+  const QString auth = read("WindowsAuth");
   ini.set(login, QStringLiteral("Server"), dataSource);
-  ini.set(login, QStringLiteral("Database"), kDemoDatabase);
-  if (!ownSignIn) ini.set(login, QStringLiteral("WindowsAuth"), QStringLiteral("1"));
+  ini.set(login, QStringLiteral("Database"), signIn.database);
+  if (signIn.sqlLogin.isEmpty()) {
+    // A saved user name or authentication choice is the user's own sign-in.
+    if (!hasUser && auth.isEmpty()) ini.set(login, QStringLiteral("WindowsAuth"), QStringLiteral("1"));
+  } else {
+    // A user name that the client signs in with as a SQL login is the user's
+    // own; Windows authentication, which did not serve the installation,
+    // gives way to the installation's login. The client reads WindowsAuth
+    // as ticked when it is a nonzero number.
+    bool number = false;
+    const bool windowsAuth = auth.toInt(&number) != 0 && number;
+    if (!hasUser || windowsAuth) {
+      ini.set(login, QStringLiteral("User"), signIn.sqlLogin);
+      if (!read("Password").isEmpty()) ini.set(login, QStringLiteral("Password"), QString());
+      ini.set(login, QStringLiteral("WindowsAuth"), QStringLiteral("0"));
+    }
+  }
   ini.set(QStringLiteral("LANGUAGE"), QStringLiteral("code"), languageCode);
   return ini.bytes();
 }
@@ -212,13 +237,14 @@ void checkSettingsFilePaths(const QString& target) {
   refuseLinksBelow(beside.root, beside.path);
 }
 
-QStringList WriteSettingsFile(const QString& target, const QString& dataSource, const QString& languageCode) {
-  checkValues(dataSource, languageCode);
+QStringList WriteSettingsFile(const QString& target, const QString& dataSource, const QString& languageCode,
+                              const ClientSignIn& signIn) {
+  checkValues(dataSource, languageCode, signIn);
   const std::optional<Place> perUser = perUserPlace();
   if (!perUser) throw InstallError(messageText(QStringLiteral("AppDataFail"), languageCode));
   const Place beside = besidePlace(target);
-  writeSettings(*perUser, dataSource, languageCode);
-  writeSettings(beside, dataSource, languageCode);
+  writeSettings(*perUser, dataSource, languageCode, signIn);
+  writeSettings(beside, dataSource, languageCode, signIn);
   return {perUser->path, beside.path};
 }
 

@@ -7,25 +7,43 @@
 #include <QString>
 #include <QStringList>
 
+#include "installer/deploy.h"
+
 namespace installer {
 
+// The database and the sign-in the settings file opens the client with.
+struct ClientSignIn {
+  QString database = kDemoDatabase;
+  // The SQL login the installation signed in with, whose password the user
+  // types at the first sign-in (the file holds none); empty: Windows
+  // authentication, as the account running the client.
+  QString sqlLogin;
+};
+
 // The whole file of a first installation: eight lines, each ending in CR LF,
-// without blanks around '=' and without a byte-order mark; user name and
-// password empty, Windows authentication. Throws InstallError for a data
-// source with a line break and for a language code that is none of
+// without blanks around '=' and without a byte-order mark; the password
+// empty; Windows authentication with an empty user name, or the SQL login's
+// name with WindowsAuth=0. Throws InstallError for a data source, database
+// or login with a line break and for a language code that is none of
 // kLanguageCodes.
-QByteArray settingsFileText(const QString& dataSource, const QString& languageCode);
+QByteArray settingsFileText(const QString& dataSource, const QString& languageCode, const ClientSignIn& signIn = {});
 
 // An existing file with the installation's values: Server and Database in
 // [LOGIN] and the language code in [LANGUAGE], each replacing the key's
 // first occurrence in the section's first occurrence (names compared without
 // letter case, the key's spelling kept) or added after the section's last key
-// or in a section added at the end. WindowsAuth=1 only when [LOGIN] has no
+// or in a section added at the end.
+// Under Windows authentication, WindowsAuth=1 only when [LOGIN] has no
 // sign-in of its own: neither a User nor a WindowsAuth that is not blank.
+// With a SQL login, User=<login> and WindowsAuth=0 (and a Password that is
+// not blank, the scrambled one of another sign-in, emptied) unless [LOGIN]
+// holds a SQL sign-in of its own: a User and a WindowsAuth that the client
+// does not read as ticked.
 // Every other byte stays as it was: other keys and sections in their order,
 // comments, blank lines, each line's own end, a byte-order mark. Added lines
 // end as the file's first line does (CR LF when no line ends).
-QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode);
+QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode,
+                              const ClientSignIn& signIn = {});
 
 // Throws InstallError naming a link (safewrite.h) on the way of either
 // settings file: the per-user one below the per-user settings folder, the
@@ -35,7 +53,7 @@ QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSou
 // per-user settings folder only the file beside the program is checked.
 void checkSettingsFilePaths(const QString& target);
 
-// Writes the settings file first to the per-user place
+// Writes the settings file (opening `signIn`) first to the per-user place
 // (platform::perUserSettingsPath(), its folder created), then to quorix.ini
 // in the target folder: settingsFileText() where there is no file (or an
 // empty one), else mergedSettingsText() of the file that is there. Each file
@@ -47,6 +65,7 @@ void checkSettingsFilePaths(const QString& target);
 // written then); naming a link on the way; with the file system's words when
 // a file cannot be read or written (the second is not tried when the first
 // fails).
-QStringList WriteSettingsFile(const QString& target, const QString& dataSource, const QString& languageCode);
+QStringList WriteSettingsFile(const QString& target, const QString& dataSource, const QString& languageCode,
+                              const ClientSignIn& signIn = {});
 
 }  // namespace installer

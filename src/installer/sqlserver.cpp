@@ -56,6 +56,10 @@ bool nameWritable(const QString& account) {
 
 }  // namespace
 
+bool isEmbeddedDataSource(const QString& dataSource) {
+  return dataSource.trimmed().compare(kEmbeddedDataSource, Qt::CaseInsensitive) == 0;
+}
+
 QString sqlDataSource(const QString& instanceName) {
   if (instanceName.compare(kDefaultInstance, Qt::CaseInsensitive) == 0) return QStringLiteral(".");
   return QStringLiteral(".\\") + instanceName;

@@ -27,6 +27,10 @@ inline constexpr QLatin1String kEmbeddedDataSource{"(embedded)"};
 inline constexpr char kSqlSetupUrl[] = "https://go.microsoft.com/fwlink/?linkid=2216019";
 inline constexpr char kSqlSetupFileName[] = "SQLEXPR_x64_ENU.exe";
 
+// Whether the data source names the embedded engine (kEmbeddedDataSource,
+// ignoring letter case and outer blanks) rather than a SQL Server.
+bool isEmbeddedDataSource(const QString& dataSource);
+
 // The data source of a local instance: "." for the default instance (its name
 // compared ignoring case), ".\<name>" for a named one.
 QString sqlDataSource(const QString& instanceName);

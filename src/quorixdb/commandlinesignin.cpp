@@ -85,4 +85,15 @@ QString signInConnectionString(const QCommandLineParser& p, const SignInOptions&
   return cs.toString();
 }
 
+QString signInShown(const QCommandLineParser& p, const SignInOptions& o) {
+  const QString database = p.isSet(o.database) ? p.value(o.database) : o.defaultDatabase;
+  const bool sqlLogin = p.isSet(o.user);
+  const QString login = sqlLogin ? QStringLiteral("SQL login %1").arg(p.value(o.user)) : QString();
+  if (p.isSet(o.server))
+    return QStringLiteral("the SQL Server '%1' (database %2) with %3")
+        .arg(p.value(o.server), database, sqlLogin ? login : QStringLiteral("Windows authentication"));
+  return QStringLiteral("the embedded engine (database %1) as %2")
+      .arg(database, sqlLogin ? login : QStringLiteral("the operating-system account"));
+}
+
 }  // namespace cli

@@ -40,4 +40,10 @@ bool readSecretLine(const char* prompt, QString& out);
 QString signInConnectionString(const QCommandLineParser& parser, const SignInOptions& options,
                                const QString& applicationName, const char* passwordVariable = nullptr);
 
+// Where and how the parsed options sign in, for the message of a failed
+// sign-in: "the SQL Server '<name>' with SQL login <user>" (or "with Windows
+// authentication"), "the embedded engine as SQL login <user>" (or "as the
+// operating-system account"), the database after it. No password.
+QString signInShown(const QCommandLineParser& parser, const SignInOptions& options);
+
 }  // namespace cli

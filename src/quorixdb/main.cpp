@@ -92,9 +92,13 @@ int main(int argc, char** argv) {
     return fail(QString::fromUtf8(e.what()));
   }
 
+  db::Connection c;
   try {
-    db::Connection c;
     c.open(connectionString);
+  } catch (const db::Error& e) {
+    return fail(QStringLiteral("cannot connect to %1: %2").arg(cli::signInShown(p, signIn), e.message()));
+  }
+  try {
     if (p.isSet(script)) {
       QFile f(p.value(script));
       if (!f.open(QIODevice::ReadOnly))

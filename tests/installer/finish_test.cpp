@@ -118,6 +118,45 @@ TEST_F(SettingsFileTest, ASecondInstallationKeepsWhatTheUserSet) {
 #endif
 }
 
+// An installation that signed in with a SQL login opens the client with that
+// login's name (its password typed at the first sign-in, never in the file),
+// on the database it deployed.
+TEST_F(SettingsFileTest, ASqlLoginInstallationNamesTheLoginAndNoPassword) {
+  const installer::ClientSignIn signIn{"QuorixOther", "sa"};
+  testsupport::writeFile(target_.file("quorix.ini"), "");
+  installer::WriteSettingsFile(target_.path(), ".", "en", signIn);
+  const QByteArray first =
+      "[LOGIN]\r\nServer=.\r\nDatabase=QuorixOther\r\nUser=sa\r\nPassword=\r\nWindowsAuth=0\r\n"
+      "[LANGUAGE]\r\ncode=en\r\n";
+  EXPECT_EQ(testsupport::readFile(perUser()), first);
+  EXPECT_EQ(testsupport::readFile(target_.file("quorix.ini")), first);
+
+  struct Case {
+    const char* label;
+    QByteArray before, after;
+  };
+  const Case cases[] = {
+      {"an earlier installation under Windows authentication",
+       "[LOGIN]\nServer=.\\SQLEXPRESS\nDatabase=QuorixDemo\nUser=\nPassword=\nWindowsAuth=1\n",
+       "[LOGIN]\nServer=.\nDatabase=QuorixOther\nUser=sa\nPassword=\nWindowsAuth=0\n[LANGUAGE]\ncode=en\n"},
+      {"a SQL sign-in of the user's own stays", "[LOGIN]\nServer=old\nUser=bob\nWindowsAuth=0\n[LANGUAGE]\ncode=de\n",
+       "[LOGIN]\nServer=.\nUser=bob\nWindowsAuth=0\nDatabase=QuorixOther\n[LANGUAGE]\ncode=en\n"},
+      {"Windows authentication with another user and an old scrambled password",
+       "[LOGIN]\nUser=bob\nPassword=Kx0dHBc=\nWindowsAuth=1\n",
+       "[LOGIN]\nUser=sa\nPassword=\nWindowsAuth=0\nServer=.\nDatabase=QuorixOther\n[LANGUAGE]\ncode=en\n"},
+      {"no sign-in at all", "[MAIL]\nServer=smtp\n",
+       "[MAIL]\nServer=smtp\n[LOGIN]\nServer=.\nDatabase=QuorixOther\nUser=sa\nWindowsAuth=0\n[LANGUAGE]\ncode=en\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(installer::mergedSettingsText(c.before, ".", "en", signIn), c.after);
+  }
+  EXPECT_THAT(failure([&] {
+                installer::WriteSettingsFile(target_.path(), ".", "en", {"QuorixDemo", "sa\r\nWindowsAuth=1"});
+              }).toStdString(),
+              HasSubstr("line break"));
+}
+
 TEST_F(SettingsFileTest, NothingWrittenWithoutASettingsFolderOrWithBadValues) {
   {
     ScopedEnv env;
@@ -373,11 +412,13 @@ TEST_F(RunApplicationTest, TheClientsCheckPassesOnlyWithItsVersion) {
       {ran(0, "Quorix Desk 2.2.0.0\n"), ""},
       {ran(0, "Quorix Desk 2.2.0.0\r\n", "a warning of the platform plugin\n"), ""},
       {ran(127, "", "quorix: error while loading shared libraries: libQt6Keychain.so.1: cannot open\n"),
-       "it ended with exit status 127" + command + "\nquorix: error while loading shared libraries: libQt6Keychain.so.1: "
-                 "cannot open"},
+       "it ended with exit status 127" + command +
+           "\nquorix: error while loading shared libraries: libQt6Keychain.so.1: "
+           "cannot open"},
       {ran(1, "This application failed to start because no Qt platform plugin could be initialized.\n"),
-       "it ended with exit status 1" + command + "\nThis application failed to start because no Qt platform plugin could "
-                 "be initialized."},
+       "it ended with exit status 1" + command +
+           "\nThis application failed to start because no Qt platform plugin could "
+           "be initialized."},
       {ran(0, ""), "it ended without printing the program's version" + command},
       {ran(0, "Quorix\n"), "it ended without printing the program's version" + command + "\nQuorix"},
       {notStarted, "it could not be started: Permission denied" + command},

@@ -76,6 +76,11 @@ struct NoServer : installer::SqlProbes {
   bool embeddedEngineFallback() override { return false; }
 };
 
+// Probes of a machine with a SQL Server for Linux: the data source ".".
+struct LinuxServer : NoServer {
+  bool linuxServerInstalled() override { return true; }
+};
+
 // A user of its own for each test: the settings folder, the engine's data
 // folder, the desktop and the menu, an installation folder with a blank in
 // its name, the archive beside a stand-in installer, and the client's start
@@ -231,6 +236,40 @@ TEST_F(InstallationTest, FailuresEndTheRunAndKeepWhatWasDone) {
   EXPECT_FALSE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixDemo.sqlite")));
 }
 
+// The embedded engine and a server the run sets up are the installing
+// account's: a SQL login given is not used, and the settings file keeps
+// Windows authentication.
+TEST_F(InstallationTest, ASqlLoginIsNotUsedOnAServerTheInstallerAdministers) {
+  const QString setup = installer::sqlSetupPath();
+  testsupport::writeFile(setup, "setup");
+  // The program without the SQL Server script: the deployment on the new
+  // server stops before it connects.
+  zipfixture::writeZip(archive(), {{"embedded/CreateQuorixDemo.sql", sourceFile("sql/embedded/CreateQuorixDemo.sql")},
+                                   {QFileInfo(installer::exePath("/x")).fileName().toStdString(), kClient, ZIP_CM_STORE,
+                                    zipfixture::kRegular | 0755}});
+  struct Case {
+    const char* what;
+    bool setUp;
+    const char* error;  // key; none when empty
+  };
+  for (const Case& c : {Case{"the embedded engine", false, ""}, Case{"a server set up", true, "MissingScript"}}) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(settings());
+    if (c.setUp) environment_.probes = [] { return std::make_unique<NoServer>(); };
+    environment_.installSqlExpress = [](const QString&) { return true; };
+    InstallOptions o = options(false, false);
+    o.sqlLogin = installer::SqlLogin{"sa", "Not-used-7"};
+    const Run run = install(o);
+    EXPECT_EQ(run.error, *c.error ? en(c.error) : QString());
+    const qsizetype unused = run.log.indexOf(en("SqlLoginUnused"));
+    ASSERT_GE(unused, 0) << run.log.join('\n').toStdString();
+    EXPECT_EQ(run.log.value(unused + 1), en("DeployDb"));
+    if (c.setUp) continue;
+    const QByteArray written = testsupport::readFile(settings());
+    EXPECT_THAT(written.toStdString(), HasSubstr("User=\r\nPassword=\r\nWindowsAuth=1\r\n"));
+  }
+}
+
 TEST_F(InstallationTest, WithoutAServerTheSetupIsDownloadedOnlyWhenMissing) {
   struct Case {
     bool setupThere, downloads, installs;
@@ -352,6 +391,33 @@ TEST_F(InstallerWindowTest, FailuresAndAnEmptyFolder) {
   EXPECT_TRUE(control<QPushButton>("FInstallButton")->isEnabled());
 }
 
+// A server found: the login and password typed are the ones the deployment
+// signs in with, and its failure names the server and the login, never the
+// password. (Nothing on this computer takes the password, whether a server
+// listens here or not.)
+TEST_F(InstallerWindowTest, ATypedSqlLoginSignsInToTheServerFound) {
+  InstallEnvironment found = environment_;
+  found.probes = [] { return std::make_unique<LinuxServer>(); };
+  form_->setEnvironment(found);
+  auto* login = control<QLineEdit>("FSqlLoginEdit");
+  ASSERT_TRUE(login->isVisible());
+  login->setText(QStringLiteral("  quorix_installer "));
+  const QString password = QStringLiteral("Typed-pw-4711");
+  control<QLineEdit>("FSqlPasswordEdit")->setText(password);
+  click();
+  EXPECT_FALSE(login->isEnabled());
+  waitForTheEnd();
+
+  const QStringList shown = platform::MessageBox::shown();
+  ASSERT_EQ(shown.size(), 1);
+  const QString failed = en("ConnectFail").section(QStringLiteral("%3"), 0, 0);
+  EXPECT_THAT(shown[0].toStdString(), HasSubstr(QString(failed).arg(".", "SQL login quorix_installer").toStdString()));
+  EXPECT_FALSE(shown[0].contains(password));
+  EXPECT_FALSE(logLines().join('\n').contains(password));
+  EXPECT_TRUE(login->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(settings()));
+}
+
 TEST_F(InstallerWindowTest, CloseDuringARunWaitsForItsEnd) {
   // The download holds the run until the test lets it go; the window answers
   // meanwhile.
@@ -444,10 +510,16 @@ TEST(InstallerCommandLine, OptionsAndTheirErrors) {
     bool unattended, desktop, menu, start;
     const char* target;
     const char* language;
-    const char* error;  // part of the error; "" for none
+    const char* error;               // part of the error; "" for none
+    const char* sqlLogin = nullptr;  // none when null
   };
   const Case cases[] = {
       {{}, false, true, true, true, "", "", ""},
+      {{"--unattended", "--sql-login", "sa"}, true, true, true, true, "", "", "", "sa"},
+      {{"--sql-login=installer admin"}, false, true, true, true, "", "", "", "installer admin"},
+      {{"--sql-login"}, false, true, true, true, "", "", "--sql-login needs a value"},
+      {{"--sql-login", "--unattended"}, false, true, true, true, "", "", "--sql-login needs a value"},
+      {{"--sql-login= "}, false, true, true, true, "", "", "--sql-login needs the name of a login"},
       {{"--unattended", "--target", "/opt/q d", "--language=de", "--no-desktop-shortcut", "--no-menu-entry",
         "--no-start"},
        true,
@@ -476,11 +548,42 @@ TEST(InstallerCommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(line.options.runAfterInstall, c.start) << name;
     EXPECT_EQ(line.options.target, QString::fromUtf8(c.target)) << name;
     EXPECT_EQ(line.options.languageCode, QString::fromUtf8(c.language)) << name;
+    EXPECT_EQ(line.options.sqlLogin.has_value(), c.sqlLogin != nullptr) << name;
+    if (c.sqlLogin) {
+      EXPECT_EQ(line.options.sqlLogin->name, QString::fromUtf8(c.sqlLogin)) << name;
+      EXPECT_TRUE(line.options.sqlLogin->password.isEmpty()) << name;
+    }
   }
   EXPECT_TRUE(installer::parseCommandLine({"-h"}).help);
-  for (const char* option : {"--unattended", "--target DIR", "--language CODE", "--no-desktop-shortcut",
-                             "--no-menu-entry", "--no-start", "--help"})
+  for (const char* option : {"--unattended", "--target DIR", "--language CODE", "--sql-login NAME",
+                             "--no-desktop-shortcut", "--no-menu-entry", "--no-start", "--help"})
     EXPECT_THAT(installer::usageText().toStdString(), HasSubstr(option));
+}
+
+TEST(InstallerCommandLine, ThePasswordIsTheFirstLineOfTheInput) {
+  struct Case {
+    QByteArray input;
+    bool read;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"pa;ss w\"ord\nsecond line\n", true, "pa;ss w\"ord"},
+      {"crlf\r\n", true, "crlf"},
+      {"no line end", true, "no line end"},
+      {"\n", true, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.toStdString());
+    std::FILE* in = std::tmpfile();
+    ASSERT_NE(in, nullptr);
+    std::fwrite(c.input.constData(), 1, static_cast<size_t>(c.input.size()), in);
+    std::rewind(in);
+    QString password = QStringLiteral("left over");
+    EXPECT_EQ(installer::readPasswordLine(in, stderr, QStringLiteral("Password: "), password), c.read);
+    EXPECT_EQ(password, QString::fromUtf8(c.password));
+    std::fclose(in);
+  }
 }
 
 // The installer program itself, copied beside a fixture archive, without a
@@ -521,6 +624,32 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
   std::tie(code, out, err) = run({"--help"});
   EXPECT_EQ(code, 0);
   EXPECT_THAT(out.toStdString(), HasSubstr("--no-menu-entry"));
+}
+
+// --sql-login takes its password from standard input and writes it nowhere;
+// without one on the input nothing is installed.
+TEST_F(InstallationTest, UnattendedSqlLoginReadsItsPasswordFromTheInput) {
+  const QString program = installerDir_.file("QuorixInstaller");
+  ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  const QStringList arguments = {"--unattended", "--target",   target(),      "--language",
+                                 "en",           "--no-start", "--sql-login", "sa"};
+
+  const testsupport::Outcome none = testsupport::runProgram(program, arguments, {}, environment);
+  EXPECT_EQ(none.exitCode, installer::ExitUsage) << testsupport::show(none);
+  EXPECT_THAT(none.err.toStdString(), HasSubstr("standard input"));
+  EXPECT_FALSE(QFileInfo::exists(target()));
+
+  // This computer's server is the embedded engine, which needs no login.
+  const QByteArray password = "Piped-pw-0815";
+  const testsupport::Outcome r = testsupport::runProgram(program, arguments, password + "\n", environment);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::show(r);
+  EXPECT_THAT(r.out.toStdString(), HasSubstr(en("SqlLoginUnused").toStdString()));
+  EXPECT_FALSE(r.out.contains(password) || r.err.contains(password));
+  EXPECT_FALSE(testsupport::readFile(settings()).contains(password));
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "installer/installerform.h"
 #include "installer/messages.h"
+#include "installer/sqlserver.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport.h"
@@ -65,7 +67,15 @@ const QStringList kKeys = {"Title",
                            "MissingExeShortcut",
                            "DeploySkipped",
                            "CheckApp",
-                           "AppCheckFail"};
+                           "AppCheckFail",
+                           "SqlLogin",
+                           "SqlPassword",
+                           "SqlLoginHint",
+                           "SqlLoginUnused",
+                           "ConnectFail",
+                           "ConnectEmbeddedFail",
+                           "AuthWindows",
+                           "AuthSqlLogin"};
 
 TEST(InstallerMessages, TheTableInOrderWithEveryText) {
   const QList<installer::Message>& table = installer::messageTable();
@@ -89,6 +99,14 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
       {"close", "en", "close"},  // keys compare with their letter case
   };
   for (const Case& k : cases) EXPECT_EQ(installer::messageText(q(k.key), q(k.code)), q(k.text)) << k.key;
+  // Every language fills the markers of the texts that take values.
+  for (const char* code : installer::kLanguageCodes) {
+    SCOPED_TRACE(code);
+    auto text = [&](const char* key) { return installer::messageText(q(key), q(code)); };
+    EXPECT_EQ(text("ConnectFail").count(QRegularExpression(QStringLiteral("%[123]"))), 3);
+    EXPECT_EQ(text("ConnectEmbeddedFail").count(QRegularExpression(QStringLiteral("%[12]"))), 2);
+    EXPECT_TRUE(text("AuthSqlLogin").contains(q("%1")));
+  }
 }
 
 TEST(InstallerMessages, LanguageCodesAndDetection) {
@@ -221,6 +239,84 @@ TEST_F(InstallerFormTest, BusyLeavesOnlyCloseAndTheLog) {
   EXPECT_TRUE(control<QWidget>(f, "FLog")->isEnabled());
   f.SetBusy(false);
   for (QWidget* w : f.findChildren<QWidget*>()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+// Probes that find what the case says.
+struct Probes : installer::SqlProbes {
+  QStringList names;
+  bool linuxUnit = false, embedded = false;
+  std::optional<QStringList> registryInstanceNames() override { return names; }
+  bool serviceExists(const QString&) override { return false; }
+  bool linuxServerInstalled() override { return linuxUnit; }
+  bool embeddedEngineFallback() override { return embedded; }
+};
+
+TEST_F(InstallerFormTest, TheSqlLoginIsAskedForOnlyWhenASqlServerIsFound) {
+  struct Case {
+    const char* what;
+    QStringList names;
+    bool linuxUnit, embedded, shown;
+  };
+  const Case cases[] = {
+      {"a server for Linux", {}, true, true, true},
+      {"a Windows instance", {q("SQLEXPRESS")}, false, false, true},
+      {"the embedded engine", {}, false, true, false},
+      {"none: the installation sets one up", {}, false, false, false},
+  };
+  const char* const row[] = {"FSqlLoginLabel", "FSqlLoginEdit", "FSqlPasswordLabel", "FSqlPasswordEdit"};
+  InstallerForm f;
+  f.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    installer::InstallEnvironment environment;
+    environment.probes = [&c] {
+      auto p = std::make_unique<Probes>();
+      p->names = c.names;
+      p->linuxUnit = c.linuxUnit;
+      p->embedded = c.embedded;
+      return p;
+    };
+    f.setEnvironment(environment);
+    for (const char* name : row) EXPECT_EQ(control<QWidget>(f, name)->isVisible(), c.shown) << name;
+    // The log gives the row its room and still ends where it was designed to.
+    auto* progress = control<QLabel>(f, "FProgressLabel");
+    auto* log = control<QWidget>(f, "FLog");
+    EXPECT_EQ(progress->y(), c.shown ? 264 : 230);
+    EXPECT_EQ(log->y(), c.shown ? 286 : 252);
+    EXPECT_EQ(log->geometry().bottom(), 521);
+    if (!c.shown) continue;
+
+    // In every language: captions whole, the row inside the window, nothing
+    // over its neighbours.
+    auto* combo = control<QComboBox>(f, "FLanguageCombo");
+    for (int index = 0; index < combo->count(); ++index) {
+      combo->setCurrentIndex(index);
+      SCOPED_TRACE(installer::LanguageCode(index).toStdString());
+      auto* login = control<QLabel>(f, "FSqlLoginLabel");
+      EXPECT_EQ(login->text(), f.Msg(q("SqlLogin")));
+      EXPECT_EQ(control<QWidget>(f, "FSqlPasswordEdit")->toolTip(), f.Msg(q("SqlLoginHint")));
+      QRect previous;
+      for (const char* name : row) {
+        QWidget* w = control<QWidget>(f, name);
+        EXPECT_GE(w->width(), qobject_cast<QLabel*>(w) ? w->sizeHint().width() : 100) << name;
+        EXPECT_LE(w->geometry().right(), 650) << name;
+        EXPECT_FALSE(w->geometry().intersects(previous)) << name;
+        EXPECT_FALSE(w->geometry().intersects(control<QWidget>(f, "FRunAfterInstall")->geometry())) << name;
+        EXPECT_FALSE(w->geometry().intersects(control<QWidget>(f, "FLanguageCombo")->geometry())) << name;
+        EXPECT_LT(w->geometry().bottom(), progress->y()) << name;
+        previous = w->geometry();
+      }
+    }
+    EXPECT_EQ(control<QLineEdit>(f, "FSqlPasswordEdit")->echoMode(), QLineEdit::Password);
+    // A run holds the fields as it holds the other options.
+    f.SetBusy(true);
+    EXPECT_FALSE(control<QWidget>(f, "FSqlLoginEdit")->isEnabled());
+    EXPECT_FALSE(control<QWidget>(f, "FSqlPasswordEdit")->isEnabled());
+    f.SetBusy(false);
+  }
+  // The command line's login stands in the field.
+  f.setOptions({}, {}, {true, true}, true, q("installer_admin"));
+  EXPECT_EQ(control<QLineEdit>(f, "FSqlLoginEdit")->text(), q("installer_admin"));
 }
 
 TEST_F(InstallerFormTest, BrowseAndClose) {

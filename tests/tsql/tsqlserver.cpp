@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include "db/connectionstring.h"
 #include "db/error.h"
@@ -55,13 +56,23 @@ void TsqlTest::SetUp() {
   installer::DeployOptions options;
   options.login = installer::SqlLogin{server()->login, server()->password};
   options.database = database_;
-  try {
-    ASSERT_EQ(installer::DeployDatabase(server()->name, target.path(), QStringLiteral("en"), options),
-              installer::DeployResult::Created);
-  } catch (const std::exception& e) {
-    database_.clear();
-    FAIL() << "the demo script did not deploy: " << e.what();
+  // Babelfish refuses a CREATE DATABASE that meets another one of a test
+  // program beside this one ("tuple concurrently updated"), and two first
+  // deployments may both make the demo logins; the deployment removes what
+  // it began, so it is tried again a few times.
+  QString failure;
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    try {
+      ASSERT_EQ(installer::DeployDatabase(server()->name, target.path(), QStringLiteral("en"), options),
+                installer::DeployResult::Created);
+      return;
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+      QThread::msleep(200 * attempt + QRandomGenerator::global()->bounded(300));
+    }
   }
+  database_.clear();
+  FAIL() << "the demo script did not deploy: " << failure.toStdString();
 }
 
 void TsqlTest::TearDown() {
@@ -73,7 +84,15 @@ void TsqlTest::TearDown() {
       c.execute(
           QStringLiteral("IF DB_ID(N'%1') IS NOT NULL ALTER DATABASE [%1] SET SINGLE_USER WITH ROLLBACK IMMEDIATE")
               .arg(database_));
-    c.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(database_));
+    for (int attempt = 1;; ++attempt) {
+      try {
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(database_));
+        break;
+      } catch (const db::Error&) {
+        if (attempt == 5) throw;
+        QThread::msleep(200 * attempt);
+      }
+    }
     for (const QString& login : loginsMade_)
       c.execute(QStringLiteral("IF SUSER_ID(N'%1') IS NOT NULL DROP LOGIN [%2]")
                     .arg(QString(login).replace(u'\'', QStringLiteral("''")),

@@ -9,6 +9,8 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "installer/windows/comscope.h"
+
 namespace installer::windows {
 namespace {
 
@@ -28,24 +30,6 @@ class ComPtr {
 
  private:
   T* p_ = nullptr;
-};
-
-// COM for the length of a call, on a thread that may have it already: the
-// installer's window thread has it single-threaded, a thread without a
-// window may have none yet. A thread that has it in the other mode keeps it.
-class ComScope {
- public:
-  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-  HRESULT result() const { return result_; }
-
- private:
-  HRESULT result_;
 };
 
 // The system's text of an error code, with the code.

@@ -11,6 +11,8 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include "installer/windows/comscope.h"
+
 namespace installer::windows {
 namespace {
 
@@ -61,6 +63,20 @@ bool signedByPublisher(HANDLE state) {
 
 std::wstring withCode(const wchar_t* text, unsigned long code) {
   return std::wstring(text) + L" (code " + std::to_wstring(code) + L")";
+}
+
+// Waits for the process to end while handing on the messages sent to this
+// thread's single-threaded apartment, which the shell may use meanwhile.
+void waitPumping(HANDLE process) {
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT);
+    if (woke != WAIT_OBJECT_0 + 1) return;  // ended, or the wait failed
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
 }
 
 }  // namespace
@@ -133,6 +149,14 @@ std::optional<std::wstring> downloadSignedFile(const std::wstring& url, const st
     error = withCode(L"No temporary file could be created", GetLastError());
     return std::nullopt;
   }
+  // The download is a COM component, and this runs on the installation's
+  // own thread.
+  const ComScope com;
+  if (!com.usable()) {
+    DeleteFileW(partial);
+    error = withCode(L"COM cannot be initialised", static_cast<unsigned long>(com.result()));
+    return std::nullopt;
+  }
   const HRESULT hr = URLDownloadToFileW(nullptr, url.c_str(), partial, 0, nullptr);
   if (FAILED(hr)) {
     DeleteFileW(partial);
@@ -155,8 +179,11 @@ std::optional<std::wstring> downloadSignedFile(const std::wstring& url, const st
 }
 
 std::optional<unsigned long> runElevatedAndWait(const std::wstring& file, const std::wstring& parameters) {
-  // Blocks until the program ends: the caller runs this off its window's
-  // thread, which has COM initialised as ShellExecuteExW expects.
+  // Blocks until the program ends, so it runs off the window's thread, on a
+  // thread without COM: the shell's handlers of the verb may be COM objects,
+  // so it is initialised here as ShellExecuteExW expects.
+  const ComScope com;
+  if (!com.usable()) return std::nullopt;
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
@@ -165,7 +192,7 @@ std::optional<unsigned long> runElevatedAndWait(const std::wstring& file, const 
   info.lpParameters = parameters.c_str();
   info.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExW(&info) || !info.hProcess) return std::nullopt;
-  WaitForSingleObject(info.hProcess, INFINITE);
+  waitPumping(info.hProcess);
   DWORD code = 0;
   const BOOL known = GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);

@@ -26,13 +26,14 @@ bool signatureTrusted(const std::wstring& path);
 // fileName once complete (replacing an earlier file of that name) and checks
 // its signature. Returns the file's path; nullopt, with error telling why,
 // when the download fails or the signature is not trusted (the file is then
-// deleted).
+// deleted). COM is initialised on the calling thread for the call's length.
 std::optional<std::wstring> downloadSignedFile(const std::wstring& url, const std::wstring& fileName,
                                                std::wstring& error);
 
 // Starts file elevated (the consent prompt) with parameters and waits for it
-// to end. Returns its exit code; nullopt when it did not start (the user
-// declined, or the file could not be run).
+// to end, COM initialised on the calling thread meanwhile. Returns its exit
+// code; nullopt when it did not start (the user declined, or the file could
+// not be run).
 std::optional<unsigned long> runElevatedAndWait(const std::wstring& file, const std::wstring& parameters);
 
 // Runs the SQLEXPRESS setup (parameters: the silent command line, which holds
