@@ -10,11 +10,14 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "listregister.h"
 #include "rawworkbook.h"
+#include "serverlist.h"
 
 #include "db/connection.h"
 #include "db/connectionstring.h"
@@ -70,21 +73,30 @@ db::Params openingParams() {
   return registry::listParams(filter);
 }
 
+// What is measured: the client's connection, the dialect of its
+// statements, and the bare reading it is compared with.
+struct ListSide {
+  QString connectionString;
+  db::Dialect dialect = db::Dialect::Embedded;
+  QString scratchDir;  // where the export's workbook is written
+  std::function<BareRead(const QString& text, const db::Params& params)> bare;
+};
+
 // The list statement with a column's ordering appended, as a click on its
 // title in the main window makes it.
-QString sortedText(const QString& field) {
-  QString text = registry::qLicList().embedded;
+QString sortedText(db::Dialect dialect, const QString& field) {
+  QString text = registry::qLicList().text(dialect);
   if (!text.endsWith(QStringLiteral("\r\n"))) text += QStringLiteral("\r\n");
   return text + QStringLiteral(" order by ") + registry::sortExpression(field);
 }
 
 // What a search by name for kRareNameWord makes of the list: the template
 // with the condition, and the parameters with its value.
-QString searchText(db::Params& params) {
+QString searchText(db::Dialect dialect, db::Params& params) {
   const registry::SearchCondition condition =
       registry::searchCondition(0, QString::fromUtf16(kRareNameWord), QDate(), QStringLiteral("Наименование"));
   params.insert(QLatin1String(registry::kSearchParam), condition.value);
-  return registry::qLicList0().embedded + condition.clause;
+  return registry::qLicList0().text(dialect) + condition.clause;
 }
 
 // Where the values read end up, so that reading them is not optimised away.
@@ -92,14 +104,7 @@ volatile qint64 discarded = 0;
 
 // The bare library's reading of a statement: every row stepped, every column
 // read in its storage type and dropped.
-struct LibraryRead {
-  double firstScreen = 0;
-  double whole = 0;
-  qint64 rows = 0;
-  qint64 rawBytes = 0;  // text bytes, and 8 for a number
-};
-
-LibraryRead readBare(const QString& file, const QString& text, const db::Params& params) {
+BareRead readBare(const QString& file, const QString& text, const db::Params& params) {
   static const db::embedded::Session session{QStringLiteral("bench"), QStringLiteral("list_bench"),
                                              QStringLiteral("localhost")};
   sqlite3* h = nullptr;
@@ -109,7 +114,7 @@ LibraryRead readBare(const QString& file, const QString& text, const db::Params&
   }
   db::embedded::registerFunctions(h, &session);
   const QByteArray sql = db::sql::adaptForEmbedded(text).toUtf8();
-  LibraryRead read;
+  BareRead read;
   QElapsedTimer clock;
   clock.start();
   sqlite3_stmt* st = nullptr;
@@ -216,6 +221,9 @@ double reopen(db::Dataset& list, const QString& text, const db::Params& params) 
 
 // Pages down the grid from top to bottom, each page repainted at once.
 void scrollThrough(QTableView& view, const PaintCounter& paints) {
+  // The view sizes its scroll bar for the rows that came last once its
+  // delayed layout has run.
+  QCoreApplication::processEvents();
   const int paintsBefore = paints.count;
   QScrollBar* bar = view.verticalScrollBar();
   const qint64 top = bar->minimum(), bottom = bar->maximum(), page = qMax(1, bar->pageStep());
@@ -259,14 +267,13 @@ QString clientConnectionString(const QString& dir) {
   return cs.toString();
 }
 
-void measure(const QString& dir) {
-  const QString file = registerFile(dir);
+void measure(const ListSide& side) {
   const db::Params params = openingParams();
-  const QString listText = registry::qLicList().embedded;
+  const QString listText = registry::qLicList().text(side.dialect);
   const QString byName = QStringLiteral("Наименование");
 
   put("rss.start", peakMemory());
-  const LibraryRead bare = readBare(file, listText, params);
+  const BareRead bare = side.bare(listText, params);
   put("rows", bare.rows);
   put("firstrows", qint64(kFirstScreenRows));
   put("rounds", qint64(kRounds));
@@ -297,7 +304,7 @@ void measure(const QString& dir) {
 
   QElapsedTimer clock;
   clock.start();
-  connection.open(clientConnectionString(dir));
+  connection.open(side.connectionString);
   put("cli.open", seconds(clock));
   clock.restart();
   list.setSql(listText);
@@ -311,7 +318,7 @@ void measure(const QString& dir) {
   put("rss.list", peakMemory());
 
   {
-    const QString xlsx = QDir(dir).filePath(QStringLiteral("list_bench.xlsx"));
+    const QString xlsx = QDir(side.scratchDir).filePath(QStringLiteral("list_bench.xlsx"));
     clock.restart();
     const reports::Table table = registry::exportTable(list, int(registry::gridColumns().size()));
     put("export.table", seconds(clock));
@@ -337,7 +344,7 @@ void measure(const QString& dir) {
   const auto compare = [&](const char* name, const QString& text, const db::Params& p, double library, double client) {
     qint64 rows = bare.rows;
     for (int round = library < 0 ? 0 : 1; round < kRounds; ++round) {
-      const LibraryRead read = readBare(file, text, p);
+      const BareRead read = side.bare(text, p);
       rows = read.rows;
       library = library < 0 ? read.whole : qMin(library, read.whole);
       const double c = reopen(list, text, p);
@@ -349,29 +356,48 @@ void measure(const QString& dir) {
   };
   compare("whole", listText, params, bare.whole, firstWhole);
 
-  const QString sorted = sortedText(byName);
+  const QString sorted = sortedText(side.dialect, byName);
   compare("sort", sorted, params, -1, -1);
   put("sort.rows", qint64(list.recordCount()));
 
   db::Params searchParams = params;
-  const QString search = searchText(searchParams);
+  const QString search = searchText(side.dialect, searchParams);
   const qint64 searchRows = compare("search", search, searchParams, -1, -1);
   put("search.rows", qint64(list.recordCount()));
   put("search.librows", searchRows);
   put("rss.end", peakMemory());
 }
 
-}  // namespace
-
-int measureList(const QString& dir) {
+int measureSide(const std::function<ListSide()>& makeSide) {
   try {
-    measure(dir);
+    measure(makeSide());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "list_bench: %s\n", e.what());
     return 1;
   }
   std::fflush(stdout);
   return 0;
+}
+
+}  // namespace
+
+int measureList(const QString& dir) {
+  return measureSide([&] {
+    const QString file = registerFile(dir);
+    return ListSide{clientConnectionString(dir), db::Dialect::Embedded, dir,
+                    [file](const QString& text, const db::Params& params) { return readBare(file, text, params); }};
+  });
+}
+
+int measureServerList(const QString& database) {
+  const QTemporaryDir scratch;
+  return measureSide([&] {
+    const ServerTarget server = serverFromEnvironment();
+    if (!scratch.isValid()) throw std::runtime_error("no temporary folder for the export");
+    return ListSide{serverConnectionString(server, database), db::Dialect::TSql, scratch.path(),
+                    [reader = std::make_shared<BareOdbcReader>(server, database)](
+                        const QString& text, const db::Params& params) { return reader->read(text, params); }};
+  });
 }
 
 }  // namespace bench

@@ -9,8 +9,21 @@
 
 namespace bench {
 
-// Measures the register in data folder `dir`; answers the exit code. Needs a
-// QApplication.
+// The bare reading of a statement that the client's is compared with.
+struct BareRead {
+  double firstScreen = 0;  // seconds to its first screen of rows
+  double whole = 0;
+  qint64 rows = 0;
+  qint64 rawBytes = 0;  // text bytes in UTF-8, and 8 for a number or date
+};
+
+// Measures the register in data folder `dir` against the bare library;
+// answers the exit code. Needs a QApplication.
 int measureList(const QString& dir);
+
+// Measures the register in `database` on the T-SQL server of the
+// environment (serverlist.h) against a bare ODBC loop; answers the exit
+// code. Needs a QApplication.
+int measureServerList(const QString& database);
 
 }  // namespace bench

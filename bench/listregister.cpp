@@ -114,6 +114,12 @@ class Sqlite {
   sqlite3* h_ = nullptr;
 };
 
+QList<int> ids(const QList<QByteArray>& values) {
+  QList<int> numbers;
+  for (const QByteArray& v : values) numbers.append(v.toInt());
+  return numbers;
+}
+
 void runDemoScript(const QString& dir) {
   db::ConnectionString cs;
   cs.set("Provider", "SQLOLEDB");
@@ -134,57 +140,44 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) {
   sqlite3_bind_text(st, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
-// Appends `count` generated records. Values spread as in a real register:
-// most records active, expiry dates over the past and the coming years, a
-// link and a note on some, the demo's persons, categories and departments.
+// Appends `count` generated records.
 void insertRecords(Sqlite& db, int count) {
-  const QList<QByteArray> persons = db.column("select workerID from licworkersContacts");
-  const QList<QByteArray> categories = db.column("select catID from licCategories where dtdelete is null");
-  const QList<QByteArray> departments = db.column("select ID from licDeparts");
-  if (persons.isEmpty() || categories.isEmpty() || departments.isEmpty())
-    throw std::runtime_error("the demo database has no persons, categories or departments");
+  RecordGenerator generator(ids(db.column("select workerID from licworkersContacts")),
+                            ids(db.column("select catID from licCategories where dtdelete is null")),
+                            ids(db.column("select ID from licDeparts")));
   sqlite3_stmt* st = db.prepare(
       "insert into licenses (name, DTstart, DTexpire, daysleft, url, notes, cost, Qty, exp15days, exp30days,"
       " exp90days, active, type, docName, agentName, category, responsible, DeptID, lastChange, lastChangeUser)"
       " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
-  std::mt19937 random(20241215);
-  auto pick = [&](int n) { return int(random() % unsigned(n)); };
   const QDate today = QDate::currentDate();
   for (int i = 0; i < count; ++i) {
-    // Started up to seven years ago or in the coming year, for a month to
-    // five years: about a third still running, every band of days left.
-    const QDate start = today.addDays(365 - pick(8 * 365));
-    const QDate expire = start.addDays(30 + pick(5 * 365));
-    const bool contract = pick(5) < 2;
-    bindText(st, 1, std::string(kProducts[pick(std::size(kProducts))]) + kEditions[pick(std::size(kEditions))]);
-    bindText(st, 2, bytes(start.toString(Qt::ISODate)));
-    bindText(st, 3, bytes(expire.toString(Qt::ISODate)));
-    sqlite3_bind_int64(st, 4, today.daysTo(expire));
-    if (pick(5) < 2)
-      bindText(st, 5, "https://portal.example.ru/licenses/" + std::to_string(100000 + i));
-    else
+    const GeneratedRecord r = generator.next();
+    bindText(st, 1, r.name);
+    bindText(st, 2, bytes(r.start.toString(Qt::ISODate)));
+    bindText(st, 3, bytes(r.expire.toString(Qt::ISODate)));
+    sqlite3_bind_int64(st, 4, today.daysTo(r.expire));
+    if (r.url.empty())
       sqlite3_bind_null(st, 5);
-    if (pick(2))
-      bindText(st, 6, kNotes[pick(std::size(kNotes))]);
     else
+      bindText(st, 5, r.url);
+    if (r.notes.empty())
       sqlite3_bind_null(st, 6);
-    // Mostly hundreds to tens of thousands; a tenth of the records cost more.
-    sqlite3_bind_double(st, 7, (50000 + pick(5000000)) * (pick(10) ? 1 : 20) / 100.0);
-    sqlite3_bind_int(st, 8, 1 + pick(500));
-    sqlite3_bind_int(st, 9, pick(3) > 0);
-    sqlite3_bind_int(st, 10, pick(3) > 0);
-    sqlite3_bind_int(st, 11, pick(4) > 0);
-    sqlite3_bind_int(st, 12, pick(10) > 0);
-    bindText(st, 13, contract ? "Договор" : "Лицензия");
-    bindText(
-        st, 14,
-        (contract ? "Д-" : "LA-") + std::to_string(10000 + pick(90000)) + "/" + std::to_string(start.year() % 100));
-    bindText(st, 15, kAgents[pick(std::size(kAgents))]);
-    sqlite3_bind_int(st, 16, categories[pick(categories.size())].toInt());
-    sqlite3_bind_int(st, 17, persons[pick(persons.size())].toInt());
-    sqlite3_bind_int(st, 18, departments[pick(departments.size())].toInt());
-    bindText(st, 19, bytes(start.toString(QStringLiteral("yyyy-MM-dd 09:30:00.000"))));
-    bindText(st, 20, "demo_admin");
+    else
+      bindText(st, 6, r.notes);
+    sqlite3_bind_double(st, 7, r.cost);
+    sqlite3_bind_int(st, 8, r.qty);
+    sqlite3_bind_int(st, 9, r.exp15);
+    sqlite3_bind_int(st, 10, r.exp30);
+    sqlite3_bind_int(st, 11, r.exp90);
+    sqlite3_bind_int(st, 12, r.active);
+    bindText(st, 13, r.type);
+    bindText(st, 14, r.docName);
+    bindText(st, 15, r.agent);
+    sqlite3_bind_int(st, 16, r.category);
+    sqlite3_bind_int(st, 17, r.responsible);
+    sqlite3_bind_int(st, 18, r.dept);
+    bindText(st, 19, bytes(r.start.toString(QStringLiteral("yyyy-MM-dd 09:30:00.000"))));
+    bindText(st, 20, r.lastChangeUser);
     if (sqlite3_step(st) != SQLITE_DONE) db.fail("insert into licenses");
     sqlite3_reset(st);
   }
@@ -192,6 +185,49 @@ void insertRecords(Sqlite& db, int count) {
 }
 
 }  // namespace
+
+RecordGenerator::RecordGenerator(QList<int> persons, QList<int> categories, QList<int> departments)
+    : persons_(std::move(persons)),
+      categories_(std::move(categories)),
+      departments_(std::move(departments)),
+      random_(20241215),
+      today_(QDate::currentDate()) {
+  if (persons_.isEmpty() || categories_.isEmpty() || departments_.isEmpty())
+    throw std::runtime_error("the demo database has no persons, categories or departments");
+}
+
+// Values spread as in a real register: most records active, expiry dates
+// over the past and the coming years, a link and a note on some, the demo's
+// persons, categories and departments.
+GeneratedRecord RecordGenerator::next() {
+  auto pick = [&](int n) { return int(random_() % unsigned(n)); };
+  const int i = made_++;
+  GeneratedRecord r;
+  // Started up to seven years ago or in the coming year, for a month to
+  // five years: about a third still running, every band of days left.
+  r.start = today_.addDays(365 - pick(8 * 365));
+  r.expire = r.start.addDays(30 + pick(5 * 365));
+  const bool contract = pick(5) < 2;
+  r.name = std::string(kProducts[pick(std::size(kProducts))]) + kEditions[pick(std::size(kEditions))];
+  if (pick(5) < 2) r.url = "https://portal.example.ru/licenses/" + std::to_string(100000 + i);
+  if (pick(2)) r.notes = kNotes[pick(std::size(kNotes))];
+  // Mostly hundreds to tens of thousands; a tenth of the records cost more.
+  r.cost = (50000 + pick(5000000)) * (pick(10) ? 1 : 20) / 100.0;
+  r.qty = 1 + pick(500);
+  r.exp15 = pick(3) > 0;
+  r.exp30 = pick(3) > 0;
+  r.exp90 = pick(4) > 0;
+  r.active = pick(10) > 0;
+  r.type = contract ? "Договор" : "Лицензия";
+  r.docName =
+      (contract ? "Д-" : "LA-") + std::to_string(10000 + pick(90000)) + "/" + std::to_string(r.start.year() % 100);
+  r.agent = kAgents[pick(std::size(kAgents))];
+  r.category = categories_[pick(int(categories_.size()))];
+  r.responsible = persons_[pick(int(persons_.size()))];
+  r.dept = departments_[pick(int(departments_.size()))];
+  r.lastChangeUser = "demo_admin";
+  return r;
+}
 
 QString registerFile(const QString& dir) {
   return QDir(dir).filePath(QString::fromUtf8(kRegisterDatabase) + ".sqlite");

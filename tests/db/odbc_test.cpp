@@ -11,6 +11,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/odbc/odbcbackend.h"
+#include "db/odbc/values.h"
 #include "dbtest.h"
 
 namespace {
@@ -196,6 +197,32 @@ TEST(OdbcErrorKind, SqlServersNumbersSayWhatFailed) {
   for (const Case& c : cases)
     EXPECT_EQ(db::odbc::errorKind(c.records), c.kind)
         << (c.records.isEmpty() ? "" : c.records[0].message.toStdString());
+}
+
+// The types a server reports for columns of its own: read as text where
+// only text holds them whole, refused where the reader knows no way (a
+// column of such a type ends in an error naming it, never in a guess).
+TEST(OdbcColumnTypes, ServerTypesReadAsTextOrRefused) {
+  struct Case {
+    SQLSMALLINT sqlType;
+    SQLULEN size;
+    SQLSMALLINT digits;
+    QMetaType::Type type;  // UnknownType: refused
+  } const cases[] = {
+      {-150, 8000, 0, QMetaType::QString},  // sql_variant
+      {-152, 0, 0, QMetaType::QString},     // xml
+      {-154, 16, 7, QMetaType::QString},    // time(7)
+      {-155, 34, 7, QMetaType::QString},    // datetimeoffset
+      {SQL_GUID, 36, 0, QMetaType::QString},
+      {SQL_NUMERIC, 18, 0, QMetaType::LongLong},
+      {SQL_NUMERIC, 19, 0, QMetaType::Double},
+      {SQL_DECIMAL, 18, 2, QMetaType::Double},
+      {-151, 0, 0, QMetaType::UnknownType},  // geography, hierarchyid and other user types
+      {SQL_INTERVAL_DAY, 0, 0, QMetaType::UnknownType},
+      {SQL_UNKNOWN_TYPE, 0, 0, QMetaType::UnknownType},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(db::odbc::typeOfColumn(k.sqlType, k.size, k.digits).id(), int(k.type)) << k.sqlType;
 }
 
 TEST_F(OdbcTest, DatasetEditAndPostGuardsAgainstAnotherUser) {

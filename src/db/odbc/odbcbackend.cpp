@@ -5,6 +5,7 @@
 #include "db/error.h"
 #include "db/odbc/odbccall.h"
 #include "db/odbc/values.h"
+#include "db/rowstore.h"
 #include "db/sqltext.h"
 #include "platform/system.h"
 
@@ -21,6 +22,82 @@ QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
 }
 
 }  // namespace
+
+// A query's statement kept between slices of its rows.
+class OdbcCursor : public Cursor {
+ public:
+  OdbcCursor(OdbcBackend* backend, std::unique_ptr<Statement> st, std::vector<Parameter> bound, Result header)
+      : backend_(backend), st_(std::move(st)), bound_(std::move(bound)), header_(std::move(header)) {
+    backend_->cursors_.append(this);
+  }
+  ~OdbcCursor() override { end(); }
+
+  QStringList columns() const override { return header_.columns; }
+  QList<QMetaType> types() const override { return header_.types; }
+  void setTarget(RowStore* store) override { target_ = store; }
+
+  bool fetch(int maxRows) override {
+    if (!error_.isEmpty()) throw Error(error_);
+    if (!st_) return false;
+    if (!target_) throw Error(QStringLiteral("The cursor has no row store."));
+    try {
+      for (int r = 0; r < maxRows; ++r) {
+        RowStore::RowWriter w(*target_);
+        if (!fetchRow(*st_, header_, w)) {
+          readPastTheRest();
+          end();
+          return false;
+        }
+        w.finish();
+      }
+    } catch (const Error& e) {
+      error_ = e.message();
+      end();
+      throw;
+    }
+    return true;
+  }
+
+  // Reads what remains; an error is kept for the next fetch.
+  void drain() {
+    try {
+      while (fetch(4096)) {
+      }
+    } catch (const Error&) {
+    }
+  }
+
+  // The connection closes: the rows not read are lost, which the next
+  // fetch says.
+  void detach() {
+    if (st_) error_ = QStringLiteral("The connection was closed before all rows of the query were read.");
+    end();
+  }
+
+ private:
+  // The statements of the text after the query still run; an error of
+  // theirs ends the reading.
+  void readPastTheRest() {
+    for (;;) {
+      const SQLRETURN rc = SQLMoreResults(st_->get());
+      if (rc == SQL_NO_DATA) return;
+      st_->check(rc, "SQLMoreResults");
+    }
+  }
+  void end() {
+    st_.reset();
+    bound_.clear();
+    if (backend_) backend_->cursors_.removeOne(this);
+    backend_ = nullptr;
+  }
+
+  OdbcBackend* backend_;
+  std::unique_ptr<Statement> st_;
+  std::vector<Parameter> bound_;  // read by the driver while the statement runs
+  Result header_;
+  RowStore* target_ = nullptr;
+  QString error_;
+};
 
 QList<InstalledDriver> installedDrivers() {
   QList<InstalledDriver> drivers;
@@ -117,6 +194,7 @@ void OdbcBackend::connect(const QString& text, const ConnectionString& cs) {
 OdbcBackend::~OdbcBackend() { release(); }
 
 void OdbcBackend::release() {
+  while (!cursors_.isEmpty()) cursors_.first()->detach();
   if (dbc_) {
     if (connected_) SQLDisconnect(static_cast<SQLHDBC>(dbc_));
     SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
@@ -136,7 +214,43 @@ QString OdbcBackend::database() const {
   return initialCatalog_;
 }
 
+void OdbcBackend::drainCursors() {
+  // Draining ends a cursor, which takes it off the list.
+  while (!cursors_.isEmpty()) {
+    OdbcCursor* c = cursors_.first();
+    c->drain();
+    cursors_.removeOne(c);
+  }
+}
+
+std::unique_ptr<Cursor> OdbcBackend::openCursor(const QString& sqlText, const Params& params) {
+  drainCursors();
+  QStringList names;
+  const QString text =
+      sql::positionalMarkers(dialect_ == Dialect::Embedded ? sql::adaptForEmbedded(sqlText) : sqlText, names);
+  std::vector<Parameter> bound = parametersOf(names, params);
+  auto st = std::make_unique<Statement>(static_cast<SQLHDBC>(dbc_));
+  bindParameters(*st, bound);
+  SQLRETURN rc = SQLExecDirectW(st->get(), const_cast<SQLWCHAR*>(wide(text)), SQL_NTS);
+  st->check(rc, "SQLExecDirect");
+  // Statements before the query (a declaration, a count) are passed over.
+  for (;;) {
+    if (rc != SQL_NO_DATA) {
+      SQLSMALLINT columns = 0;
+      st->check(SQLNumResultCols(st->get(), &columns), "SQLNumResultCols");
+      if (columns > 0) {
+        Result header = describeColumns(*st, columns);
+        return std::make_unique<OdbcCursor>(this, std::move(st), std::move(bound), std::move(header));
+      }
+    }
+    rc = SQLMoreResults(st->get());
+    if (rc == SQL_NO_DATA) return std::make_unique<ResultCursor>(Result());
+    st->check(rc, "SQLMoreResults");
+  }
+}
+
 Outcome OdbcBackend::run(const QString& sqlText, const Params& params, const ResultSink& onResult) {
+  drainCursors();
   QStringList names;
   const QString text =
       sql::positionalMarkers(dialect_ == Dialect::Embedded ? sql::adaptForEmbedded(sqlText) : sqlText, names);
@@ -178,13 +292,20 @@ QVariant OdbcBackend::insert(const QString& sqlText, const Params& params) {
   if (dialect_ == Dialect::TSql) {
     // The identity must be read in the same batch: SCOPE_IDENTITY() answers
     // for the statement's own scope, so rows that triggers add elsewhere
-    // (the change log) do not count.
+    // (the change log) do not count. The rows inserted are read there too:
+    // FreeTDS runs a text with parameters as one call of the server and
+    // reports the count of its last statement alone, none when rows follow.
     QString text = sqlText.trimmed();
     while (text.endsWith(u';')) text.chop(1);
-    const Outcome out = run(text + QStringLiteral("\r\n;SELECT CAST(SCOPE_IDENTITY() AS bigint) AS id"), params);
-    if (out.rowsAffected < 1) throw Error(QStringLiteral("The statement inserted no row."));
-    if (!out.hasResult || out.result.rows.isEmpty()) return {};
-    return out.result.rows[0][0];
+    Result last;
+    run(text + QStringLiteral("\r\n;SELECT CAST(SCOPE_IDENTITY() AS bigint) AS id, CAST(@@ROWCOUNT AS bigint) AS n"),
+        params, [&](const Result& r) { last = r; });
+    const int id = last.columnIndex(QStringLiteral("id"));
+    const int inserted = last.columnIndex(QStringLiteral("n"));
+    if (last.rows.size() != 1 || id < 0 || inserted < 0)
+      throw Error(QStringLiteral("The server did not answer the identity of the inserted row."));
+    if (last.rows[0][inserted].toLongLong() < 1) throw Error(QStringLiteral("The statement inserted no row."));
+    return last.rows[0][id];
   }
   const Outcome out = run(sqlText, params);
   if (out.rowsAffected < 1) throw Error(QStringLiteral("The statement inserted no row."));
@@ -195,18 +316,21 @@ QVariant OdbcBackend::insert(const QString& sqlText, const Params& params) {
 // Transactions the ODBC way: manual commit mode until the end, then back to
 // autocommit.
 void OdbcBackend::beginTransaction() {
+  drainCursors();
   auto* dbc = static_cast<SQLHDBC>(dbc_);
   check(SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
         SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
 }
 
 void OdbcBackend::commit() {
+  drainCursors();
   auto* dbc = static_cast<SQLHDBC>(dbc_);
   check(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT), SQL_HANDLE_DBC, dbc, "SQLEndTran");
   SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 
 void OdbcBackend::rollback() {
+  drainCursors();
   auto* dbc = static_cast<SQLHDBC>(dbc_);
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
   SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);

@@ -24,6 +24,11 @@ struct DiagnosticRecord {
 // The kind of db::Error that the records of a failed call describe.
 Error::Kind errorKind(const QList<DiagnosticRecord>& records);
 
+class OdbcCursor;
+
+// One statement at a time runs on a connection (the drivers keep no more
+// than one result in reading): a query opened as a cursor is read to its end
+// into its row store before the connection runs anything else.
 class OdbcBackend : public Backend {
  public:
   // Connects as the connection string says. The driver is its Driver key,
@@ -37,6 +42,9 @@ class OdbcBackend : public Backend {
   QString login() const override { return login_; }
   QString database() const override;
   Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) override;
+  // Rows of the first statement of the text that gives rows, read from the
+  // server as they are asked for.
+  std::unique_ptr<Cursor> openCursor(const QString& sql, const Params& params) override;
   QVariant insert(const QString& sql, const Params& params) override;
   void beginTransaction() override;
   void commit() override;
@@ -46,8 +54,10 @@ class OdbcBackend : public Backend {
   QString driverName() const { return driver_; }
 
  private:
+  friend class OdbcCursor;
   void connect(const QString& driverConnectionString, const ConnectionString& cs);
   void release();
+  void drainCursors();
 
   void* env_ = nullptr;  // SQLHENV
   void* dbc_ = nullptr;  // SQLHDBC
@@ -57,6 +67,7 @@ class OdbcBackend : public Backend {
   QString dbmsName_;
   QString login_;
   QString initialCatalog_;
+  QList<OdbcCursor*> cursors_;  // open, not yet read to their end
 };
 
 }  // namespace db::odbc

@@ -5,6 +5,8 @@
 #include <QTime>
 #include <limits>
 
+#include "db/error.h"
+
 namespace db::odbc {
 namespace {
 
@@ -126,6 +128,15 @@ Parameter parameterOf(const QVariant& v) {
   return p;
 }
 
+// Column types of SQL Server's own, as its drivers and FreeTDS report them
+// beside ODBC's.
+constexpr SQLSMALLINT kSqlVariant = -150;         // sql_variant
+constexpr SQLSMALLINT kSqlXml = -152;             // xml
+constexpr SQLSMALLINT kSqlTime2 = -154;           // time(n)
+constexpr SQLSMALLINT kSqlDateTimeOffset = -155;  // datetimeoffset(n)
+
+}  // namespace
+
 QMetaType typeOfColumn(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
   switch (sqlType) {
     case SQL_BIT: return QMetaType(QMetaType::Bool);
@@ -147,9 +158,25 @@ QMetaType typeOfColumn(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY: return QMetaType(QMetaType::QByteArray);
-    default: return QMetaType(QMetaType::QString);  // text, and whatever else reads as text
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_GUID:
+    case kSqlXml:
+    case kSqlTime2:
+    case kSqlDateTimeOffset:
+    // A sql_variant may hold a value of another type in every row: its text
+    // form, which the drivers make from whatever it holds, is one type for
+    // the column.
+    case kSqlVariant: return QMetaType(QMetaType::QString);
+    default: return {};
   }
 }
+
+namespace {
 
 template <typename T>
 bool getFixed(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, T& value) {
@@ -158,9 +185,11 @@ bool getFixed(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, T& va
   return indicator != SQL_NULL_DATA;
 }
 
-// Long values arrive in pieces; each call fills the buffer and says whether
-// more is left.
-QVariant getLong(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, QMetaType type) {
+// Long values arrive in pieces; each call fills the buffer and says how much
+// was left before it (or that it does not know). A value that fitted is
+// whole, whatever the call answered: FreeTDS reports a sql_variant that is
+// no text as cut short on every call and hands out the same piece again.
+QVariant getLong(const Statement& st, SQLUSMALLINT column, const QString& name, SQLSMALLINT cType, QMetaType type) {
   const bool text = cType == SQL_C_WCHAR;
   const qsizetype terminator = text ? qsizetype(sizeof(SQLWCHAR)) : 0;
   QByteArray whole;
@@ -171,16 +200,21 @@ QVariant getLong(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, QM
     if (rc == SQL_NO_DATA) break;
     st.check(rc, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return QVariant(type);
+    if (indicator < 0 && indicator != SQL_NO_TOTAL)
+      throw Error(QStringLiteral("The ODBC driver gave the length %1 for a value of the column '%2'.")
+                      .arg(qlonglong(indicator))
+                      .arg(name));
     const qsizetype room = qsizetype(sizeof buffer) - terminator;
-    const qsizetype got = indicator == SQL_NO_TOTAL || indicator > room ? room : qsizetype(indicator);
+    const bool fitted = indicator != SQL_NO_TOTAL && indicator <= room;
+    const qsizetype got = fitted ? qsizetype(indicator) : room;
     whole.append(buffer, got - (text ? got % qsizetype(sizeof(SQLWCHAR)) : 0));
-    if (rc == SQL_SUCCESS) break;
+    if (rc == SQL_SUCCESS || fitted) break;
   }
   if (!text) return whole;
   return fromWide(reinterpret_cast<const SQLWCHAR*>(whole.constData()), whole.size() / qsizetype(sizeof(SQLWCHAR)));
 }
 
-QVariant getValue(const Statement& st, SQLUSMALLINT column, QMetaType type) {
+QVariant getValue(const Statement& st, SQLUSMALLINT column, const QString& name, QMetaType type) {
   switch (type.id()) {
     case QMetaType::Bool: {
       unsigned char b = 0;
@@ -207,8 +241,8 @@ QVariant getValue(const Statement& st, SQLUSMALLINT column, QMetaType type) {
       SQL_TIME_STRUCT s{};
       return getFixed(st, column, SQL_C_TYPE_TIME, s) ? QVariant(QTime(s.hour, s.minute, s.second)) : QVariant(type);
     }
-    case QMetaType::QByteArray: return getLong(st, column, SQL_C_BINARY, type);
-    default: return getLong(st, column, SQL_C_WCHAR, type);
+    case QMetaType::QByteArray: return getLong(st, column, name, SQL_C_BINARY, type);
+    default: return getLong(st, column, name, SQL_C_WCHAR, type);
   }
 }
 
@@ -231,7 +265,7 @@ void bindParameters(const Statement& st, std::vector<Parameter>& parameters) {
   }
 }
 
-Result fetchAll(const Statement& st, SQLSMALLINT columns) {
+Result describeColumns(const Statement& st, SQLSMALLINT columns) {
   Result r;
   for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
     SQLWCHAR name[512] = {};
@@ -242,17 +276,80 @@ Result fetchAll(const Statement& st, SQLSMALLINT columns) {
              "SQLDescribeCol");
     r.columns.append(fromWide(name, qMin<qsizetype>(nameLength, qsizetype(std::size(name)) - 1)));
     r.types.append(typeOfColumn(sqlType, size, digits));
+    if (!r.types.last().isValid())
+      throw Error(QStringLiteral("The column '%1' is of a type the ODBC reader does not know (SQL type %2); CAST it "
+                                 "to a type of text, number, date or bytes in the statement.")
+                      .arg(r.columns.last())
+                      .arg(sqlType));
   }
+  return r;
+}
+
+Result fetchAll(const Statement& st, SQLSMALLINT columns) {
+  Result r = describeColumns(st, columns);
   for (;;) {
     const SQLRETURN rc = SQLFetch(st.get());
     if (rc == SQL_NO_DATA) break;
     st.check(rc, "SQLFetch");
     QVariantList row;
     row.reserve(columns);
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) row.append(getValue(st, c, r.types[c - 1]));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
+      row.append(getValue(st, c, r.columns[c - 1], r.types[c - 1]));
     r.rows.append(std::move(row));
   }
   return r;
+}
+
+bool fetchRow(const Statement& st, const Result& header, RowStore::RowWriter& w) {
+  const SQLRETURN rc = SQLFetch(st.get());
+  if (rc == SQL_NO_DATA) return false;
+  st.check(rc, "SQLFetch");
+  for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(header.types.size()); ++c) {
+    const QMetaType type = header.types[c - 1];
+    switch (type.id()) {
+      case QMetaType::LongLong: {
+        SQLBIGINT n = 0;
+        getFixed(st, c, SQL_C_SBIGINT, n) ? w.addInteger(n) : w.addNull();
+        break;
+      }
+      case QMetaType::Double: {
+        double d = 0;
+        getFixed(st, c, SQL_C_DOUBLE, d) ? w.addDouble(d) : w.addNull();
+        break;
+      }
+      case QMetaType::Bool: {
+        unsigned char b = 0;
+        getFixed(st, c, SQL_C_BIT, b) ? w.addBool(b != 0) : w.addNull();
+        break;
+      }
+      case QMetaType::QDate: {
+        SQL_DATE_STRUCT s{};
+        getFixed(st, c, SQL_C_TYPE_DATE, s) ? w.addDate(QDate(s.year, s.month, s.day)) : w.addNull();
+        break;
+      }
+      case QMetaType::QDateTime: {
+        SQL_TIMESTAMP_STRUCT s{};
+        if (getFixed(st, c, SQL_C_TYPE_TIMESTAMP, s))
+          w.addLocalDateTime(QDate(s.year, s.month, s.day),
+                             QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
+        else
+          w.addNull();
+        break;
+      }
+      case QMetaType::QString: {
+        const QVariant v = getValue(st, c, header.columns[c - 1], type);
+        if (v.isNull()) {
+          w.addNull();
+        } else {
+          const QByteArray utf8 = v.toString().toUtf8();
+          w.addText(utf8.constData(), int(utf8.size()));
+        }
+        break;
+      }
+      default: w.addVariant(getValue(st, c, header.columns[c - 1], type)); break;
+    }
+  }
+  return true;
 }
 
 }  // namespace db::odbc
