@@ -64,12 +64,27 @@ TEST(DataSourceTest, ServerNamesMapToWhatEachDriverNeeds) {
 
 TEST(DataSourceTest, SqlSignInPassesLoginAndQuotedPassword) {
   // A password with ";" and "}" stays one value: it cannot add a key.
+  // FreeTDS ends a braced value at the first "};" and does not undouble
+  // "}}" (a server test signs in with such a password).
   EXPECT_EQ(mapped("server", DriverKind::FreeTds, false),
             "Driver=FreeTDS;Server=server;Port=1433;TDS_Version=7.4;ClientCharset=UTF-8;Database=QuorixDemo;"
-            "UID=demo_admin;PWD={p;w}}d};APP=Quorix Desk;");
+            "UID=demo_admin;PWD={p;w}d};APP=Quorix Desk;");
   EXPECT_EQ(mapped(".\\SQLEXPRESS", DriverKind::SqlServer, false),
             "Driver={ODBC Driver 18 for SQL Server};Server=.\\SQLEXPRESS;Database=QuorixDemo;"
             "UID=demo_admin;PWD={p;w}}d};APP=Quorix Desk;");
+}
+
+TEST(DataSourceTest, FreeTdsQuotingAndWhatItCannotTake) {
+  struct Case {
+    const char* value;
+    const char* quoted;
+  };
+  for (const Case& c : {Case{"plain", "plain"}, Case{"a;b", "{a;b}"}, Case{"a}b", "{a}b}"}, Case{"ab}", "{ab}}"},
+                        Case{"{a", "{{a}"}, Case{" a", "{ a}"}, Case{"a=b", "{a=b}"}})
+    EXPECT_EQ(db::odbc::freeTdsQuote("PWD", c.value), c.quoted) << c.value;
+  const QString m = dbtest::errorOf([] { db::odbc::freeTdsQuote("PWD", "a};b"); });
+  EXPECT_TRUE(m.contains("password") && m.contains("};")) << m.toStdString();
+  EXPECT_FALSE(m.contains("a};b")) << "the error shows the password";
 }
 
 TEST(DataSourceTest, BadPortsAreRefused) {

@@ -2,6 +2,7 @@
 // of T-SQL read back as the client expects them, values bound as parameters
 // and read back unchanged, long and Cyrillic text whole.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/rowstore.h"
+#include "testsupport.h"
 #include "tsqlserver.h"
 
 namespace {
@@ -195,6 +197,32 @@ TEST_F(TsqlOdbc, ACursorGivesWayToEveryOtherStatement) {
   EXPECT_EQ(c.query("SELECT COUNT(*) FROM dbo.numbers").rows[0][0].toInt(), 2000);
   list.fetchAll();
   EXPECT_EQ(list.recordCount(), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Passwords with the characters that end or quote a value of the
+// connection string sign in through FreeTDS as they are; one that FreeTDS
+// cannot be given at all is refused before the server is asked.
+TEST_F(TsqlOdbc, PasswordsWithConnectionStringCharactersSignIn) {
+  const QString login = QStringLiteral("quorix_pw_%1").arg(QCoreApplication::applicationPid());
+  loginsMade_ << login;
+  for (const char* password : {"a]b'c;d", "p}w;x}y", "{braced}", "ends}", " blank=first "}) {
+    SCOPED_TRACE(password);
+    const QString pw = q(password);
+    c.execute(QStringLiteral("IF SUSER_ID(N'%1') IS NULL CREATE LOGIN %1 WITH PASSWORD = N'%2' "
+                             "ELSE ALTER LOGIN %1 WITH PASSWORD = N'%2'")
+                  .arg(login, QString(pw).replace(u'\'', QStringLiteral("''"))));
+    db::Connection as;
+    as.open(tsqltest::connectionString(QStringLiteral("master"), login, pw));
+    EXPECT_EQ(as.login(), login);
+  }
+  db::Connection refused;
+  const QString m = testsupport::errorOf(
+      [&] { refused.open(tsqltest::connectionString(QStringLiteral("master"), login, q("a};b"))); });
+  EXPECT_TRUE(m.contains(q("};"))) << m.toStdString();
 }
 
 }  // namespace

@@ -13,7 +13,14 @@ bool isLocalHost(const QString& host) {
   return host.isEmpty() || host == u"." || host.compare(u"(local)", Qt::CaseInsensitive) == 0;
 }
 
-void addKey(QStringList& keys, const QString& key, const QString& value) { keys.append(key + u'=' + odbcQuote(value)); }
+void addKey(QStringList& keys, const QString& key, const QString& value, DriverKind kind) {
+  keys.append(key + u'=' + (kind == DriverKind::FreeTds ? freeTdsQuote(key, value) : odbcQuote(value)));
+}
+
+const QRegularExpression& specialInValue() {
+  static const QRegularExpression special(QStringLiteral("[;{}=]|^\\s|\\s$"));
+  return special;
+}
 
 }  // namespace
 
@@ -73,11 +80,21 @@ ServerAddress parseServerName(const QString& name) {
 }
 
 QString odbcQuote(const QString& value) {
-  static const QRegularExpression special(QStringLiteral("[;{}=]|^\\s|\\s$"));
-  if (!value.contains(special)) return value;
+  if (!value.contains(specialInValue())) return value;
   QString v = value;
   v.replace(u'}', QStringLiteral("}}"));
   return u'{' + v + u'}';
+}
+
+QString freeTdsQuote(const QString& key, const QString& value) {
+  if (!value.contains(specialInValue())) return value;
+  // Every value is followed by ";" in the connection string, so the value's
+  // own closing brace is always the first "};" when the value holds none.
+  if (value.contains(QStringLiteral("};")))
+    throw Error(QStringLiteral("The FreeTDS ODBC driver cannot take a %1 that holds \"};\"; "
+                               "choose another one or use the vendor's ODBC driver")
+                    .arg(key == u"PWD" ? QStringLiteral("password") : key));
+  return u'{' + value + u'}';
 }
 
 void setDriver(ConnectionString& cs, const QString& driver, const QString& options) {
@@ -96,14 +113,15 @@ QString driverConnectionString(const ConnectionString& cs, const DriverChoice& c
   switch (choice.kind) {
     case DriverKind::SQLite:
       // The data source is the database file; there is no sign-in.
-      addKey(keys, QStringLiteral("Database"), source);
+      addKey(keys, QStringLiteral("Database"), source, choice.kind);
       keys.append(QStringLiteral("Timeout=5000"));
       break;
     case DriverKind::FreeTds: {
       const ServerAddress a = parseServerName(source);
       // A named instance is found through the server's browser service
       // unless a port is given; the default instance listens on 1433.
-      addKey(keys, QStringLiteral("Server"), a.instance.isEmpty() || a.port ? a.host : a.host + u'\\' + a.instance);
+      addKey(keys, QStringLiteral("Server"), a.instance.isEmpty() || a.port ? a.host : a.host + u'\\' + a.instance,
+             choice.kind);
       if (a.port || a.instance.isEmpty()) keys.append(QStringLiteral("Port=%1").arg(a.port ? a.port : kDefaultPort));
       keys.append(QStringLiteral("TDS_Version=7.4"));
       keys.append(QStringLiteral("ClientCharset=UTF-8"));
@@ -111,18 +129,18 @@ QString driverConnectionString(const ConnectionString& cs, const DriverChoice& c
     }
     case DriverKind::SqlServer:
       parseServerName(source);  // the same names are valid for every driver
-      addKey(keys, QStringLiteral("Server"), source.isEmpty() ? QStringLiteral("(local)") : source);
+      addKey(keys, QStringLiteral("Server"), source.isEmpty() ? QStringLiteral("(local)") : source, choice.kind);
       break;
   }
   if (choice.kind != DriverKind::SQLite) {
-    if (!database.isEmpty()) addKey(keys, QStringLiteral("Database"), database);
+    if (!database.isEmpty()) addKey(keys, QStringLiteral("Database"), database, choice.kind);
     if (cs.integratedSecurity()) {
       keys.append(QStringLiteral("Trusted_Connection=Yes"));
     } else {
-      addKey(keys, QStringLiteral("UID"), cs.value(QStringLiteral("User ID")));
-      addKey(keys, QStringLiteral("PWD"), cs.value(QStringLiteral("Password")));
+      addKey(keys, QStringLiteral("UID"), cs.value(QStringLiteral("User ID")), choice.kind);
+      addKey(keys, QStringLiteral("PWD"), cs.value(QStringLiteral("Password")), choice.kind);
     }
-    if (!choice.appName.isEmpty()) addKey(keys, QStringLiteral("APP"), choice.appName);
+    if (!choice.appName.isEmpty()) addKey(keys, QStringLiteral("APP"), choice.appName, choice.kind);
   }
   QString text = keys.join(u';') + u';';
   if (const QString extra = choice.options.trimmed(); !extra.isEmpty())

@@ -45,6 +45,10 @@ ServerAddress parseServerName(const QString& name);
 // A value for an ODBC connection string: in braces, with "}" doubled, when
 // it holds ";", braces, "=" or outer blanks.
 QString odbcQuote(const QString& value);
+// The same for FreeTDS, which ends a value in braces at the first "};" and
+// takes "}}" as two braces: in braces as they stand. A value holding "};"
+// cannot be given to it at all: db::Error says so, naming `key` only.
+QString freeTdsQuote(const QString& key, const QString& value);
 
 // The keys of the client's connection string that choose the driver:
 // Driver names it (without it the backend takes chooseDriver() of the
