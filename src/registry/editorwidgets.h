@@ -3,8 +3,10 @@
 // choice and a button's own enabled state.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
+#include <algorithm>
 
 #include "registry/editorfields.h"
 
@@ -30,6 +32,16 @@ inline void showIndex(QComboBox* box, int index) {
 inline bool choiceChanged(const QComboBox* box) { return box->currentIndex() != box->property(kShownIndex).toInt(); }
 
 inline bool isKeyField(const EditorField& f) { return f.shown != f.field; }
+
+// Shows a stored text in a line editor that takes no more than `length`
+// characters (0: no limit of the column's), from its start. A longer text
+// stored before is shown whole, never cut: it is written back only when the
+// user changes it, and the save then refuses it until it fits.
+inline void showText(QLineEdit* e, const QString& text, int length) {
+  if (length > 0) e->setMaxLength(std::max(length, int(text.size())));
+  e->setText(text);
+  e->setCursorPosition(0);
+}
 
 // A button's own enabled state, whatever its group box says.
 inline bool ownEnabled(const QPushButton* b) { return !b->testAttribute(Qt::WA_ForceDisabled); }

@@ -1,5 +1,7 @@
 #include "registry/fieldtext.h"
 
+#include <QHash>
+
 #include "db/dataset.h"
 #include "db/error.h"
 #include "lang/language.h"
@@ -34,6 +36,22 @@ QVariant valueFromText(const QString& text, QMetaType type, const QString& title
   } catch (const db::Error&) {
     refuseText(type, text, title);
   }
+}
+
+int textLength(const QString& field) {
+  static const QHash<QString, int> lengths{
+      {QStringLiteral("Наименование"), 255},   {QStringLiteral("url"), 500},
+      {QStringLiteral("Описание"), 2000},      {QStringLiteral("Тип"), 20},
+      {QStringLiteral("Номер договора"), 100}, {QStringLiteral("Наименование контрагента"), 255},
+      {QStringLiteral("lastChangeUser"), 128},
+  };
+  return lengths.value(field);
+}
+
+void requireTextFits(const QString& field, const QString& text, const QString& title) {
+  const int length = textLength(field);
+  if (length > 0 && text.size() > length)
+    throw db::Error(lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(length));
 }
 
 }  // namespace registry

@@ -22,4 +22,12 @@ QVariant valueFromText(const QString& text, QMetaType type, const QString& title
 // Throws the message that `text` is no value of the type, naming the field.
 [[noreturn]] void refuseText(QMetaType type, const QString& text, const QString& title);
 
+// The most characters the column behind a list field takes (its
+// nvarchar(n) in the database scripts); 0 for a field that holds no text.
+int textLength(const QString& field);
+// Throws db::Error, naming the field by its title, when `text` is longer
+// than the field's column takes: the server would refuse it with a
+// truncation error of its own, and the embedded engine keep it whole.
+void requireTextFits(const QString& field, const QString& text, const QString& title);
+
 }  // namespace registry

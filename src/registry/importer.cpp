@@ -10,6 +10,7 @@
 #include "db/error.h"
 #include "lang/language.h"
 #include "lang/languagelist.h"
+#include "registry/fieldtext.h"
 #include "registry/statements.h"
 
 namespace registry {
@@ -88,18 +89,18 @@ Found findName(const QList<std::pair<int, QString>>& list, const QString& text, 
 
 const QList<ImportField>& importFields() {
   static const QList<ImportField> fields{
-      {QStringLiteral("Номер договора"), QStringLiteral("docName"), Kind::Text, 100},
-      {QStringLiteral("Наименование контрагента"), QStringLiteral("agentName"), Kind::Text, 255},
-      {QStringLiteral("Наименование"), QStringLiteral("name"), Kind::Text, 255},
+      {QStringLiteral("Номер договора"), QStringLiteral("docName"), Kind::Text},
+      {QStringLiteral("Наименование контрагента"), QStringLiteral("agentName"), Kind::Text},
+      {QStringLiteral("Наименование"), QStringLiteral("name"), Kind::Text},
       {QStringLiteral("Дата начала"), QStringLiteral("DTstart"), Kind::Date},
-      {QStringLiteral("Дата окончания"), QStringLiteral("DTexpire"), Kind::Date, 0, true},
-      {QStringLiteral("url"), QStringLiteral("url"), Kind::Text, 500},
-      {QStringLiteral("Описание"), QStringLiteral("notes"), Kind::Text, 2000},
+      {QStringLiteral("Дата окончания"), QStringLiteral("DTexpire"), Kind::Date, true},
+      {QStringLiteral("url"), QStringLiteral("url"), Kind::Text},
+      {QStringLiteral("Описание"), QStringLiteral("notes"), Kind::Text},
       {QStringLiteral("Количество"), QStringLiteral("Qty"), Kind::Whole},
       {QStringLiteral("Стоимость"), QStringLiteral("cost"), Kind::Number},
       {QStringLiteral("Ответственный"), QStringLiteral("responsible"), Kind::Person},
       {QStringLiteral("Категория"), QStringLiteral("category"), Kind::Category},
-      {QStringLiteral("Тип"), QStringLiteral("type"), Kind::Type, 20},
+      {QStringLiteral("Тип"), QStringLiteral("type"), Kind::Type},
       {QStringLiteral("Отдел"), QStringLiteral("DeptID"), Kind::Department},
       {QStringLiteral("За 15 дней"), QStringLiteral("exp15days"), Kind::Flag},
       {QStringLiteral("За 30 дней"), QStringLiteral("exp30days"), Kind::Flag},
@@ -244,8 +245,10 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
               break;
             }
           }
-          if (value.size() > field.maxLength) {
-            problem(column, lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(field.maxLength));
+          try {
+            requireTextFits(field.field, value, title);
+          } catch (const db::Error& e) {
+            problem(column, e.message());
             break;
           }
           record.values.insert(field.column, value);

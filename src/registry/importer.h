@@ -26,7 +26,6 @@ struct ImportField {
   QString field;   // the list's field name, which the grid's title stands for
   QString column;  // the column of licenses it is written to
   Kind kind = Kind::Text;
-  int maxLength = 0;      // Text: the column's length
   bool required = false;  // the expiry date
 };
 // In the grid's order of columns.

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -49,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
       qAlowedDepts_(&connection_),
       qCat_(&connection_) {
   ui->setupUi(this);
+  placeControlsInStrip();
   qLicList_.setObjectName(QStringLiteral("qLicList"));
   qContacts_.setObjectName(QStringLiteral("qContacts"));
   qDepts_.setObjectName(QStringLiteral("qDepts"));
@@ -219,13 +222,44 @@ void MainWindow::readWholeList() {
   platform::guarded(this, [&] { qLicList_.fetchAll(); });
 }
 
+void MainWindow::placeControlsInStrip() {
+  // Every control above the grid keeps the place the design gives it, in a
+  // strip as wide as the design. A window narrower than that (a 1366-pixel
+  // screen) scrolls the strip sideways instead of cutting off the search,
+  // the filter and the buttons at its right edge.
+  gridTop_ = ui->DBGrid1->y();
+  auto* strip = new QWidget;
+  int right = 0;
+  QWidget* lastControl = nullptr;
+  for (QWidget* c : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c == ui->DBGrid1) continue;
+    const bool hidden = c->isHidden();
+    c->setParent(strip);
+    c->setVisible(!hidden);
+    right = qMax(right, c->geometry().right());
+    lastControl = c;
+  }
+  strip->resize(right + 1 + ui->DBGrid1->x(), gridTop_);
+  topStrip_ = new QScrollArea(centralWidget());
+  topStrip_->setFrameShape(QFrame::NoFrame);
+  topStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  topStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  topStrip_->setWidget(strip);
+  topStrip_->setGeometry(0, 0, strip->width(), gridTop_);
+  // The keyboard still reaches the grid after the controls above it.
+  if (lastControl) QWidget::setTabOrder(lastControl, ui->DBGrid1);
+}
+
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  // The grid is anchored to all four sides of the window.
+  // The strip of controls spans the window, with its scroll bar below it
+  // when it is cut; the grid is anchored to all four sides below that.
   const QRect area = centralWidget()->rect();
+  const bool cut = area.width() < topStrip_->widget()->width();
+  const int top = gridTop_ + (cut ? topStrip_->horizontalScrollBar()->sizeHint().height() : 0);
+  topStrip_->setGeometry(0, 0, area.width(), top);
   const QRect grid = ui->DBGrid1->geometry();
-  ui->DBGrid1->setGeometry(grid.x(), grid.y(), qMax(100, area.width() - grid.x() - 8),
-                           qMax(100, area.height() - grid.y() - 5));
+  ui->DBGrid1->setGeometry(grid.x(), top, qMax(100, area.width() - grid.x() - 8), qMax(100, area.height() - top - 5));
 }
 
 QString MainWindow::versionText() const { return platform::GetFileVersionText(platform::programFilePath()); }
@@ -318,7 +352,7 @@ void MainWindow::applyRole() {
   // Above the administrator, a click selects whole rows and no cell is
   // edited in the grid.
   ui->DBGrid1->setSelectionBehavior(rights::mayEditCells(role_.role) ? QAbstractItemView::SelectItems
-                                                             : QAbstractItemView::SelectRows);
+                                                                     : QAbstractItemView::SelectRows);
   fillDepartmentLookup(IsButtonActive(ui->Button4));
   if (!rights::mayManageCategories(role_.role)) {
     ui->Button1->setEnabled(false);

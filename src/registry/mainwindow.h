@@ -22,6 +22,7 @@ class QMenuBar;
 class QModelIndex;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace Ui {
 class MainWindow;
@@ -190,6 +191,9 @@ class MainWindow : public QMainWindow {
   void syncPopupMenu();
   void showGridMenu(const QPoint& pos);
   void fitLabels();
+  // The controls above the grid in a strip of their own, which scrolls
+  // sideways in a window narrower than the design.
+  void placeControlsInStrip();
   // The grid and the search.
   void connectGrid();
   QString statementText() const;
@@ -265,6 +269,8 @@ class MainWindow : public QMainWindow {
   db::Dataset qLicList_;
   db::Dataset qContacts_, qDepts_, qAlowedDepts_, qCat_;
   ListModel* model_ = nullptr;
+  QScrollArea* topStrip_ = nullptr;
+  int gridTop_ = 0;  // where the design puts the grid
 
   // Sort state of the list (column sorting builds on it).
   QString SortExpression = QStringLiteral("daysleft");

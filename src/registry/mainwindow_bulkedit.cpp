@@ -62,11 +62,9 @@ void MainWindow::showCommonValue(const QString& fieldName, QWidget* twin, const 
     }
   }
   if (auto* e = qobject_cast<QLineEdit*>(twin)) {
-    e->setText(shown);
-    e->setCursorPosition(0);
-  } else if (auto* b = qobject_cast<QComboBox*>(twin)) {
-    b->setEditText(shown);
-    b->lineEdit()->setCursorPosition(0);
+    showText(e, shown, textLength(fieldName));
+  } else if (auto* b = qobject_cast<QComboBox*>(twin); b && b->lineEdit()) {
+    showText(b->lineEdit(), shown, textLength(fieldName));
   }
   twinShown_[twin] = shown;
   if (rights::mayChangeRecords(role_.role)) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
@@ -125,6 +123,7 @@ void MainWindow::saveBulk() {
       const QString text = qobject_cast<QLineEdit*>(twin) ? qobject_cast<QLineEdit*>(twin)->text()
                                                           : qobject_cast<QComboBox*>(twin)->currentText();
       if (text.isEmpty() || text == twinShown_.value(twin)) continue;
+      requireTextFits(f.field, text, fieldTitle(f.field));
       const int field = qLicList_.field(f.field);
       values.append({field, valueFromText(text, qLicList_.fieldType(field), fieldTitle(f.field))});
     }

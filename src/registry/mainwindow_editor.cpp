@@ -67,6 +67,18 @@ void MainWindow::connectEditor() {
   if (auto* corner = ui->DBGrid1->findChild<QAbstractButton*>())
     connect(corner, &QAbstractButton::pressed, this, &MainWindow::readWholeList);
 
+  // The editors and their twins take no more than the columns behind them
+  // (showText keeps a text stored longer whole).
+  for (const EditorField& f : editorFields())
+    if (const int length = textLength(f.field); length > 0)
+      for (const QString& name : {f.editor, f.twin}) {
+        auto* w = findChild<QWidget*>(name);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+          e->setMaxLength(length);
+        else if (auto* b = qobject_cast<QComboBox*>(w); b && b->lineEdit())
+          b->lineEdit()->setMaxLength(length);
+      }
+
   // The twins cover their editors whole, captions included.
   for (QWidget* twin : twins()) twin->setAutoFillBackground(true);
 
@@ -88,8 +100,7 @@ void MainWindow::loadEditors() {
     const int field = hasRow ? qLicList_.fieldIndex(f.field) : -1;
     const QVariant v = field >= 0 ? qLicList_.value(field) : QVariant();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->setText(ListModel::displayText(v));
-      e->setCursorPosition(0);  // a long text shows from its start
+      showText(e, ListModel::displayText(v), textLength(f.field));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       c->setChecked(v.toBool());
     } else if (auto* b = qobject_cast<QComboBox*>(w)) {
@@ -108,8 +119,10 @@ void MainWindow::writeEditors() {
     const int field = qLicList_.field(f.field);
     const QVariant now = qLicList_.value(field);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      if (e->text() != ListModel::displayText(now))
+      if (e->text() != ListModel::displayText(now)) {
+        requireTextFits(f.field, e->text(), fieldTitle(f.field));
         changes.append({field, valueFromText(e->text(), qLicList_.fieldType(field), fieldTitle(f.field))});
+      }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       if (c->isChecked() != now.toBool()) changes.append({field, c->isChecked()});
     } else if (auto* b = qobject_cast<QComboBox*>(w); b && choiceChanged(b)) {
@@ -169,7 +182,7 @@ QList<qlonglong> MainWindow::idsOf(const QList<int>& rows) const {
 
 bool MainWindow::mayChangeRow(int row) const {
   return rights::mayChangeRow(role_, qLicList_.value(row, qLicList_.field(QStringLiteral("DeptID"))),
-                                qLicList_.value(row, qLicList_.field(QStringLiteral("login"))));
+                              qLicList_.value(row, qLicList_.field(QStringLiteral("login"))));
 }
 
 bool MainWindow::requireRightsFor(const QList<int>& rows) {
@@ -328,6 +341,7 @@ bool MainWindow::writeCell(int row, const QString& field, const QString& text) {
       written = true;
       return;
     }
+    requireTextFits(field, text, fieldTitle(field));
     const QVariant value = valueFromText(text, qLicList_.fieldType(f), fieldTitle(field));
     qLicList_.setRecNo(row);
     qLicList_.edit();

@@ -1,12 +1,20 @@
 #include "registry/statements.h"
 
-
 namespace registry {
 namespace {
 
 QString lines(std::initializer_list<const char*> l) { return db::statementLines(l); }
 
 }  // namespace
+
+QString tsqlFromLicenses() {
+  return QStringLiteral(
+      "from (select id, name, DTstart, DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) as daysleft, url, notes, cost, "
+      "Qty, exp15days, exp30days, exp90days, active, [type], docName, agentName, category, responsible, DeptID, "
+      "dtdelete, CAST(lastChange AS datetime2(3)) AS lastChange, lastChangeUser from licenses) l");
+}
+
+QString withStoredDaysLeft(QString tsql) { return tsql.replace(tsqlFromLicenses(), QStringLiteral("from licenses l")); }
 
 const db::Statement& qRole() {
   // The server keeps the last matching worker row in its variables; the role
@@ -50,27 +58,30 @@ const db::Statement& qAlowedDepts() {
 
 const db::Statement& qDepts() {
   static const db::Statement s{"qDepts", lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
-                           lines({"select l.ID, DeptName from licDeparts l"})};
+                               lines({"select l.ID, DeptName from licDeparts l"})};
   return s;
 }
 
 const db::Statement& qCat() {
   static const db::Statement s{"qCat",
-                           lines({"select CatID, catName from [dbo].[licCategories]", "where dtdelete is null"}),
-                           lines({"select CatID, catName from licCategories", "where dtdelete is null"})};
+                               lines({"select CatID, catName from [dbo].[licCategories]", "where dtdelete is null"}),
+                               lines({"select CatID, catName from licCategories", "where dtdelete is null"})};
   return s;
 }
 
 const db::Statement& qDueList() {
-  // Both dialects read the same: no variable, no function of one engine.
+  // Both dialects read the same but for where the days left come from: no
+  // variable, no function of one engine.
   static const QString text =
       lines({"select l.id, l.name, l.docName, l.DTexpire,",
-             "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,", "       wc.FIO, wc.login, l.DeptID",
-             "from licenses l", "left join licworkersContacts wc on l.responsible = wc.workerID",
+             "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,",
+             "       wc.FIO, wc.login, l.DeptID"}) +
+      QStringLiteral("\r\n") + tsqlFromLicenses() + QStringLiteral("\r\n") +
+      lines({"left join licworkersContacts wc on l.responsible = wc.workerID",
              "where l.dtdelete is null and l.active = 1", "and (l.exp15days = 1 and l.daysleft <= 15",
              "  or l.exp30days = 1 and l.daysleft <= 30", "  or l.exp90days = 1 and l.daysleft <= 90)",
              "order by l.daysleft, l.name, l.id"});
-  static const db::Statement s{"qDueList", text, text};
+  static const db::Statement s{"qDueList", text, withStoredDaysLeft(text)};
   return s;
 }
 

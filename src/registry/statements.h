@@ -17,6 +17,23 @@ const db::Statement& qDepts();
 // Live categories: CatID, catName.
 const db::Statement& qCat();
 
+// How the T-SQL statements of the register read licenses: as l, its columns
+// with the days left of each record computed from the server's clock,
+// DATEDIFF(DAY, GETDATE(), DTexpire) as daysleft. A T-SQL server keeps no
+// daysleft (a column computed from GETDATE() can be neither indexed on SQL
+// Server nor made at all on Babelfish), so the statements around it read
+// l.daysleft, and order by daysleft, as from a column. The columns are named
+// rather than l.*, so that a database that still stores a daysleft column
+// reads the computed one all the same. lastChange, which every save of a
+// record compares with what is stored, is read to the millisecond: a
+// datetime travels in 1/300 s ticks, and Babelfish, which stores it to the
+// microsecond, would otherwise never find the value it sent again.
+QString tsqlFromLicenses();
+// A T-SQL text with its reading of licenses as the embedded engine's
+// editions write it, "from licenses l": that engine stores daysleft (its
+// triggers, and the first opening of each day, keep it).
+QString withStoredDaysLeft(QString tsql);
+
 // The active, live records inside a notice window that is switched on
 // (За 15/30/90 дней with days left at most 15/30/90; expired ones too),
 // whoever they belong to: id, name, docName, DTexpire, daysleft (as the

@@ -1,12 +1,23 @@
-// The editor's texts without a window: date texts, the link test and the
-// conversion of typed text.
+// The editor's texts: date texts, the link test, the conversion of typed
+// text, and the longest text each field takes, as the database scripts make
+// its column.
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QRegularExpression>
+
 #include "db/error.h"
+#include "db/script.h"
 #include "lang/language.h"
+#include "registry/editorfields.h"
 #include "registry/fieldtext.h"
+#include "registry/listquery.h"
+#include "registry/mainwindow.h"
 #include "registry/weblink.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -71,6 +82,59 @@ TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
       EXPECT_EQ(e.message(), q(c.message));
     }
   }
+}
+
+// The text columns of licenses and their lengths, as a script makes them.
+QHash<QString, int> textColumns(const char* script) {
+  const QString text = db::decodeScript(testsupport::readFile(testsupport::sourceDir() + u'/' + q(script)));
+  const qsizetype start = text.indexOf(QRegularExpression(QStringLiteral(R"(CREATE TABLE (dbo\.)?licenses \()")));
+  const QString table = text.mid(start, text.indexOf(QStringLiteral(");"), start) - start);
+  QHash<QString, int> columns;
+  static const QRegularExpression column(
+      QStringLiteral(R"(^\s+\[?(\w+)\]?\s+nvarchar\((\d+)\))"),
+      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+  for (auto m = column.globalMatch(table); m.hasNext();) {
+    const QRegularExpressionMatch c = m.next();
+    columns.insert(c.captured(1).toLower(), c.captured(2).toInt());
+  }
+  return columns;
+}
+
+// Every field the editor, a grid cell or an import writes takes as much text
+// as its column and no more, in both scripts; the editors and their bulk-edit
+// twins cannot be typed longer, and a longer text is refused naming the field
+// and its limit before any server sees it.
+TEST(FieldText, TextsTakeWhatTheirColumnsTake) {
+  lang::resetLanguage();
+  const QHash<QString, int> server = textColumns("sql/CreateQuorixDemo.sql");
+  const QHash<QString, int> embedded = textColumns("sql/embedded/CreateQuorixDemo.sql");
+  ASSERT_EQ(server.size(), 7) << "name, url, notes, type, docName, agentName, lastChangeUser";
+  EXPECT_EQ(server, embedded);
+  registry::MainWindow w;
+  int texts = 0;
+  for (const auto& [field, columnName] : registry::listFieldColumns()) {
+    SCOPED_TRACE(field.toStdString());
+    const int length = server.value(columnName.toLower());
+    EXPECT_EQ(registry::textLength(field), length);
+    if (length == 0) continue;
+    ++texts;
+    EXPECT_NO_THROW(registry::requireTextFits(field, QString(length, u'ж'), q("Поле")));
+    EXPECT_EQ(testsupport::errorOf([&] { registry::requireTextFits(field, QString(length + 1, u'ж'), q("Поле")); }),
+              QStringLiteral("Поле «Поле»: текст длиннее %1 знаков.").arg(length));
+    for (const registry::EditorField& f : registry::editorFields()) {
+      if (f.field != field) continue;
+      for (const QString& name : {f.editor, f.twin}) {
+        QWidget* editor = w.findChild<QWidget*>(name);
+        ASSERT_NE(editor, nullptr) << name.toStdString();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();
+        if (!line) continue;  // a list of fixed choices
+        line->setText(QString(length + 10, u'ж'));
+        EXPECT_EQ(line->text().size(), length) << name.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(texts, 7);
 }
 
 }  // namespace

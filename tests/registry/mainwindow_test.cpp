@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <QScrollArea>
+
 #include <algorithm>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -19,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "db/connection.h"
@@ -197,6 +204,41 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
   }
   for (const char* name : {"DBEdit1", "DBLookupComboBox3", "DBCheckBox1", "DateTimePicker1"})
     EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
+}
+
+// Every control above the grid keeps its designed place; in a window as
+// wide as the design all of them show, and in one the width of a small
+// screen they scroll sideways above the grid, none cut off for good and
+// none under the grid.
+TEST_F(MainWindowTest, ControlsAboveTheGridReachableAtEveryWidth) {
+  auto w = signIn();
+  auto* grid = child<QTableView>(*w, "DBGrid1");
+  auto* strip = w->findChild<QScrollArea*>();
+  ASSERT_NE(strip, nullptr);
+  QScrollBar* bar = strip->horizontalScrollBar();
+  // Whole inside the window and above the grid.
+  auto inView = [&](const char* name) {
+    QWidget* c = child<QWidget>(*w, name);
+    const QRect shown(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+    return w->rect().contains(shown) && shown.bottom() < grid->mapTo(w.get(), QPoint(0, 0)).y();
+  };
+  const char* const left[] = {"GroupBox2", "GroupBox5", "GroupBox4"};
+  const char* const right[] = {"GroupBox1", "GroupBox3", "Image1", "Button14", "Button13", "Button12"};
+  for (const QSize size : {QSize(1897, 1004), QSize(1366, 768)}) {
+    SCOPED_TRACE(size.width());
+    const bool narrow = size.width() < 1897;
+    w->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->pos(), QPoint(1392, 8)) << "the design's place";
+    EXPECT_EQ(grid->geometry().right(), w->centralWidget()->width() - 9) << "the grid spans the window";
+    EXPECT_EQ(bar->isVisible(), narrow);
+    EXPECT_LT(strip->geometry().bottom(), grid->geometry().top()) << "its scroll bar above the grid";
+    bar->setValue(bar->minimum());
+    for (const char* name : left) EXPECT_TRUE(inView(name)) << name;
+    EXPECT_EQ(inView("Button12"), !narrow);
+    bar->setValue(bar->maximum());
+    for (const char* name : right) EXPECT_TRUE(inView(name)) << name;
+  }
 }
 
 TEST_F(MainWindowTest, FiltersChangeTheListAndKeepTheRecord) {

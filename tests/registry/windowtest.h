@@ -30,7 +30,54 @@ inline constexpr const char* kOwnRow = "Крамвель Бэкап Сервер
 inline constexpr const char* kSameDeptRow = "Стратокод IDE Профессиональная";
 inline constexpr const char* kOtherDeptRow = "Ладогрид Офис Стандарт";
 
-class RegisterWindowTest : public ::testing::Test {
+// The look-ups of controls, rows and grid columns of a main window, and
+// clicks and typing as the user makes them, for any fixture that opens one.
+struct WindowControls {
+  template <typename T>
+  static T* child(registry::MainWindow& w, const char* name) {
+    T* c = w.findChild<T*>(q(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QTableView* grid(registry::MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
+  // The list row of the record with this name; -1 when it is not listed.
+  static int rowOf(registry::MainWindow& w, const char* name) {
+    db::Dataset& ds = w.qLicList();
+    for (int r = 0; r < ds.recordCount(); ++r)
+      if (ds.value(r, ds.field(q("Наименование"))).toString() == q(name)) return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+  }
+  // The grid column that shows a field.
+  static int columnOf(registry::MainWindow& w, const char* field) {
+    QAbstractItemModel* m = grid(w)->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
+    ADD_FAILURE() << "no column " << field;
+    return 0;
+  }
+
+  static QPushButton* button(registry::MainWindow& w, const char* name) { return child<QPushButton>(w, name); }
+  // The button's own state (its group box aside).
+  static bool on(registry::MainWindow& w, const char* name) {
+    return !button(w, name)->testAttribute(Qt::WA_ForceDisabled);
+  }
+
+  // A mouse click on a cell of the grid, as the user makes it.
+  static void click(registry::MainWindow& w, const char* row, Qt::KeyboardModifiers mods = {},
+                    const char* field = "Наименование") {
+    QTableView* g = grid(w);
+    const QModelIndex at = g->model()->index(rowOf(w, row), columnOf(w, field));
+    g->scrollTo(at);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualRect(at).center());
+  }
+  static void type(registry::MainWindow& w, const char* edit, const QString& text) {
+    auto* e = child<QLineEdit>(w, edit);
+    e->setText(text);
+  }
+};
+
+class RegisterWindowTest : public ::testing::Test, protected WindowControls {
  protected:
   void SetUp() override {
     demo_ = std::make_unique<testsupport::DemoDatabase>();
@@ -56,30 +103,6 @@ class RegisterWindowTest : public ::testing::Test {
     return c.run(text, params).result;
   }
 
-  template <typename T>
-  static T* child(registry::MainWindow& w, const char* name) {
-    T* c = w.findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  static QTableView* grid(registry::MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
-  // The list row of the record with this name; -1 when it is not listed.
-  static int rowOf(registry::MainWindow& w, const char* name) {
-    db::Dataset& ds = w.qLicList();
-    for (int r = 0; r < ds.recordCount(); ++r)
-      if (ds.value(r, ds.field(q("Наименование"))).toString() == q(name)) return r;
-    ADD_FAILURE() << "no row " << name;
-    return -1;
-  }
-  // The grid column that shows a field.
-  static int columnOf(registry::MainWindow& w, const char* field) {
-    QAbstractItemModel* m = grid(w)->model();
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString() == q(field)) return c;
-    ADD_FAILURE() << "no column " << field;
-    return 0;
-  }
-
   QVariant column(const char* name, const char* col) {
     const db::Result r = sql(QStringLiteral("SELECT %1 FROM licenses WHERE name = :n").arg(q(col)), {{"n", q(name)}});
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
@@ -98,25 +121,6 @@ class RegisterWindowTest : public ::testing::Test {
     for (auto it = before.begin(); it != before.end(); ++it)
       if (after.value(it.key()) != it.value()) changed.append(it.key());
     return changed;
-  }
-
-  static QPushButton* button(registry::MainWindow& w, const char* name) { return child<QPushButton>(w, name); }
-  // The button's own state (its group box aside).
-  static bool on(registry::MainWindow& w, const char* name) {
-    return !button(w, name)->testAttribute(Qt::WA_ForceDisabled);
-  }
-
-  // A mouse click on a cell of the grid, as the user makes it.
-  static void click(registry::MainWindow& w, const char* row, Qt::KeyboardModifiers mods = {},
-                    const char* field = "Наименование") {
-    QTableView* g = grid(w);
-    const QModelIndex at = g->model()->index(rowOf(w, row), columnOf(w, field));
-    g->scrollTo(at);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualRect(at).center());
-  }
-  static void type(registry::MainWindow& w, const char* edit, const QString& text) {
-    auto* e = child<QLineEdit>(w, edit);
-    e->setText(text);
   }
 
   std::unique_ptr<testsupport::DemoDatabase> demo_;

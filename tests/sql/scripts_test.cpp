@@ -307,6 +307,9 @@ TEST(DemoScriptParser, ReadsWhatEachDialectSays) {
   }
 }
 
+// The embedded engine alone stores the days left of a record (its triggers
+// keep them); a T-SQL server cannot keep a column that follows GETDATE(), so
+// its statements compute them. Every other column is in both.
 TEST_F(DemoScripts, SameTablesWithTheSameColumns) {
   QStringList serverTables, embeddedTables;
   for (const Table& t : server->tables) serverTables << t.name;
@@ -315,9 +318,15 @@ TEST_F(DemoScripts, SameTablesWithTheSameColumns) {
   ASSERT_EQ(serverTables.size(), 7);
   // quorix-notify's record of the notices it sent.
   EXPECT_TRUE(serverTables.contains(QStringLiteral("LicNotices"))) << s(serverTables.join(u", "));
-  for (qsizetype i = 0; i < server->tables.size(); ++i)
-    EXPECT_EQ(server->tables[i].columns.join(u", "), embedded->tables[i].columns.join(u", "))
+  for (qsizetype i = 0; i < server->tables.size(); ++i) {
+    QStringList embeddedColumns = embedded->tables[i].columns;
+    if (serverTables[i] == u"licenses") {
+      EXPECT_FALSE(server->tables[i].columns.contains(u"daysleft", Qt::CaseInsensitive));
+      EXPECT_EQ(embeddedColumns.removeAll(u"daysleft"), 1) << "the embedded licenses store daysleft once";
+    }
+    EXPECT_EQ(server->tables[i].columns.join(u", "), embeddedColumns.join(u", "))
         << "columns of " << s(serverTables[i]) << " (server, embedded)";
+  }
 }
 
 TEST_F(DemoScripts, SameSampleRows) {
