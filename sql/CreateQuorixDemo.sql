@@ -168,6 +168,9 @@ CREATE TABLE dbo.LicLogs (
 -- window (90, 30, 15 days, 0 once expired) and the expiry date it was sent
 -- for, so that nobody gets the same notice twice and a record whose date is
 -- moved later is notified again. SentTo is the address that took the mail.
+-- quorix-notify gives a database made before this table the same table,
+-- index and grant (db::SqlDialect::noticeTable): a change here goes there
+-- too, and the notify tests compare the two.
 CREATE TABLE dbo.LicNotices (
   ID              int IDENTITY(1,1) NOT NULL,
   RecordID        int NOT NULL,

@@ -1,10 +1,9 @@
 #include "admin/accounts.h"
 
-#include "db/sqldialect.h"
-
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/error.h"
+#include "db/sqldialect.h"
 
 namespace admin {
 namespace {
@@ -27,9 +26,7 @@ const DatabaseRole kDatabaseRoles[] = {
 // change.
 QString exactOld(Dialect dialect) { return QStringLiteral("login = :old") + db::sqlDialect(dialect).exactCollation(); }
 
-QString table(Dialect dialect) {
-  return dialect == Dialect::TSql ? QStringLiteral("dbo.licworkersContacts") : QStringLiteral("licworkersContacts");
-}
+QString table(Dialect dialect) { return db::sqlDialect(dialect).table(QStringLiteral("licworkersContacts")); }
 
 bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -75,18 +72,6 @@ void checkPassword(const QString& password) {
 
 }  // namespace
 
-QString quoteName(const QString& name) {
-  QString n = name;
-  n.replace(u']', QStringLiteral("]]"));
-  return u'[' + n + u']';
-}
-
-QString quoteText(const QString& text) {
-  QString t = text;
-  t.replace(u'\'', QStringLiteral("''"));
-  return QStringLiteral("N'") + t + u'\'';
-}
-
 namespace statements {
 
 QString personWithLogin() {
@@ -105,48 +90,19 @@ QString clearLogin(Dialect dialect) {
 
 QString holdsLogin(Dialect dialect) {
   return QStringLiteral("select count(*) from %1%2 where workerID = :id and %3")
-      .arg(table(dialect), dialect == Dialect::TSql ? QStringLiteral(" with (updlock, holdlock)") : QString(),
-           exactOld(dialect));
+      .arg(table(dialect), db::sqlDialect(dialect).lockedRead(), exactOld(dialect));
 }
 
-QString createLogin(Dialect dialect, const QString& name, const QString& password, const QString& database) {
-  QString sql = QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2").arg(quoteName(name), quoteText(password));
-  if (dialect == Dialect::TSql) sql += QStringLiteral(", DEFAULT_DATABASE = ") + quoteName(database);
-  return sql;
-}
-
-QString alterPassword(const QString& name, const QString& password) {
-  return QStringLiteral("ALTER LOGIN %1 WITH PASSWORD = %2").arg(quoteName(name), quoteText(password));
-}
-
-QString databaseUser(const QString& name) {
-  const QString n = quoteName(name);
-  return QStringLiteral(
-             "IF DATABASE_PRINCIPAL_ID(%1) IS NULL CREATE USER %2 FOR LOGIN %2 WITH DEFAULT_SCHEMA = dbo"
-             " ELSE ALTER USER %2 WITH LOGIN = %2")
-      .arg(quoteText(name), n);
-}
-
-QStringList databaseRoles(const QString& name, rights::Role role) {
+QStringList databaseRoles(Dialect dialect, const QString& name, rights::Role role) {
   QStringList sql;
-  for (const DatabaseRole& r : kDatabaseRoles) {
-    const QString roleName = QString::fromLatin1(r.name);
-    const bool needed = r.needed(role);
-    sql << QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL AND IS_ROLEMEMBER(%1, %2) = %3 ALTER ROLE %4 %5 %6")
-               .arg(quoteText(roleName), quoteText(name), needed ? QStringLiteral("0") : QStringLiteral("1"), roleName,
-                    needed ? QStringLiteral("ADD MEMBER") : QStringLiteral("DROP MEMBER"), quoteName(name));
-  }
+  for (const DatabaseRole& r : kDatabaseRoles)
+    sql << db::sqlDialect(dialect).roleMembership(QString::fromLatin1(r.name), name, r.needed(role));
   return sql;
 }
 
 QStringList dropLogin(Dialect dialect, const QString& name) {
-  return {QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL DROP USER %2").arg(quoteText(name), quoteName(name)),
-          dropLoginOnly(dialect, name)};
-}
-
-QString dropLoginOnly(Dialect dialect, const QString& name) {
-  if (dialect != Dialect::TSql) return QStringLiteral("DROP LOGIN IF EXISTS ") + quoteName(name);
-  return QStringLiteral("IF SUSER_ID(%1) IS NOT NULL DROP LOGIN %2").arg(quoteText(name), quoteName(name));
+  const db::SqlDialect& d = db::sqlDialect(dialect);
+  return {d.dropUser(name), d.dropLogin(name)};
 }
 
 }  // namespace statements
@@ -157,12 +113,13 @@ int personWithLogin(db::Connection& connection, const QString& login) {
 }
 
 void syncDatabaseRoles(db::Connection& connection, const QString& login, rights::Role role) {
+  const QStringList sql = statements::databaseRoles(connection.dialect(), login, role);
   if (connection.inTransaction()) {
-    executeAll(connection, statements::databaseRoles(login, role));
+    executeAll(connection, sql);
     return;
   }
   db::Transaction tx(connection);
-  executeAll(connection, statements::databaseRoles(login, role));
+  executeAll(connection, sql);
   tx.commit();
 }
 
@@ -179,15 +136,16 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
                const QString& password, rights::Role role) {
   checkPassword(password);
   const Dialect dialect = connection.dialect();
+  const db::SqlDialect& sql = db::sqlDialect(dialect);
   const db::Params person{{QStringLiteral("id"), workerId}, {QStringLiteral("old"), currentLogin}};
 
   if (!currentLogin.isEmpty() && sameLogin(currentLogin, name)) {
     db::Transaction tx(connection);
     if (connection.query(statements::holdsLogin(dialect), person).rows.value(0).value(0).toInt() < 1)
       throw db::ConflictError();
-    connection.execute(statements::databaseUser(currentLogin));
+    connection.execute(sql.databaseUser(currentLogin));
     syncDatabaseRoles(connection, currentLogin, role);
-    executeWithPassword(connection, statements::alterPassword(currentLogin, password), password);
+    executeWithPassword(connection, sql.alterPassword(currentLogin, password), password);
     tx.commit();
     return;
   }
@@ -198,9 +156,9 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
     db::Params update = person;
     update.insert(QStringLiteral("login"), name);
     requireRow(connection.execute(statements::setLogin(dialect, !currentLogin.isEmpty()), update));
-    executeWithPassword(connection, statements::createLogin(dialect, name, password, connection.database()), password);
+    executeWithPassword(connection, sql.createLogin(name, password, connection.database()), password);
     created = true;
-    connection.execute(statements::databaseUser(name));
+    connection.execute(sql.databaseUser(name));
     syncDatabaseRoles(connection, name, role);
     if (!currentLogin.isEmpty()) executeAll(connection, statements::dropLogin(dialect, currentLogin));
     tx.commit();
@@ -208,7 +166,7 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
     // The transaction is rolled back by now; the login it created may not be.
     if (created) {
       try {
-        connection.execute(statements::dropLoginOnly(dialect, name));
+        connection.execute(sql.dropLogin(name));
       } catch (...) {
         // The error that ended the change is the one to report.
       }

@@ -3,11 +3,10 @@
 // its password, its database user and the database roles that its register
 // role needs, kept in step with the person's login column.
 //
-// A login name and a password cannot be parameters of the login commands,
-// so they reach statement text only through quoteName and quoteText; every
-// other value (the person's number, login values compared or stored) is a
-// bound parameter. A password never appears in an error these functions
-// throw.
+// A login name and a password cannot be parameters of the login commands:
+// the statements of db::SqlDialect quote them; every other value (the
+// person's number, login values compared or stored) is a bound parameter. A
+// password never appears in an error these functions throw.
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +19,6 @@ class Connection;
 }
 
 namespace admin {
-
-// [name] with every ] doubled.
-QString quoteName(const QString& name);
-// N'text' with every ' doubled.
-QString quoteText(const QString& text);
 
 // The workerID of the person whose login is `login`, compared as the server
 // compares logins (without letter case); 0 when no person has it.
@@ -52,9 +46,10 @@ void removeSignIn(db::Connection& connection, int workerId, const QString& curre
 // one of its own.
 void syncDatabaseRoles(db::Connection& connection, const QString& login, rights::Role role);
 
-// The statement texts of the functions above, one dialect at a time. The
-// :id, :login and :old parameters are the person's workerID, the login to
-// store and the login the person must still hold.
+// The statement texts of the functions above that touch the register, one
+// dialect at a time (the login commands are db::SqlDialect's). The :id,
+// :login and :old parameters are the person's workerID, the login to store
+// and the login the person must still hold.
 namespace statements {
 
 // The workerID of the person with login :login, without letter case.
@@ -68,23 +63,13 @@ QString clearLogin(db::Dialect dialect);
 // Counts (0 or 1) whether the person still holds :old exactly; on SQL
 // Server the row stays locked until the transaction ends.
 QString holdsLogin(db::Dialect dialect);
-
-// A new login; on SQL Server its default database is `database`.
-QString createLogin(db::Dialect dialect, const QString& name, const QString& password, const QString& database);
-QString alterPassword(const QString& name, const QString& password);
-// The login's database user: created, or mapped to the login when a user
-// of that name is left from an earlier login.
-QString databaseUser(const QString& name);
 // One statement per database role of the register: adds the user to the
 // roles `role` needs and takes it out of the others, each only when the
 // database has that role.
-QStringList databaseRoles(const QString& name, rights::Role role);
+QStringList databaseRoles(db::Dialect dialect, const QString& name, rights::Role role);
 // Drops the login's database user, then the login; nothing when they do
 // not exist.
 QStringList dropLogin(db::Dialect dialect, const QString& name);
-// Drops the login alone, when it exists: undoes a login that this call
-// created (its database user goes with the rollback).
-QString dropLoginOnly(db::Dialect dialect, const QString& name);
 
 }  // namespace statements
 

@@ -2,19 +2,48 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "db/connection.h"
-#include "db/embedded/backupfile.h"
 #include "db/error.h"
+#include "db/sqldialect.h"
+#include "db/sqltext.h"
 #include "lang/language.h"
 #include "platform/system.h"
 
 namespace admin {
 namespace {
 
-QString bracketed(QString name) { return QLatin1Char('[') + name.replace(u']', QLatin1String("]]")) + u']'; }
+const db::SqlDialect& dialectOf(db::Connection& connection) { return db::sqlDialect(connection.dialect()); }
 
-QString literal(QString text) { return QLatin1String("N'") + text.replace(u'\'', QLatin1String("''")) + u'\''; }
+// The server's own folder for backups; nullopt where the client writes the
+// file or the server names none (Babelfish, SQL Server before 2012).
+std::optional<QString> serverBackupFolder(db::Connection& connection) {
+  const QString sql = dialectOf(connection).defaultBackupFolder();
+  if (sql.isEmpty()) return std::nullopt;
+  const QString folder = connection.query(sql).rows.value(0).value(0).toString().trimmed();
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
+bool samePath(const QString& a, const QString& b) {
+  auto cleaned = [](const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path.trimmed())); };
+  return cleaned(a).compare(cleaned(b), Qt::CaseInsensitive) == 0;
+}
+
+// `name` in `folder`. A folder of the server's keeps its own separators (a
+// Windows server's path read on Linux has backslashes); the client's folder
+// is written with the client's.
+QString pathIn(const QString& folder, const QString& name, bool serversFolder) {
+  if (!serversFolder) {
+    QString path = folder;
+    if (!path.endsWith(u'/') && !path.endsWith(QDir::separator())) path += QDir::separator();
+    return QDir::toNativeSeparators(path + name);
+  }
+  if (folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder + name;
+  const QChar separator = folder.contains(u'\\') && !folder.contains(u'/') ? u'\\' : u'/';
+  return folder + separator + name;
+}
 
 // Characters that cannot be part of a file name here: path separators and
 // NUL everywhere; on Windows also the reserved ones and control characters.
@@ -38,22 +67,27 @@ QString backupFolder() {
   return ours ? beside : QDir(platform::embeddedDataDir()).filePath(QStringLiteral("Backup"));
 }
 
+QString backupFolder(db::Connection& connection) {
+  if (const std::optional<QString> folder = serverBackupFolder(connection)) return *folder;
+  return backupFolder();
+}
+
+void requireBackupSupport(db::Connection& connection) {
+  const QString sql = dialectOf(connection).backupSupport();
+  if (sql.isEmpty()) return;
+  const db::Result r = connection.query(sql);
+  if (r.rows.isEmpty() || r.value(0, QStringLiteral("supported")).toInt() == 1) return;
+  // The first line of the server's description names it and its version.
+  const QString server = r.value(0, QStringLiteral("server")).toString().section(u'\n', 0, 0).trimmed();
+  throw db::Error(lang::TranslateText(lang::kMsgBackupNotOnServer).arg(server));
+}
+
 QString backupFileName(const QString& databaseName, const QDateTime& at) {
   return databaseName + u'_' + at.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
 }
 
 QString backupStatement(const QString& databaseName, const QString& path) {
-  return QStringLiteral("BACKUP DATABASE ") + bracketed(databaseName) + QStringLiteral(" TO DISK = ") + literal(path) +
-         QStringLiteral(" WITH INIT, FORMAT, CHECKSUM, STATS = 10");
-}
-
-QString verifyStatement(const QString& path) {
-  return QStringLiteral("RESTORE VERIFYONLY FROM DISK = ") + literal(path);
-}
-
-QString restoreStatement(const QString& databaseName, const QString& path) {
-  return QStringLiteral("RESTORE DATABASE ") + bracketed(databaseName) + QStringLiteral(" FROM DISK = ") +
-         literal(path) + QStringLiteral(" WITH REPLACE");
+  return db::SqlDialect::backupDatabase(databaseName, path);
 }
 
 const QStringList& registerTables() {
@@ -71,13 +105,15 @@ QString QuorixBackup::BackupDatabase(db::Connection* AConnection, const QString&
   if (folder.isEmpty()) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolder));
   if (ADatabaseName.isEmpty() || !fitsFileName(ADatabaseName))
     throw db::Error(lang::TranslateText(lang::kMsgBackupBadName).arg(ADatabaseName));
-  // A folder made here is its user's alone, as the backups in it are.
-  if (!platform::makePrivateDir(folder)) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
+  requireBackupSupport(*AConnection);
+  // The server's own folder is on the server's machine and the server's to
+  // keep. A folder made here is its user's alone, as the backups in it are.
+  const std::optional<QString> serversFolder = serverBackupFolder(*AConnection);
+  const bool servers = serversFolder && samePath(*serversFolder, folder);
+  if (!servers && !platform::makePrivateDir(folder))
+    throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
 
-  const QString name = backupFileName(ADatabaseName, QDateTime::currentDateTime());
-  QString path = folder;
-  if (!path.endsWith(u'/') && !path.endsWith(QDir::separator())) path += QDir::separator();
-  path = QDir::toNativeSeparators(path + name);
+  const QString path = pathIn(folder, backupFileName(ADatabaseName, QDateTime::currentDateTime()), servers);
   // No time-out: the connection waits for the server however long it takes.
   AConnection->execute(backupStatement(ADatabaseName, path));
   return path;
@@ -85,13 +121,13 @@ QString QuorixBackup::BackupDatabase(db::Connection* AConnection, const QString&
 
 QString restoreDatabase(db::Connection& connection, const QString& path) {
   const QString database = connection.database();
-  if (connection.dialect() == db::Dialect::Embedded) {
-    // The engine checks that the file is a sound database; whether it is a
-    // register's is ours to see.
-    const QStringList tables = db::embedded::verifyBackupFile(path);
+  requireBackupSupport(connection);
+  // Where the client reads the file, the engine has checked that it is a
+  // sound database; whether it is a register's is ours to see.
+  if (const std::optional<QStringList> tables = dialectOf(connection).backupTables(path)) {
     QStringList missing;
     for (const QString& t : registerTables())
-      if (!tables.contains(t, Qt::CaseInsensitive)) missing.append(t);
+      if (!tables->contains(t, Qt::CaseInsensitive)) missing.append(t);
     if (!missing.isEmpty())
       throw db::Error(lang::TranslateText(lang::kMsgRestoreNotRegister).arg(path, missing.join(QStringLiteral(", "))));
   }
@@ -100,19 +136,19 @@ QString restoreDatabase(db::Connection& connection, const QString& path) {
   connection.execute(QStringLiteral("USE master"));
   QString kept;
   try {
-    connection.execute(verifyStatement(path));
-    const db::Outcome out = connection.run(restoreStatement(database, path));
+    connection.execute(dialectOf(connection).verifyBackup(path));
+    const db::Outcome out = connection.run(dialectOf(connection).restoreDatabase(database, path));
     if (out.hasResult && !out.result.rows.isEmpty() && out.result.columnIndex(QStringLiteral("KeptFile")) >= 0)
       kept = out.result.value(0, QStringLiteral("KeptFile")).toString();
   } catch (...) {
     try {
-      connection.execute(QStringLiteral("USE ") + bracketed(database));
+      connection.execute(QStringLiteral("USE ") + db::sql::bracketName(database));
     } catch (const db::Error&) {
       // The restore's own error says more than this one.
     }
     throw;
   }
-  connection.execute(QStringLiteral("USE ") + bracketed(database));
+  connection.execute(QStringLiteral("USE ") + db::sql::bracketName(database));
   return kept;
 }
 

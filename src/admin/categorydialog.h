@@ -1,7 +1,9 @@
 #pragma once
 // The add-category dialog (FCat): one name, written as a new category on
 // OK. One instance lives for the whole process and keeps the last name typed
-// between openings; its insert runs on the main window's connection.
+// between openings; its insert runs on the main window's connection. The
+// name field takes no more than the column holds (catName, 50 characters),
+// so that a longer name never reaches the server to be cut or refused there.
 
 #include <QDialog>
 #include <memory>

@@ -322,7 +322,10 @@ void UsersWindow::savePending() {
   if (!qEmploee_.isPending()) return;
   try {
     // A person who signs in and gets another role gets the server rights of
-    // that role with the same save.
+    // that role with the same save, in one transaction: when the server
+    // refuses a membership (an administrator of the register who may not
+    // move it), its message is shown and the person's row is not written
+    // either; the change stays in the editors to be cancelled.
     const int role = qEmploee_.field(kRoleId);
     const QString login = qEmploee_.value(kLogin).toString();
     const bool newRole =

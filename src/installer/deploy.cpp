@@ -9,6 +9,7 @@
 #include "db/connectionstring.h"
 #include "db/error.h"
 #include "db/script.h"
+#include "db/sqldialect.h"
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/sqlserver.h"
@@ -40,11 +41,11 @@ bool demoExists(db::Connection& connection, const QString& dataSource, const QSt
 }
 
 // Drops QuorixDemo, which the failed script made, from master. A batch that
-// failed on SQL Server may have left its transaction open, in which no
-// database can be dropped.
+// failed may have left its transaction open, in which no database can be
+// dropped.
 void dropDemo(db::Connection& connection, const QString& database) {
-  if (connection.dialect() == db::Dialect::TSql)
-    connection.execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+  if (const QString abandon = db::sqlDialect(connection.dialect()).abandonTransaction(); !abandon.isEmpty())
+    connection.execute(abandon);
   connection.execute(QStringLiteral("USE master"));
   connection.execute(QStringLiteral("DROP DATABASE IF EXISTS [%1]").arg(database));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/sqldialect.h"
 #include "installer/safewrite.h"
 #include "platform/system.h"
 
@@ -18,8 +19,6 @@ namespace installer {
 
 namespace {
 
-const QString kScriptName = QStringLiteral("CreateQuorixDemo.sql");
-const QString kEmbeddedScriptName = QStringLiteral("embedded/CreateQuorixDemo.sql");
 const QString kArchiveName = QStringLiteral("quorix.zip");
 #ifdef Q_OS_WIN
 const QString kExeName = QStringLiteral("quorix.exe");
@@ -207,7 +206,7 @@ QString archivePath() { return installerDir() + kArchiveName; }
 QString absoluteTarget(const QString& target) { return folderPath(QFileInfo(target).absoluteFilePath()); }
 
 QString scriptPath(const QString& target, db::Dialect dialect) {
-  const QString name = dialect == db::Dialect::Embedded ? kEmbeddedScriptName : kScriptName;
+  const QString name = db::sqlDialect(dialect).demoScript();
   const QString inTarget = joinPath(target, name);
   return QFileInfo(inTarget).isFile() ? inTarget : installerDir() + name;
 }

@@ -121,6 +121,10 @@ inline constexpr Text kMsgBackupNoFolder{"Msg.BackupNoFolder", "Не задан 
 inline constexpr Text kMsgBackupNoFolderMade{"Msg.BackupNoFolderMade", "Не удалось создать каталог %1."};
 inline constexpr Text kMsgBackupBadName{"Msg.BackupBadName",
                                         "Имя базы данных «%1» содержит знаки, недопустимые в имени файла."};
+inline constexpr Text kMsgBackupNotOnServer{
+    "Msg.BackupNotOnServer",
+    "Этот сервер не выполняет BACKUP DATABASE и RESTORE DATABASE: копию базы данных на нём делают и восстанавливают "
+    "средствами самого сервера. Сервер: %1"};
 inline constexpr Text kMsgBackupCreated{"Msg.BackupCreated", "Резервная копия базы данных создана:"};
 inline constexpr Text kMsgBackupFailed{"Msg.BackupFailed", "Ошибка при создании резервной копии:"};
 inline constexpr Text kMsgRestoreChoose{"Msg.RestoreChoose", "Выберите резервную копию базы данных"};
@@ -261,6 +265,7 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgBackupNoFolder,
     &kMsgBackupNoFolderMade,
     &kMsgBackupBadName,
+    &kMsgBackupNotOnServer,
     &kMsgBackupCreated,
     &kMsgBackupFailed,
     &kMsgRestoreChoose,

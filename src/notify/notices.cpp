@@ -1,37 +1,11 @@
 #include "notify/notices.h"
 
 #include "db/connection.h"
+#include "db/sqldialect.h"
 
 namespace notify {
 
 namespace {
-
-const char* const kCreateTSql = R"(IF OBJECT_ID(N'dbo.LicNotices', N'U') IS NULL
-BEGIN
-  CREATE TABLE dbo.LicNotices (
-    ID            int IDENTITY(1,1) NOT NULL,
-    RecordID      int NOT NULL,
-    NoticeWindow  int NOT NULL,
-    DTexpire      date NOT NULL,
-    SentAt        datetime NOT NULL CONSTRAINT DF_LicNotices_SentAt DEFAULT (GETDATE()),
-    SentTo        nvarchar(255) NOT NULL,
-    CONSTRAINT PK_LicNotices PRIMARY KEY (ID),
-    CONSTRAINT FK_LicNotices_RecordID FOREIGN KEY (RecordID) REFERENCES dbo.licenses (id)
-  );
-  CREATE INDEX IX_LicNotices_RecordID ON dbo.LicNotices (RecordID, DTexpire);
-END)";
-
-const char* const kCreateEmbedded[] = {
-    R"(CREATE TABLE IF NOT EXISTS LicNotices (
-  ID            INTEGER PRIMARY KEY,
-  RecordID      INT NOT NULL REFERENCES licenses (id),
-  NoticeWindow  INT NOT NULL,
-  DTexpire      DATE NOT NULL,
-  SentAt        DATETIME NOT NULL DEFAULT (GETDATE()),
-  SentTo        NVARCHAR(255) COLLATE CI_AS NOT NULL
-))",
-    "CREATE INDEX IF NOT EXISTS IX_LicNotices_RecordID ON LicNotices (RecordID, DTexpire)",
-};
 
 const char* const kCandidates = R"(SELECT l.id, l.name, l.docName, l.DTexpire, l.exp15days, l.exp30days, l.exp90days,
        l.responsible, w.FIO, w.Email
@@ -75,18 +49,15 @@ bool isUsableAddress(const QString& a) {
 }
 
 bool noticeTableExists(db::Connection& c) {
-  if (c.dialect() == db::Dialect::TSql)
-    return !c.query(QStringLiteral("SELECT OBJECT_ID(N'dbo.LicNotices', N'U') AS id")).value(0, "id").isNull();
-  return !c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'LicNotices'"))
-              .rows.isEmpty();
+  const db::Result r = c.query(db::sqlDialect(c.dialect()).tableExists(QStringLiteral("LicNotices")));
+  return r.rows.value(0).value(0).toInt() == 1;
 }
 
 void ensureNoticeTable(db::Connection& c) {
-  if (c.dialect() == db::Dialect::TSql) {
-    c.execute(QString::fromUtf8(kCreateTSql));
-    return;
-  }
-  for (const char* sql : kCreateEmbedded) c.execute(QString::fromUtf8(sql));
+  if (noticeTableExists(c)) return;
+  db::Transaction t(c);
+  for (const QString& sql : db::sqlDialect(c.dialect()).noticeTable()) c.execute(sql);
+  t.commit();
 }
 
 QList<Candidate> loadCandidates(db::Connection& c, QDate horizon) {

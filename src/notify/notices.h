@@ -62,7 +62,8 @@ bool isUsableAddress(const QString& address);
 
 // The database side. Statement texts are fixed; values are bound.
 bool noticeTableExists(db::Connection& c);
-// Creates LicNotices when the database lacks it (a database made before it).
+// Creates LicNotices, as the demo scripts make it, when the database lacks
+// it (a database made before it), in one transaction.
 void ensureNoticeTable(db::Connection& c);
 // Active, undeleted records with a flag on expiring no later than `horizon`.
 QList<Candidate> loadCandidates(db::Connection& c, QDate horizon);

@@ -30,7 +30,8 @@ void MainWindow::Button14Click() {
     QString path;
     {
       const platform::WaitCursor wait;
-      path = admin::QuorixBackup::BackupDatabase(&connection_, admin::backupFolder(), connection_.database());
+      path =
+          admin::QuorixBackup::BackupDatabase(&connection_, admin::backupFolder(connection_), connection_.database());
     }
     message = lang::TranslateText(lang::kMsgBackupCreated) + QStringLiteral("\r\n") + path;
   } catch (const db::Error& e) {
@@ -51,8 +52,8 @@ void MainWindow::miRestoreDBClick() {
     return;
   }
   const std::optional<QString> chosen =
-      platform::FileDialog::openFile(this, lang::TranslateText(lang::kMsgRestoreChoose), admin::backupFolder(),
-                                     lang::TranslateText(lang::kMsgRestoreFilter));
+      platform::FileDialog::openFile(this, lang::TranslateText(lang::kMsgRestoreChoose),
+                                     admin::backupFolder(connection_), lang::TranslateText(lang::kMsgRestoreFilter));
   if (!chosen) return;
   const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
   const QString database = connection_.database();

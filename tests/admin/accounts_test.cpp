@@ -345,31 +345,17 @@ TEST_F(Accounts, ARoleChangeMovesTheUserBetweenDatabaseRoles) {
   EXPECT_EQ(other.query(QStringLiteral("select count(*) from sys_database_principals")).rows[0][0].toInt(), 1);
 }
 
-TEST(AccountStatements, NamesAndTextsAreQuoted) {
-  const struct {
-    QString value, name, text;
-  } cases[] = {
-      {"ivanov", "[ivanov]", "N'ivanov'"},
-      {"o'brien];x", "[o'brien]];x]", "N'o''brien];x'"},
-      {"]]''", "[]]]]'']", "N']]'''''"},
-      {"", "[]", "N''"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(admin::quoteName(c.value), c.name);
-    EXPECT_EQ(admin::quoteText(c.value), c.text);
-  }
-}
-
 // SQL Server cannot run in the tests: what it is sent is checked as text, in
 // the order setSignIn and removeSignIn send it.
 TEST(AccountStatements, SqlServerReceivesTheLoginItsUserAndItsRoles) {
   const QString name = QStringLiteral("o'brien];x");
-  const QString u = QStringLiteral("[o'brien]];x]"), n = QStringLiteral("N'o''brien];x'");
+  const QString u = QStringLiteral("\"o'brien];x\""), n = QStringLiteral("N'o''brien];x'");
   auto roles = [&](bool editor, bool admin) {
+    // A membership or role the server cannot show the caller (NULL) is
+    // changed all the same: it takes effect or the server refuses it.
     auto line = [&](const char* role, bool member) {
-      return QStringLiteral(
-                 "IF DATABASE_PRINCIPAL_ID(N'%1') IS NOT NULL AND IS_ROLEMEMBER(N'%1', %2) = %3 ALTER ROLE %1 %4 %5")
-          .arg(QLatin1String(role), n, member ? QStringLiteral("0") : QStringLiteral("1"),
+      return QStringLiteral("IF COALESCE(IS_ROLEMEMBER(N'%1', %2), -1) <> %3 ALTER ROLE \"%1\" %4 %5")
+          .arg(QLatin1String(role), n, member ? QStringLiteral("1") : QStringLiteral("0"),
                member ? QStringLiteral("ADD MEMBER") : QStringLiteral("DROP MEMBER"), u);
     };
     return QStringList{line("QuorixReaders", true), line("QuorixEditors", editor), line("QuorixAdmins", admin)};
@@ -383,16 +369,18 @@ TEST(AccountStatements, SqlServerReceivesTheLoginItsUserAndItsRoles) {
       {Role::Responsible, roles(true, false)},
       {Role::Observer, roles(false, false)},
   };
-  for (const auto& c : roleCases) EXPECT_EQ(admin::statements::databaseRoles(name, c.role), c.lines) << int(c.role);
+  for (const auto& c : roleCases)
+    EXPECT_EQ(admin::statements::databaseRoles(db::Dialect::TSql, name, c.role), c.lines) << int(c.role);
 
   const QString user = QStringLiteral(
                            "IF DATABASE_PRINCIPAL_ID(%1) IS NULL CREATE USER %2 FOR LOGIN %2 WITH DEFAULT_SCHEMA = dbo"
-                           " ELSE ALTER USER %2 WITH LOGIN = %2")
+                           " ELSE IF NOT EXISTS (SELECT 1 FROM sys.database_principals WHERE name = %1 AND sid = "
+                           "SUSER_SID(%1)) ALTER USER %2 WITH LOGIN = %2")
                            .arg(n, u);
-  const QString create = "CREATE LOGIN " + u + " WITH PASSWORD = N'p''w]d;--', DEFAULT_DATABASE = [Quorix Demo]]]";
+  const QString create = "CREATE LOGIN " + u + " WITH PASSWORD = N'p''w]d;--', DEFAULT_DATABASE = \"Quorix Demo]\"";
   const QString alter = "ALTER LOGIN " + u + " WITH PASSWORD = N'p''w]d;--'";
-  const QStringList dropOld = {"IF DATABASE_PRINCIPAL_ID(N'old''one') IS NOT NULL DROP USER [old'one]",
-                               "IF SUSER_ID(N'old''one') IS NOT NULL DROP LOGIN [old'one]"};
+  const QStringList dropOld = {"IF DATABASE_PRINCIPAL_ID(N'old''one') IS NOT NULL DROP USER \"old'one\"",
+                               "IF SUSER_ID(N'old''one') IS NOT NULL DROP LOGIN \"old'one\""};
   const QString exactOld = QStringLiteral("login = :old COLLATE Latin1_General_BIN2");
   const struct {
     const char* what;

@@ -290,6 +290,17 @@ TEST_F(QuorixNotify, AMailNotTakenIsNotMarkedAndFailsTheRun) {
 TEST_F(QuorixNotify, DryRunPrintsAndNeitherSendsNorWrites) {
   startServer();
   // A database made before the table of notices: a dry run leaves it so.
+  // The table and its index as the engine keeps them, blanks aside.
+  const auto definition = [&] {
+    QStringList out;
+    for (const QVariantList& row :
+         db_.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'LicNotices' ORDER BY type, name"))
+             .rows)
+      out << row.value(0).toString().simplified();
+    return out;
+  };
+  const QStringList asScript = definition();
+  ASSERT_EQ(asScript.size(), 2);
   execute(QStringLiteral("DROP TABLE LicNotices"));
   const Outcome dry = run({QStringLiteral("--dry-run")});
   ASSERT_EQ(dry.exitCode, 0) << show(dry);
@@ -304,6 +315,7 @@ TEST_F(QuorixNotify, DryRunPrintsAndNeitherSendsNorWrites) {
   ASSERT_EQ(real.exitCode, 0) << show(real);
   EXPECT_EQ(db_.query(QStringLiteral("SELECT * FROM LicNotices WHERE 1 = 0")).columns.join(u','),
             QStringLiteral("ID,RecordID,NoticeWindow,DTexpire,SentAt,SentTo"));
+  EXPECT_EQ(definition(), asScript);
   EXPECT_FALSE(notices().isEmpty());
   EXPECT_FALSE(received().isEmpty());
 }

@@ -8,6 +8,7 @@
 
 #include "db/connectionstring.h"
 #include "db/error.h"
+#include "db/sqldialect.h"
 #include "installer/deploy.h"
 #include "installer/files.h"
 #include "testsupport.h"
@@ -93,10 +94,7 @@ void TsqlTest::TearDown() {
         QThread::msleep(200 * attempt);
       }
     }
-    for (const QString& login : loginsMade_)
-      c.execute(QStringLiteral("IF SUSER_ID(N'%1') IS NOT NULL DROP LOGIN [%2]")
-                    .arg(QString(login).replace(u'\'', QStringLiteral("''")),
-                         QString(login).replace(u']', QStringLiteral("]]"))));
+    for (const QString& login : loginsMade_) c.execute(db::sqlDialect(c.dialect()).dropLogin(login));
   } catch (const db::Error& e) {
     ADD_FAILURE() << "the test database " << database_.toStdString()
                   << " was not dropped: " << e.message().toStdString();

@@ -1,0 +1,168 @@
+// quorix-notify on a T-SQL server: run as a program against the test
+// database and a mail server on 127.0.0.1 (the notify tests' smtpsink.py),
+// in a database made before its table of notices: it makes LicNotices as the
+// demo script does, records what it sent, sends nothing twice, and leaves the
+// register's administrators their rights on the table.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <ostream>
+
+#include "db/connection.h"
+#include "testsupport.h"
+#include "tsqlserver.h"
+
+// Readable texts in test failures.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using testsupport::Outcome;
+using testsupport::show;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+const QString kAdmins = QStringLiteral("admins@example.com");
+
+class NotifyOnServer : public tsqltest::TsqlTest {
+ protected:
+  void SetUp() override {
+    TsqlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    QDir().mkpath(dir_.file("box"));
+    server_.setProgram(QStringLiteral(QUORIX_SMTP_PYTHON));
+    server_.setArguments({QStringLiteral(QUORIX_SMTP_SINK), dir_.file("box"), QStringLiteral("accept")});
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start();
+    ASSERT_TRUE(server_.waitForStarted());
+    while (!server_.canReadLine()) ASSERT_TRUE(server_.waitForReadyRead(30000)) << "the mail server did not start";
+    const int port = server_.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    testsupport::writeFile(dir_.file("quorix.ini"),
+                           QStringLiteral("[MAIL]\r\nServer=127.0.0.1\r\nPort=%1\r\nSecurity=none\r\n"
+                                          "From=quorix@example.com\r\nAdminAddress=%2\r\n")
+                               .arg(port)
+                               .arg(kAdmins)
+                               .toUtf8());
+    // The demo's dates count from the day its script ran on the server.
+    day_ = sql(q("select DTexpire from licenses where name = :n"), {{"n", q("Поддержка сайта компании")}})
+               .rows.value(0)
+               .value(0)
+               .toDate();
+    ASSERT_TRUE(day_.isValid());
+  }
+  void TearDown() override {
+    if (server_.state() != QProcess::NotRunning) {
+      server_.closeWriteChannel();
+      if (!server_.waitForFinished(30000)) {
+        server_.kill();
+        server_.waitForFinished();
+      }
+    }
+    TsqlTest::TearDown();
+  }
+
+  db::Result sql(const QString& text, const db::Params& params = {}) const {
+    db::Connection c;
+    open(c);
+    return c.run(text, params).result;
+  }
+
+  // quorix-notify signed in as `login` (the server's administrator when
+  // none is given).
+  Outcome run(const QStringList& more = {}, const QString& login = {}, const QString& password = {}) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), login.isEmpty() ? tsqltest::server()->password : password);
+    return testsupport::runProgram(
+        QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")),
+        QStringList{QStringLiteral("--server"), tsqltest::server()->name, QStringLiteral("--database"), database_,
+                    QStringLiteral("--user"), login.isEmpty() ? tsqltest::server()->login : login,
+                    QStringLiteral("--settings"), dir_.file("quorix.ini"), QStringLiteral("--today"),
+                    day_.toString(Qt::ISODate)} +
+            more,
+        {}, env);
+  }
+
+  // The table of notices as the server describes it: its columns, its index
+  // and its key; empty when it is missing.
+  QStringList noticeTable() const {
+    QStringList out;
+    for (const QVariantList& row :
+         sql(q("select COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_DEFAULT "
+               "from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = 'LicNotices' order by ORDINAL_POSITION"))
+             .rows) {
+      QStringList values;
+      for (const QVariant& v : row) values << (v.isNull() ? q("NULL") : v.toString().toLower());
+      out << values.join(u'|');
+    }
+    for (const QVariantList& row :
+         sql(q("select i.name, i.is_primary_key from sys.indexes i "
+               "where i.object_id = OBJECT_ID(N'dbo.LicNotices') and i.name is not null order by i.name"))
+             .rows)
+      out << row.value(0).toString() + u'|' + row.value(1).toString();
+    return out;
+  }
+  // "record id|window|sent to" of every notice recorded.
+  QStringList notices() const {
+    QStringList out;
+    for (const QVariantList& row :
+         sql(q("select RecordID, NoticeWindow, SentTo from LicNotices order by RecordID, NoticeWindow, SentTo")).rows)
+      out << QStringLiteral("%1|%2|%3").arg(row[0].toString(), row[1].toString(), row[2].toString());
+    return out;
+  }
+  int mails() const { return int(QDir(dir_.file("box")).entryList({q("*.eml")}).size()); }
+
+  testsupport::TempDir dir_;
+  QProcess server_;
+  QDate day_;
+};
+
+TEST_F(NotifyOnServer, MakesItsTableWhereMissingAndSendsEachNoticeOnce) {
+  const QStringList asScript = noticeTable();
+  ASSERT_FALSE(asScript.isEmpty());
+  sql(q("DROP TABLE dbo.LicNotices"));
+
+  // A dry run leaves the database as it is.
+  const Outcome dry = run({q("--dry-run")});
+  ASSERT_EQ(dry.exitCode, 0) << show(dry);
+  EXPECT_TRUE(dry.out.contains(q("To: ") + kAdmins)) << show(dry);
+  EXPECT_TRUE(noticeTable().isEmpty());
+  EXPECT_EQ(mails(), 0);
+
+  // The first real run makes the table as the script does and records
+  // every mail it sent.
+  const Outcome first = run();
+  ASSERT_EQ(first.exitCode, 0) << show(first);
+  EXPECT_EQ(noticeTable(), asScript);
+  const QStringList recorded = notices();
+  EXPECT_FALSE(recorded.isEmpty());
+  EXPECT_TRUE(recorded.contains(
+      QStringLiteral("%1|15|e.vasilyeva@example.com")
+          .arg(sql(q("select id from licenses where name = :n"), {{"n", q("Поддержка сайта компании")}})
+                   .rows.value(0)
+                   .value(0)
+                   .toInt())))
+      << recorded.join(u"; ").toStdString();
+  const int sent = mails();
+  EXPECT_GT(sent, 1);
+
+  // Nothing twice.
+  const Outcome second = run();
+  ASSERT_EQ(second.exitCode, 0) << show(second);
+  EXPECT_TRUE(second.out.contains(q("no notices due"))) << show(second);
+  EXPECT_EQ(notices(), recorded);
+  EXPECT_EQ(mails(), sent);
+
+  // The register's administrator, as the script grants, reads and writes
+  // the table made now: a record prolonged is notified again under that
+  // login.
+  sql(q("update licenses set DTexpire = :d where name = :n"),
+      {{"d", day_.addDays(25)}, {"n", q("Поддержка сайта компании")}});
+  const Outcome asAdmin = run({}, q("demo_admin"), tsqltest::kDemoPassword);
+  ASSERT_EQ(asAdmin.exitCode, 0) << show(asAdmin);
+  EXPECT_EQ(notices().size(), recorded.size() + 1) << show(asAdmin);
+  EXPECT_GT(mails(), sent);
+}
+
+}  // namespace
