@@ -581,8 +581,10 @@ GRANT SELECT ON dbo.LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
 
 -- What differs between the servers, decided by what the server says it is.
--- SQL Server: ALTER on licUserRoles for SET IDENTITY_INSERT, and BACKUP
--- DATABASE. Babelfish grants neither (it has no BACKUP DATABASE, and
+-- SQL Server: ALTER on licUserRoles for SET IDENTITY_INSERT, BACKUP
+-- DATABASE, and ALTER on the three roles, so that a new register role of a
+-- person with a sign-in moves the person's memberships with it (Babelfish
+-- lets the members of a role add and drop its members without a grant). Babelfish grants neither (it has no BACKUP DATABASE, and
 -- SET IDENTITY_INSERT there needs the rights of the table's owner), and runs
 -- a trigger with the rights
 -- of the user whose statement fired it, with no ownership chaining: an
@@ -591,7 +593,9 @@ GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
 -- lets them add rows of their own to the log through any client; they still
 -- cannot read, change or remove any.
 IF SERVERPROPERTY('Babelfish') IS NULL
-  EXEC (N'GRANT ALTER ON dbo.licUserRoles TO QuorixAdmins; GRANT BACKUP DATABASE TO QuorixAdmins;');
+  EXEC (N'GRANT ALTER ON dbo.licUserRoles TO QuorixAdmins; GRANT BACKUP DATABASE TO QuorixAdmins;
+         GRANT ALTER ON ROLE::QuorixReaders TO QuorixAdmins; GRANT ALTER ON ROLE::QuorixEditors TO QuorixAdmins;
+         GRANT ALTER ON ROLE::QuorixAdmins TO QuorixAdmins;');
 ELSE
   EXEC (N'GRANT INSERT ON dbo.LicLogs TO QuorixEditors;');
 

@@ -17,6 +17,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/script.h"
+#include "db/sqldialect.h"
 #include "db/sqltext.h"
 #include "quorixdb/commandlinesignin.h"
 
@@ -130,16 +131,17 @@ int main(int argc, char** argv) {
       });
       if (sets == 0) o << "(" << out.rowsAffected << " rows affected)\n";
     } else if (p.isSet(dropLogin)) {
-      c.execute(QStringLiteral("DROP LOGIN ") + db::sql::bracketName(p.value(dropLogin)));
+      c.execute(QStringLiteral("DROP LOGIN ") + db::quoteName(p.value(dropLogin)));
     } else {
       const bool create = p.isSet(createLogin);
       const QString name = create ? p.value(createLogin) : p.value(setPassword);
       QString password;
       if (!cli::readSecretLine("New password: ", password))
         return fail(QStringLiteral("no password on standard input"));
-      c.execute(QStringLiteral("%1 LOGIN %2 WITH PASSWORD = :password")
-                    .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"), db::sql::bracketName(name)),
-                {{QStringLiteral("password"), password}});
+      // A server takes no parameter in CREATE or ALTER LOGIN: the password
+      // is a literal, quoted as every other text.
+      const db::SqlDialect& dialect = db::sqlDialect(c.dialect());
+      c.execute(create ? dialect.createLogin(name, password, c.database()) : db::SqlDialect::alterPassword(name, password));
     }
   } catch (const db::Error& e) {
     return fail(e.message());

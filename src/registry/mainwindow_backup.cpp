@@ -51,6 +51,15 @@ void MainWindow::miRestoreDBClick() {
                                platform::MessageBox::Icon::Warning);
     return;
   }
+  // A server that cannot restore says so before a file is asked for.
+  try {
+    admin::requireBackupSupport(connection_);
+  } catch (const db::Error& e) {
+    platform::MessageBox::show(this,
+                               lang::TranslateText(lang::kMsgRestoreFailed) + QStringLiteral("\r\n") + e.message(),
+                               platform::MessageBox::Icon::Error);
+    return;
+  }
   const std::optional<QString> chosen =
       platform::FileDialog::openFile(this, lang::TranslateText(lang::kMsgRestoreChoose),
                                      admin::backupFolder(connection_), lang::TranslateText(lang::kMsgRestoreFilter));

@@ -331,12 +331,14 @@ TEST_F(AdminOnServer, ASignInIsGivenChangedAndTakenAwayWithItsLoginUserAndRoles)
 // administrator demo_admin, who is no server administrator: the register's
 // role and the server's role memberships change together or not at all.
 TEST_F(AdminOnServer, ARoleChangeReachesTheServersRolesOrIsRefusedWhole) {
-  // As deployed, and with demo_admin taken out of QuorixEditors, so that it
-  // may not move that role's members on any server.
+  // As deployed, and with demo_admin taken out of QuorixEditors (and, on
+  // SQL Server, the administrators' ALTER on that role taken back), so that
+  // it may not move that role's members on any server.
   for (const bool demoAdminEdits : {true, false}) {
     SCOPED_TRACE(demoAdminEdits ? "as deployed" : "demo_admin outside QuorixEditors");
     if (!demoAdminEdits) {
       sql(q("ALTER ROLE QuorixEditors DROP MEMBER demo_admin"));
+      sql(q("IF SERVERPROPERTY('Babelfish') IS NULL EXEC (N'REVOKE ALTER ON ROLE::QuorixEditors FROM QuorixAdmins')"));
       sql(q("update licworkersContacts set RoleID = 2 where login = 'demo_head'"));
       sql(q("ALTER ROLE QuorixEditors ADD MEMBER demo_head"));
     }

@@ -6,6 +6,7 @@
 // list.
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -699,6 +700,30 @@ TEST_F(RegisterOnServer, TextsAreHeldToTheirColumnsBeforeTheServerSeesThem) {
   EXPECT_TRUE(
       m->setData(m->index(rowOf(*w, kSameDeptRow), columnOf(*w, "Наименование контрагента")), QString(255, u'Ж')));
   EXPECT_EQ(column(q(kSameDeptRow), "agentName").toString(), QString(255, u'Ж'));
+}
+
+}  // namespace
+
+namespace {
+
+// The administrator's backup and restore on a server without them
+// (Babelfish): each command says why at once, with no file asked for and
+// nothing made. SQL Server runs them (tsql.AdminOnServer).
+TEST_F(RegisterOnServer, BackupAndRestoreCommandsSayWhyWhereTheServerLacksThem) {
+  db::Connection probe;
+  open(probe);
+  if (!tsqltest::isBabelfish(probe)) GTEST_SKIP() << "the server has BACKUP and RESTORE";
+  platform::FileDialog::setTestMode(true);
+  auto w = signIn("demo_admin");
+  for (const char* command : {"miBackupDB", "miRestoreDB"}) {
+    SCOPED_TRACE(command);
+    MessageBox::clearShown();
+    w->findChild<QAction*>(q(command))->trigger();
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown().first().contains(q("BACKUP DATABASE"))) << MessageBox::shown().first().toStdString();
+    EXPECT_TRUE(platform::FileDialog::requests().isEmpty());
+  }
+  platform::FileDialog::setTestMode(false);
 }
 
 }  // namespace
