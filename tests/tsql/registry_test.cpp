@@ -720,7 +720,8 @@ TEST_F(RegisterOnServer, BackupAndRestoreCommandsSayWhyWhereTheServerLacksThem) 
     MessageBox::clearShown();
     w->findChild<QAction*>(q(command))->trigger();
     ASSERT_EQ(MessageBox::shown().size(), 1);
-    EXPECT_TRUE(MessageBox::shown().first().contains(q("BACKUP DATABASE"))) << MessageBox::shown().first().toStdString();
+    EXPECT_TRUE(MessageBox::shown().first().contains(q("BACKUP DATABASE")))
+        << MessageBox::shown().first().toStdString();
     EXPECT_TRUE(platform::FileDialog::requests().isEmpty());
   }
   platform::FileDialog::setTestMode(false);
