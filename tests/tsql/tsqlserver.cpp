@@ -57,10 +57,11 @@ void TsqlTest::SetUp() {
   installer::DeployOptions options;
   options.login = installer::SqlLogin{server()->login, server()->password};
   options.database = database_;
-  // Babelfish refuses a CREATE DATABASE that meets another one of a test
-  // program beside this one ("tuple concurrently updated"), and two first
-  // deployments may both make the demo logins; the deployment removes what
-  // it began, so it is tried again a few times.
+  // Babelfish refuses a CREATE DATABASE that meets another one ("tuple
+  // concurrently updated"): ctest runs these tests one at a time, but a
+  // client of the same server may not, and two first deployments may both
+  // make the demo logins. The deployment removes what it began, so it is
+  // tried again a few times.
   QString failure;
   for (int attempt = 1; attempt <= 5; ++attempt) {
     try {
