@@ -17,9 +17,13 @@ bool ResultCursor::fetch(int maxRows) {
   return next_ < result_.rows.size();
 }
 
+Dialect dataSourceDialect(const QString& dataSource) {
+  return dataSource.trimmed().compare(u"(embedded)", Qt::CaseInsensitive) == 0 ? Dialect::Embedded : Dialect::TSql;
+}
+
 std::unique_ptr<Backend> openBackend(const ConnectionString& cs) {
   const QString source = cs.value(QStringLiteral("Data Source")).trimmed();
-  if (source.compare(u"(embedded)", Qt::CaseInsensitive) == 0) return std::make_unique<embedded::Engine>(cs);
+  if (dataSourceDialect(source) == Dialect::Embedded) return std::make_unique<embedded::Engine>(cs);
   return std::make_unique<odbc::OdbcBackend>(cs);
 }
 

@@ -71,4 +71,9 @@ class Backend {
 // Opens the backend that serves the connection string. Throws db::Error.
 std::unique_ptr<Backend> openBackend(const ConnectionString& cs);
 
+// The dialect of the engine that a connection string's Data Source names,
+// known before connecting: "(embedded)" (any letter case, outer blanks
+// aside) is the embedded engine, any other name a T-SQL server.
+Dialect dataSourceDialect(const QString& dataSource);
+
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "db/backend.h"
 #include "db/connection.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
@@ -82,14 +83,10 @@ QString authenticationShown(const std::optional<SqlLogin>& login, const QString&
                : messageText(QStringLiteral("AuthWindows"), languageCode);
 }
 
-db::Dialect dataSourceDialect(const QString& dataSource) {
-  return isEmbeddedDataSource(dataSource) ? db::Dialect::Embedded : db::Dialect::TSql;
-}
-
 DeployResult DeployDatabase(const QString& dataSource, const QString& target, const QString& languageCode,
                             const DeployOptions& options) {
   // The script is looked for and read before the server is asked anything.
-  const QString path = scriptPath(absoluteTarget(target), dataSourceDialect(dataSource));
+  const QString path = scriptPath(absoluteTarget(target), db::dataSourceDialect(dataSource));
   if (!QFileInfo(path).isFile()) throw InstallError(messageText(QStringLiteral("MissingScript"), languageCode));
   const QString script = scriptForDatabase(readScript(path), options.database);
 

@@ -46,13 +46,10 @@ QString deployConnectionString(const QString& dataSource, const std::optional<Sq
 // without a login, of AuthSqlLogin with its name otherwise.
 QString authenticationShown(const std::optional<SqlLogin>& login, const QString& languageCode);
 
-// The dialect of the server a data source names, known before connecting:
-// "(embedded)" is the embedded engine, any other name a SQL Server.
-db::Dialect dataSourceDialect(const QString& dataSource);
 
 // Creates QuorixDemo on the data source by the script of its dialect
-// (scriptPath(target, dialect)). A QuorixDemo that exists already is kept
-// with its data and the script is not run (Skipped). Each batch runs as one
+// (scriptPath(target, db::dataSourceDialect(dataSource))). A QuorixDemo that
+// exists already is kept with its data and the script is not run (Skipped). Each batch runs as one
 // command; the first batch that fails ends the script, the batches before it
 // stay done, and a QuorixDemo that this call created is dropped again, so
 // that the next installation starts afresh.

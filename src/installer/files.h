@@ -44,7 +44,7 @@ QString absoluteTarget(const QString& target);
 // SQL Server, embedded/CreateQuorixDemo.sql for the embedded engine; the copy
 // in the target folder when that file exists, else the one beside the
 // installer (whether it exists or not).
-QString scriptPath(const QString& target, db::Dialect dialect = db::Dialect::TSql);
+QString scriptPath(const QString& target, db::Dialect dialect);
 
 // The client program in the installation folder: <target>/quorix.exe on
 // Windows, <target>/quorix elsewhere.

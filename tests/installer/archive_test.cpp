@@ -81,8 +81,8 @@ TEST(InstallerPaths, FollowTheInstallerAndTheTarget) {
   for (const QString& end : {QString(), QStringLiteral("/"), QString(QDir::separator())}) {
     SCOPED_TRACE(end.toStdString());
     EXPECT_EQ(installer::exePath(without + end), without + '/' + exeName());
-    EXPECT_EQ(installer::scriptPath(withScript + end), withScript + "/CreateQuorixDemo.sql");
-    EXPECT_EQ(installer::scriptPath(without + end), dir + "CreateQuorixDemo.sql");
+    EXPECT_EQ(installer::scriptPath(withScript + end, db::Dialect::TSql), withScript + "/CreateQuorixDemo.sql");
+    EXPECT_EQ(installer::scriptPath(without + end, db::Dialect::TSql), dir + "CreateQuorixDemo.sql");
   }
 }
 
