@@ -82,6 +82,7 @@ class EmbeddedDialect : public SqlDialect {
 
   QString backupSupport() const override { return {}; }
   QString defaultBackupFolder() const override { return {}; }
+  QString serverToday() const override { return {}; }
   // The engine checks that the file is a sound database, and the client
   // can see which tables it holds.
   std::optional<QStringList> backupTables(const QString& path) const override {
@@ -164,6 +165,9 @@ class TSqlDialect : public SqlDialect {
   // folder for backups (SQL Server 2012 and later name it).
   QString defaultBackupFolder() const override {
     return QStringLiteral("SELECT CAST(SERVERPROPERTY('InstanceDefaultBackupPath') AS nvarchar(4000)) AS folder");
+  }
+  QString serverToday() const override {
+    return QStringLiteral("SELECT CONVERT(nvarchar(10), GETDATE(), 23) AS today");
   }
   // RESTORE VERIFYONLY checks the file on the server's side.
   std::optional<QStringList> backupTables(const QString&) const override { return std::nullopt; }

@@ -98,6 +98,10 @@ class SqlDialect {
   // backups to, as the server sees it (null or empty when it names none).
   // Empty where the client's process writes the file.
   virtual QString defaultBackupFolder() const = 0;
+  // A query of one row and column: the server's date today as yyyy-mm-dd,
+  // the day its GETDATE() counts the days left from. Empty where the
+  // engine runs in the client's process and its day is the client's.
+  virtual QString serverToday() const = 0;
   // The tables of the backup file at `path`, read by the client, where the
   // client can read such a file itself; nullopt where the file is the
   // server's to read. Throws db::Error for a file that is not a sound

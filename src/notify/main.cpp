@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     return fail(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(p.positionalArguments().first()), kUsage);
 
   const QString settingsPath = p.isSet(settings) ? p.value(settings) : platform::GetSettingsPath(false);
-  QDate day = QDate::currentDate();
+  // Without --today, the day the database counts the days left from (below).
+  QDate day;
   if (p.isSet(today)) {
     day = QDate::fromString(p.value(today), Qt::ISODate);
     if (!day.isValid())
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
   try {
     db::Connection c;
     c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
+    if (!day.isValid()) day = notify::databaseToday(c);
     if (!dry) notify::ensureNoticeTable(c);
     const QList<notify::DueNotice> due =
         notify::dueNotices(notify::loadCandidates(c, day.addDays(90)), notify::loadSentNotices(c), day);

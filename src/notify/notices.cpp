@@ -1,6 +1,7 @@
 #include "notify/notices.h"
 
 #include "db/connection.h"
+#include "db/error.h"
 #include "db/sqldialect.h"
 
 namespace notify {
@@ -51,6 +52,15 @@ bool isUsableAddress(const QString& a) {
 bool noticeTableExists(db::Connection& c) {
   const db::Result r = c.query(db::sqlDialect(c.dialect()).tableExists(QStringLiteral("LicNotices")));
   return r.rows.value(0).value(0).toInt() == 1;
+}
+
+QDate databaseToday(db::Connection& c) {
+  const QString sql = db::sqlDialect(c.dialect()).serverToday();
+  if (sql.isEmpty()) return QDate::currentDate();
+  const db::Result r = c.query(sql);
+  const QDate day = r.rows.isEmpty() ? QDate() : QDate::fromString(r.rows[0].value(0).toString(), Qt::ISODate);
+  if (!day.isValid()) throw db::Error(QStringLiteral("The server did not say which day it is"));
+  return day;
 }
 
 void ensureNoticeTable(db::Connection& c) {

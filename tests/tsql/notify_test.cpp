@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "db/connection.h"
+#include "notify/notices.h"
 #include "testsupport.h"
 #include "tsqlserver.h"
 
@@ -163,6 +164,22 @@ TEST_F(NotifyOnServer, MakesItsTableWhereMissingAndSendsEachNoticeOnce) {
   ASSERT_EQ(asAdmin.exitCode, 0) << show(asAdmin);
   EXPECT_EQ(notices().size(), recorded.size() + 1) << show(asAdmin);
   EXPECT_GT(mails(), sent);
+}
+
+}  // namespace
+
+namespace {
+
+// Without --today the notices count from the server's day, as the list's
+// days left do: each record's days to its expiry from that day is the
+// server's DATEDIFF.
+TEST_F(NotifyOnServer, TheDayCountsAsTheServersDaysLeft) {
+  db::Connection c;
+  open(c);
+  const QDate today = notify::databaseToday(c);
+  const db::Result r = c.query(q("select DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) d from licenses"));
+  ASSERT_FALSE(r.rows.isEmpty());
+  for (const QVariantList& row : r.rows) EXPECT_EQ(today.daysTo(row[0].toDate()), row[1].toLongLong());
 }
 
 }  // namespace
