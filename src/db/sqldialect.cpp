@@ -1,4 +1,6 @@
 #include "db/sqldialect.h"
+#include "db/connection.h"
+#include "db/error.h"
 
 #include "db/embedded/backupfile.h"
 #include "db/sqltext.h"
@@ -197,6 +199,15 @@ const SqlDialect& sqlDialect(Dialect dialect) {
   static const EmbeddedDialect embedded;
   static const TSqlDialect tsql;
   return dialect == Dialect::Embedded ? static_cast<const SqlDialect&>(embedded) : tsql;
+}
+
+QDate databaseToday(Connection& connection) {
+  const QString sql = sqlDialect(connection.dialect()).serverToday();
+  if (sql.isEmpty()) return QDate::currentDate();
+  const Result r = connection.query(sql);
+  const QDate day = r.rows.isEmpty() ? QDate() : QDate::fromString(r.rows[0].value(0).toString(), Qt::ISODate);
+  if (!day.isValid()) throw Error(QStringLiteral("The server did not say which day it is"));
+  return day;
 }
 
 }  // namespace db

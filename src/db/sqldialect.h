@@ -11,6 +11,7 @@
 // statements, which only SQL Server and the embedded engine have, keep the
 // [bracketed] database name they were designed with (db::sql::bracketName).
 
+#include <QDate>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -119,5 +120,11 @@ class SqlDialect {
 };
 
 const SqlDialect& sqlDialect(Dialect dialect);
+
+class Connection;
+// The day the database counts the days left from (GETDATE()): the server's
+// date on a T-SQL server, which may lie in another time zone than this
+// computer; today here on the embedded engine. Throws db::Error.
+QDate databaseToday(Connection& connection);
 
 }  // namespace db

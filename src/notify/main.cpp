@@ -21,6 +21,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/sqldialect.h"
 #include "lang/language.h"
 #include "notify/mail.h"
 #include "notify/notices.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
   try {
     db::Connection c;
     c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
-    if (!day.isValid()) day = notify::databaseToday(c);
+    if (!day.isValid()) day = db::databaseToday(c);
     if (!dry) notify::ensureNoticeTable(c);
     const QList<notify::DueNotice> due =
         notify::dueNotices(notify::loadCandidates(c, day.addDays(90)), notify::loadSentNotices(c), day);

@@ -54,15 +54,6 @@ bool noticeTableExists(db::Connection& c) {
   return r.rows.value(0).value(0).toInt() == 1;
 }
 
-QDate databaseToday(db::Connection& c) {
-  const QString sql = db::sqlDialect(c.dialect()).serverToday();
-  if (sql.isEmpty()) return QDate::currentDate();
-  const db::Result r = c.query(sql);
-  const QDate day = r.rows.isEmpty() ? QDate() : QDate::fromString(r.rows[0].value(0).toString(), Qt::ISODate);
-  if (!day.isValid()) throw db::Error(QStringLiteral("The server did not say which day it is"));
-  return day;
-}
-
 void ensureNoticeTable(db::Connection& c) {
   if (noticeTableExists(c)) return;
   db::Transaction t(c);

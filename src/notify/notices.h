@@ -61,10 +61,6 @@ QList<DueNotice> dueNotices(const QList<Candidate>& candidates, const QList<Sent
 bool isUsableAddress(const QString& address);
 
 // The database side. Statement texts are fixed; values are bound.
-// The day the database counts the days left from: the server's date on a
-// T-SQL server (which may lie in another time zone than this computer),
-// else today here.
-QDate databaseToday(db::Connection& c);
 bool noticeTableExists(db::Connection& c);
 // Creates LicNotices, as the demo scripts make it, when the database lacks
 // it (a database made before it), in one transaction.

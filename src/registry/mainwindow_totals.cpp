@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTimer>
 
+#include "db/sqldialect.h"
 #include "platform/ui/guard.h"
 
 #include "registry/mainwindow.h"
@@ -18,7 +19,8 @@ TotalsWindow* MainWindow::totalsWindow() const {
 }
 
 void MainWindow::showTotals(TotalsWindow* w) {
-  const QDate today = QDate::currentDate();
+  // "Expiring within 90 days" counts from the day the list's days left do.
+  const QDate today = db::databaseToday(connection_);
   qLicList_.fetchAll();
   // Both groupings at once: switching between them shows the same list.
   const CostTotals byDepartment = costTotals(qLicList_, TotalsGrouping::Department, today);

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "db/connection.h"
-#include "notify/notices.h"
+#include "db/sqldialect.h"
 #include "testsupport.h"
 #include "tsqlserver.h"
 
@@ -176,7 +176,7 @@ namespace {
 TEST_F(NotifyOnServer, TheDayCountsAsTheServersDaysLeft) {
   db::Connection c;
   open(c);
-  const QDate today = notify::databaseToday(c);
+  const QDate today = db::databaseToday(c);
   const db::Result r = c.query(q("select DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) d from licenses"));
   ASSERT_FALSE(r.rows.isEmpty());
   for (const QVariantList& row : r.rows) EXPECT_EQ(today.daysTo(row[0].toDate()), row[1].toLongLong());
