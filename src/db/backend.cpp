@@ -7,6 +7,19 @@
 
 namespace db {
 
+void StatementCursorBase::drain() {
+  try {
+    while (fetch(4096)) {
+    }
+  } catch (const Error&) {
+  }
+}
+
+void StatementCursorBase::detach() {
+  if (reading()) error_ = QStringLiteral("The connection was closed before all rows of the query were read.");
+  end();
+}
+
 bool ResultCursor::fetch(int maxRows) {
   if (!target_) throw Error(QStringLiteral("The cursor has no row store."));
   const qsizetype end = qMin(result_.rows.size(), next_ + qMax(0, maxRows));

@@ -28,6 +28,27 @@ class Cursor {
   virtual bool fetch(int maxRows) = 0;
 };
 
+// The cursor of a backend that reads its rows from the engine as they are
+// asked for, holding the engine's statement (and, on a server, its
+// connection) until the last row.
+class StatementCursorBase : public Cursor {
+ public:
+  // Reads what remains, so that the connection is free for another
+  // statement; an error is kept for the next fetch.
+  void drain();
+  // The connection closes: the rows not read are lost, which the next fetch
+  // says.
+  void detach();
+
+ protected:
+  // Whether the engine's statement is still open.
+  virtual bool reading() const = 0;
+  // Closes the statement and leaves the backend's list of open cursors.
+  virtual void end() = 0;
+
+  QString error_;  // thrown by every later fetch
+};
+
 // The cursor of a backend that reads a whole result at once.
 class ResultCursor : public Cursor {
  public:

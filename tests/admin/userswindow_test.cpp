@@ -19,6 +19,7 @@
 #include "platform/itemroles.h"
 #include "platform/ui/messagebox.h"
 #include "testsupport.h"
+#include "userswindowcontrols.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr const char* kPetrov = "Петров Игорь Семёнович";   
 constexpr const char* kGusev = "Гусев Артём Николаевич";    // responsible for records
 constexpr const char* kHead = "Кузнецова Марина Олеговна";  // signs in as demo_head
 
-class UsersWindowTest : public ::testing::Test {
+class UsersWindowTest : public ::testing::Test, protected userswindowtest::UsersWindowControls {
  protected:
   void SetUp() override {
     MessageBox::setTestMode(true);
@@ -64,45 +65,6 @@ class UsersWindowTest : public ::testing::Test {
     return r.rows.isEmpty() ? QVariant() : r.rows[0][0];
   }
 
-  template <typename T>
-  static T* child(admin::UsersWindow& w, const char* name) {
-    T* c = w.findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  static void press(admin::UsersWindow& w, const char* navigatorButton) {
-    QToolButton* b = child<QToolButton>(w, navigatorButton);
-    ASSERT_TRUE(b->isEnabled()) << navigatorButton;
-    b->click();
-  }
-  // Typing into an editor, key by key, as the user does.
-  static void type(admin::UsersWindow& w, const char* edit, const QString& text) {
-    auto* e = child<QLineEdit>(w, edit);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    testsupport::typeKeys(e, text);
-  }
-  static void choose(admin::UsersWindow& w, const char* box, const char* item) {
-    auto* b = child<QComboBox>(w, box);
-    const int i = b->findText(q(item));
-    ASSERT_GE(i, 0) << item;
-    b->setCurrentIndex(i);
-    Q_EMIT b->activated(i);
-  }
-  // Makes the person with this name current, by a click in the grid.
-  static void select(admin::UsersWindow& w, const char* name) {
-    db::Dataset& ds = w.qEmploee();
-    for (int r = 0; r < ds.recordCount(); ++r)
-      if (ds.value(r, ds.field(q("FIO"))).toString() == q(name)) {
-        QTableView* g = child<QTableView>(w, "DBGrid1");
-        const QModelIndex at = g->model()->index(r, 3);
-        g->scrollTo(at);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
-        ASSERT_EQ(ds.recNo(), r);
-        return;
-      }
-    FAIL() << "no person " << name;
-  }
   // What the grid shows in a column of the current row.
   static QString cell(admin::UsersWindow& w, const char* field) {
     QAbstractItemModel* m = child<QTableView>(w, "DBGrid1")->model();
@@ -111,14 +73,6 @@ class UsersWindowTest : public ::testing::Test {
         return m->data(m->index(w.qEmploee().recNo(), c)).toString();
     ADD_FAILURE() << "no column " << field;
     return {};
-  }
-  // Answers the password dialog that the next click opens.
-  static void answerPassword(const QString& password) {
-    testsupport::onNextModal([password](QDialog* d) {
-      d->findChild<QLineEdit*>(q("Edit1"))->setText(password);
-      d->findChild<QLineEdit*>(q("Edit2"))->setText(password);
-      d->findChild<QPushButton*>(q("Button1"))->click();
-    });
   }
   // Signs in with a SQL login; answers the role the register gives it, or
   // throws the engine's error.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 
+#include "../admin/userswindowcontrols.h"
 #include "admin/backup.h"
 #include "admin/categorydialog.h"
 #include "admin/logwindow.h"
@@ -50,20 +51,8 @@ const QString kLogin = QStringLiteral("a]b'c;d");
 const QString kFirstPassword = QStringLiteral("p'w]d;--1Aa");
 const QString kSecondPassword = QStringLiteral("вт0рой;'пароль]Zz");
 
-class AdminOnServer : public tsqltest::TsqlTest {
+class AdminOnServer : public tsqltest::TsqlWindowTest, protected userswindowtest::UsersWindowControls {
  protected:
-  void SetUp() override {
-    TsqlTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    lang::resetLanguage();
-  }
-  void TearDown() override {
-    MessageBox::clearShown();
-    TsqlTest::TearDown();
-  }
-
   // A statement as the server's administrator, on a connection of its own.
   db::Result sql(const QString& text, const db::Params& params = {}) const {
     db::Connection c;
@@ -124,50 +113,6 @@ class AdminOnServer : public tsqltest::TsqlTest {
   }
   rights::RoleRecord administrator_{true, Role::Administrator, q("Администратор"), 1, {}};
 
-  template <typename T>
-  static T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
-  static void press(admin::UsersWindow& w, const char* navigatorButton) {
-    QToolButton* b = child<QToolButton>(w, navigatorButton);
-    ASSERT_TRUE(b->isEnabled()) << navigatorButton;
-    b->click();
-  }
-  static void type(QWidget& w, const char* edit, const QString& text) {
-    auto* e = child<QLineEdit>(w, edit);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    testsupport::typeKeys(e, text);
-  }
-  static void choose(admin::UsersWindow& w, const char* box, const char* item) {
-    auto* b = child<QComboBox>(w, box);
-    const int i = b->findText(q(item));
-    ASSERT_GE(i, 0) << item;
-    b->setCurrentIndex(i);
-    Q_EMIT b->activated(i);
-  }
-  static void select(admin::UsersWindow& w, const char* name) {
-    db::Dataset& ds = w.qEmploee();
-    for (int r = 0; r < ds.recordCount(); ++r)
-      if (ds.value(r, ds.field(q("FIO"))).toString() == q(name)) {
-        QTableView* g = child<QTableView>(w, "DBGrid1");
-        const QModelIndex at = g->model()->index(r, 3);
-        g->scrollTo(at);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
-        ASSERT_EQ(ds.recNo(), r);
-        return;
-      }
-    FAIL() << "no person " << name;
-  }
-  static void answerPassword(const QString& password) {
-    testsupport::onNextModal([password](QDialog* d) {
-      d->findChild<QLineEdit*>(q("Edit1"))->setText(password);
-      d->findChild<QLineEdit*>(q("Edit2"))->setText(password);
-      d->findChild<QPushButton*>(q("Button1"))->click();
-    });
-  }
   static QString shown() { return MessageBox::shown().join(u'\n'); }
 };
 

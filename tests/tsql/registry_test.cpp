@@ -78,20 +78,17 @@ const QStringList kComparedFields = QString::fromUtf8(
                                         "category|responsible|login|DeptID|Количество")
                                         .split(u'|');
 
-class RegisterOnServer : public tsqltest::TsqlTest, protected windowtest::WindowControls {
+class RegisterOnServer : public tsqltest::TsqlWindowTest, protected windowtest::WindowControls {
  protected:
   void SetUp() override {
-    TsqlTest::SetUp();
+    TsqlWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    lang::resetLanguage();
     // The tests open the expiring list themselves.
     registry::setShowDueAtSignIn(false);
   }
   void TearDown() override {
     admin_.reset();
-    TsqlTest::TearDown();
+    TsqlWindowTest::TearDown();
   }
 
   // A shown main window signed in as a demo login on the test database, or

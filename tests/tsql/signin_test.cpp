@@ -9,7 +9,6 @@
 
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
-#include "lang/language.h"
 #include "platform/ui/messagebox.h"
 #include "registry/mainwindow.h"
 #include "rights/rights.h"
@@ -20,16 +19,8 @@ namespace {
 
 using platform::MessageBox;
 
-class SignInOnServer : public tsqltest::TsqlTest {
+class SignInOnServer : public tsqltest::TsqlWindowTest {
  protected:
-  void SetUp() override {
-    TsqlTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    lang::resetLanguage();
-  }
-
   std::unique_ptr<app::SignInDialog> signIn(const QString& login, const QString& password) {
     auto d = std::make_unique<app::SignInDialog>(store_, 0);
     d->setMainWindowRunner([](registry::MainWindow& w) { w.show(); });

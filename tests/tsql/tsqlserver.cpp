@@ -11,6 +11,8 @@
 #include "db/sqldialect.h"
 #include "installer/deploy.h"
 #include "installer/files.h"
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
 #include "testsupport.h"
 
 namespace tsqltest {
@@ -109,6 +111,19 @@ void TsqlTest::open(db::Connection& c, const QString& login, const QString& pass
 
 void TsqlTest::openMaster(db::Connection& c) const {
   c.open(connectionString(QStringLiteral("master"), server()->login, server()->password));
+}
+
+void TsqlWindowTest::SetUp() {
+  TsqlTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  platform::MessageBox::setTestMode(true);
+  platform::MessageBox::clearShown();
+  lang::resetLanguage();
+}
+
+void TsqlWindowTest::TearDown() {
+  platform::MessageBox::clearShown();
+  TsqlTest::TearDown();
 }
 
 }  // namespace tsqltest

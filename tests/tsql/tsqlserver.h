@@ -60,4 +60,12 @@ class TsqlTest : public ::testing::Test {
   QStringList loginsMade_;
 };
 
+// A TsqlTest of the windows: message boxes are recorded, not shown
+// (platform::MessageBox::shown()), and the language is the default again.
+class TsqlWindowTest : public TsqlTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace tsqltest

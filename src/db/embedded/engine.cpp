@@ -201,7 +201,7 @@ bool changesRows(sqlite3_stmt* st) {
 }  // namespace
 
 // A SELECT kept prepared between slices of its rows.
-class StatementCursor : public Cursor {
+class StatementCursor : public StatementCursorBase {
  public:
   StatementCursor(Engine* engine, sqlite3_stmt* st) : engine_(engine), st_(st) {
     const int n = sqlite3_column_count(st);
@@ -240,23 +240,9 @@ class StatementCursor : public Cursor {
     return true;
   }
 
-  // Reads what remains; an error is kept for the next fetch.
-  void drain() {
-    try {
-      while (fetch(4096)) {
-      }
-    } catch (const Error&) {
-    }
-  }
-
-  // The handle closes: the rows not read are lost, which the next fetch says.
-  void detach() {
-    if (st_) error_ = QStringLiteral("The connection was closed before all rows of the query were read.");
-    end();
-  }
-
  private:
-  void end() {
+  bool reading() const override { return st_ != nullptr; }
+  void end() override {
     if (st_) sqlite3_finalize(st_);
     st_ = nullptr;
     if (engine_) engine_->cursors_.removeOne(this);
@@ -268,7 +254,6 @@ class StatementCursor : public Cursor {
   QStringList columns_;
   QList<QMetaType> types_;
   RowStore* target_ = nullptr;
-  QString error_;
 };
 
 void Engine::drainCursors() {

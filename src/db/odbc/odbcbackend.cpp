@@ -24,7 +24,7 @@ QString getInfo(SQLHDBC dbc, SQLUSMALLINT what) {
 }  // namespace
 
 // A query's statement kept between slices of its rows.
-class OdbcCursor : public Cursor {
+class OdbcCursor : public StatementCursorBase {
  public:
   OdbcCursor(OdbcBackend* backend, std::unique_ptr<Statement> st, std::vector<Parameter> bound, Result header)
       : backend_(backend), st_(std::move(st)), bound_(std::move(bound)), header_(std::move(header)) {
@@ -58,23 +58,8 @@ class OdbcCursor : public Cursor {
     return true;
   }
 
-  // Reads what remains; an error is kept for the next fetch.
-  void drain() {
-    try {
-      while (fetch(4096)) {
-      }
-    } catch (const Error&) {
-    }
-  }
-
-  // The connection closes: the rows not read are lost, which the next
-  // fetch says.
-  void detach() {
-    if (st_) error_ = QStringLiteral("The connection was closed before all rows of the query were read.");
-    end();
-  }
-
  private:
+  bool reading() const override { return st_ != nullptr; }
   // The statements of the text after the query still run; an error of
   // theirs ends the reading.
   void readPastTheRest() {
@@ -84,7 +69,7 @@ class OdbcCursor : public Cursor {
       st_->check(rc, "SQLMoreResults");
     }
   }
-  void end() {
+  void end() override {
     st_.reset();
     bound_.clear();
     if (backend_) backend_->cursors_.removeOne(this);
@@ -96,7 +81,6 @@ class OdbcCursor : public Cursor {
   std::vector<Parameter> bound_;  // read by the driver while the statement runs
   Result header_;
   RowStore* target_ = nullptr;
-  QString error_;
 };
 
 QList<InstalledDriver> installedDrivers() {
