@@ -111,8 +111,8 @@ class InstallationTest : public testsupport::FreshFoldersTest {
   QString target() const { return home_.file("My Programs/Quorix Desk"); }
   QString settings() const { return appData_.file("QuorixDesk/quorix.ini"); }
   // Runs the installer program, copied beside the archive, without a
-  // display.
-  testsupport::Outcome runInstaller(const QStringList& arguments) {
+  // display, with `input` on its standard input.
+  testsupport::Outcome runInstaller(const QStringList& arguments, const QByteArray& input = {}) {
     const QString program = installerDir_.file("QuorixInstaller");
     if (!QFileInfo::exists(program)) {
       EXPECT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
@@ -121,7 +121,7 @@ class InstallationTest : public testsupport::FreshFoldersTest {
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
-    return testsupport::runProgram(program, arguments, {}, environment);
+    return testsupport::runProgram(program, arguments, input, environment);
   }
   QStringList started() {
     const std::lock_guard lock(mutex_);
@@ -589,14 +589,8 @@ TEST(InstallerCommandLine, ThePasswordIsTheFirstLineOfTheInput) {
 // The installer program itself, copied beside a fixture archive, without a
 // display.
 TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
-  const QString program = installerDir_.file("QuorixInstaller");
-  ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
   auto run = [&](const QStringList& arguments) {
-    const testsupport::Outcome r = testsupport::runProgram(program, arguments, {}, environment);
+    const testsupport::Outcome r = runInstaller(arguments);
     return std::tuple{r.exitCode, r.out, r.err};
   };
 
@@ -629,23 +623,17 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
 // --sql-login takes its password from standard input and writes it nowhere;
 // without one on the input nothing is installed.
 TEST_F(InstallationTest, UnattendedSqlLoginReadsItsPasswordFromTheInput) {
-  const QString program = installerDir_.file("QuorixInstaller");
-  ASSERT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
   const QStringList arguments = {"--unattended", "--target",   target(),      "--language",
                                  "en",           "--no-start", "--sql-login", "sa"};
 
-  const testsupport::Outcome none = testsupport::runProgram(program, arguments, {}, environment);
+  const testsupport::Outcome none = runInstaller(arguments);
   EXPECT_EQ(none.exitCode, installer::ExitUsage) << testsupport::show(none);
   EXPECT_THAT(none.err.toStdString(), HasSubstr("standard input"));
   EXPECT_FALSE(QFileInfo::exists(target()));
 
   // This computer's server is the embedded engine, which needs no login.
   const QByteArray password = "Piped-pw-0815";
-  const testsupport::Outcome r = testsupport::runProgram(program, arguments, password + "\n", environment);
+  const testsupport::Outcome r = runInstaller(arguments, password + "\n");
   EXPECT_EQ(r.exitCode, 0) << testsupport::show(r);
   EXPECT_THAT(r.out.toStdString(), HasSubstr(en("SqlLoginUnused").toStdString()));
   EXPECT_FALSE(r.out.contains(password) || r.err.contains(password));
