@@ -9,55 +9,50 @@ QString lines(std::initializer_list<const char*> l, const char* end = "") {
   return db::statementLines(l) + QString::fromUtf8(end);
 }
 
-// The T-SQL text of lines written as for a table that stores daysleft,
-// reading licenses with the days left computed instead.
-QString computingDaysLeft(QString text) {
-  const QString lineBreak = QStringLiteral("\r\n");
-  return text.replace(lineBreak + QStringLiteral("from licenses l") + lineBreak,
-                      lineBreak + tsqlFromLicenses() + lineBreak);
+// The template's text as for a table that stores daysleft; its T-SQL
+// edition, the one given below for qLicList0, computes them
+// (computingDaysLeft).
+QString storedTemplate() {
+  return lines({"declare @tp varchar(20) = :tp",
+                "select  l.id, ROW_NUMBER() OVER(ORDER BY daysleft ASC) AS [№],",
+                "name [Наименование], ",
+                "DTstart [Дата начала],",
+                "DTexpire [Дата окончания], ",
+                "case when daysleft>0 then daysleft else 0 end  [Осталось дней], ",
+                "url, ",
+                "notes [Описание], ",
+                "cost [Стоимость], ",
+                "wc.FIO [Ответственный],",
+                "c.catName [Категория],",
+                "exp15days [За 15 дней],",
+                "exp30days [За 30 дней],",
+                "exp90days [За 90 дней],",
+                "active [Активная],",
+                "l.[type] [Тип],",
+                "docName [Номер договора],",
+                "agentName [Наименование контрагента], d.DeptName [Отдел] ,",
+                "l.dtdelete, l.category,  l.responsible,",
+                "l.responsible, l.category, l.lastChangeUser, l.lastChange, wc.login, l.DeptID  , l.Qty [Количество] ",
+                "from licenses l",
+                "left join licworkersContacts wc on l.responsible = wc.workerID",
+                "left join licCategories c on c.catID = l.category ",
+                "left join licDeparts d on d.id = l.deptID",
+                "where l.dtdelete is null",
+                "and (DTExpire>=:de_start )",
+                "and (DTExpire<=:de_fin )",
+                "and ((active  = 1) or ( :a = 0))",
+                "and (@tp = 'Все типы' or @tp = 'Лицензии' and  l.[type] = 'Лицензия' or @tp = 'Договоры' and  "
+                "l.[type] = 'Договор'  )"},
+               "\r\n");
 }
 
-// The template's T-SQL text, the one given below for qLicList0.
-QString templateTsql() {
-  return computingDaysLeft(
-      lines({"declare @tp varchar(20) = :tp",
-             "select  l.id, ROW_NUMBER() OVER(ORDER BY daysleft ASC) AS [№],",
-             "name [Наименование], ",
-             "DTstart [Дата начала],",
-             "DTexpire [Дата окончания], ",
-             "case when daysleft>0 then daysleft else 0 end  [Осталось дней], ",
-             "url, ",
-             "notes [Описание], ",
-             "cost [Стоимость], ",
-             "wc.FIO [Ответственный],",
-             "c.catName [Категория],",
-             "exp15days [За 15 дней],",
-             "exp30days [За 30 дней],",
-             "exp90days [За 90 дней],",
-             "active [Активная],",
-             "l.[type] [Тип],",
-             "docName [Номер договора],",
-             "agentName [Наименование контрагента], d.DeptName [Отдел] ,",
-             "l.dtdelete, l.category,  l.responsible,",
-             "l.responsible, l.category, l.lastChangeUser, l.lastChange, wc.login, l.DeptID  , l.Qty [Количество] ",
-             "from licenses l",
-             "left join licworkersContacts wc on l.responsible = wc.workerID",
-             "left join licCategories c on c.catID = l.category ",
-             "left join licDeparts d on d.id = l.deptID",
-             "where l.dtdelete is null",
-             "and (DTExpire>=:de_start )",
-             "and (DTExpire<=:de_fin )",
-             "and ((active  = 1) or ( :a = 0))",
-             "and (@tp = 'Все типы' or @tp = 'Лицензии' and  l.[type] = 'Лицензия' or @tp = 'Договоры' and  "
-             "l.[type] = 'Договор'  )"},
-            "\r\n"));
-}
+QString templateTsql() { return computingDaysLeft(storedTemplate()); }
 
 // The embedded engine has no variables: its edition is the template without
 // the declaration, with the type filter read from the parameter itself, and
 // its stored days left.
 QString embeddedList() {
-  QString text = withStoredDaysLeft(templateTsql());
+  QString text = storedTemplate();
   text.remove(0, text.indexOf(QStringLiteral("\r\n")) + 2);
   text.replace(QStringLiteral("@tp"), QStringLiteral(":tp"));
   return text;

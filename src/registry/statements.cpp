@@ -14,7 +14,11 @@ QString tsqlFromLicenses() {
       "dtdelete, CAST(lastChange AS datetime2(3)) AS lastChange, lastChangeUser from licenses) l");
 }
 
-QString withStoredDaysLeft(QString tsql) { return tsql.replace(tsqlFromLicenses(), QStringLiteral("from licenses l")); }
+QString computingDaysLeft(QString text) {
+  const QString lineBreak = QStringLiteral("\r\n");
+  return text.replace(lineBreak + QStringLiteral("from licenses l") + lineBreak,
+                      lineBreak + tsqlFromLicenses() + lineBreak);
+}
 
 const db::Statement& qRole() {
   // The server keeps the last matching worker row in its variables; the role
@@ -76,12 +80,12 @@ const db::Statement& qDueList() {
       lines({"select l.id, l.name, l.docName, l.DTexpire,",
              "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,",
              "       wc.FIO, wc.login, l.DeptID"}) +
-      QStringLiteral("\r\n") + tsqlFromLicenses() + QStringLiteral("\r\n") +
+      QStringLiteral("\r\nfrom licenses l\r\n") +
       lines({"left join licworkersContacts wc on l.responsible = wc.workerID",
              "where l.dtdelete is null and l.active = 1", "and (l.exp15days = 1 and l.daysleft <= 15",
              "  or l.exp30days = 1 and l.daysleft <= 30", "  or l.exp90days = 1 and l.daysleft <= 90)",
              "order by l.daysleft, l.name, l.id"});
-  static const db::Statement s{"qDueList", text, withStoredDaysLeft(text)};
+  static const db::Statement s{"qDueList", computingDaysLeft(text), text};
   return s;
 }
 

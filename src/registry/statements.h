@@ -29,10 +29,10 @@ const db::Statement& qCat();
 // datetime travels in 1/300 s ticks, and Babelfish, which stores it to the
 // microsecond, would otherwise never find the value it sent again.
 QString tsqlFromLicenses();
-// A T-SQL text with its reading of licenses as the embedded engine's
-// editions write it, "from licenses l": that engine stores daysleft (its
-// triggers, and the first opening of each day, keep it).
-QString withStoredDaysLeft(QString tsql);
+// The T-SQL edition of a statement written as for the embedded engine,
+// which stores daysleft (its triggers, and the first opening of each day,
+// keep it): its line "from licenses l" replaced by tsqlFromLicenses().
+QString computingDaysLeft(QString text);
 
 // The active, live records inside a notice window that is switched on
 // (За 15/30/90 дней with days left at most 15/30/90; expired ones too),
