@@ -23,8 +23,8 @@
 #include "db/connectionstring.h"
 #include "db/dataset.h"
 #include "db/script.h"
-#include "registry/exporttable.h"
-#include "registry/listquery.h"
+#include "register/exporttable.h"
+#include "register/listquery.h"
 #include "reports/error.h"
 #include "reports/xlsx.h"
 

@@ -28,12 +28,12 @@
 #include "db/sqltext.h"
 #include "platform/system.h"
 #include "platform/ui/scrollbarlook.h"
-#include "registry/exporttable.h"
+#include "register/exporttable.h"
+#include "register/gridrules.h"
+#include "register/listquery.h"
+#include "register/search.h"
 #include "registry/griddelegate.h"
-#include "registry/gridrules.h"
 #include "registry/listmodel.h"
-#include "registry/listquery.h"
-#include "registry/search.h"
 #include "reports/xlsx.h"
 
 namespace bench {

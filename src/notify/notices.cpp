@@ -3,28 +3,28 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/sqldialect.h"
+#include "register/notices.h"
 
 namespace notify {
 
 namespace {
 
-const char* const kCandidates = R"(SELECT l.id, l.name, l.docName, l.DTexpire, l.exp15days, l.exp30days, l.exp90days,
+QString candidatesSql() {
+  return QStringLiteral(R"(SELECT l.id, l.name, l.docName, l.DTexpire, l.exp15days, l.exp30days, l.exp90days,
        l.responsible, w.FIO, w.Email
   FROM licenses l
   LEFT JOIN licworkersContacts w ON w.workerID = l.responsible
  WHERE l.active = 1 AND l.dtdelete IS NULL AND l.DTexpire IS NOT NULL AND l.DTexpire <= :horizon
-   AND (l.exp15days = 1 OR l.exp30days = 1 OR l.exp90days = 1)
- ORDER BY l.DTexpire, l.name, l.id)";
+   AND )") +
+         registry::anyNoticeFlag() + QStringLiteral(R"(
+ ORDER BY l.DTexpire, l.name, l.id)");
+}
 
 }  // namespace
 
 std::optional<int> dueWindow(bool exp15, bool exp30, bool exp90, int daysLeft) {
-  if (!exp15 && !exp30 && !exp90) return std::nullopt;
-  if (daysLeft < 0) return kExpiredWindow;
-  if (exp15 && daysLeft <= 15) return 15;
-  if (exp30 && daysLeft <= 30) return 30;
-  if (exp90 && daysLeft <= 90) return 90;
-  return std::nullopt;
+  const bool flags[] = {exp15, exp30, exp90};
+  return registry::dueWindow(flags, daysLeft);
 }
 
 QList<DueNotice> dueNotices(const QList<Candidate>& candidates, const QList<SentNotice>& sent, QDate today) {
@@ -62,7 +62,7 @@ void ensureNoticeTable(db::Connection& c) {
 }
 
 QList<Candidate> loadCandidates(db::Connection& c, QDate horizon) {
-  const db::Result r = c.query(QString::fromUtf8(kCandidates), {{QStringLiteral("horizon"), horizon}});
+  const db::Result r = c.query(candidatesSql(), {{QStringLiteral("horizon"), horizon}});
   QList<Candidate> out;
   for (int i = 0; i < r.rows.size(); ++i) {
     Candidate k;

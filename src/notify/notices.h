@@ -15,13 +15,15 @@
 #include <QString>
 #include <optional>
 
+#include "register/notices.h"
+
 namespace db {
 class Connection;
 }
 
 namespace notify {
 
-inline constexpr int kExpiredWindow = 0;
+using registry::kExpiredWindow;
 
 // A record that may need a notice, with its responsible person.
 struct Candidate {
@@ -42,7 +44,8 @@ struct SentNotice {
   QDate expires;
 };
 
-// The window due for flags and days left, or nullopt when none is.
+// The window due for flags and days left, or nullopt when none is
+// (registry::dueWindow for the three notice flags).
 std::optional<int> dueWindow(bool exp15, bool exp30, bool exp90, int daysLeft);
 
 // A notice due now.

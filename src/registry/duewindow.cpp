@@ -10,7 +10,8 @@
 #include "lang/language.h"
 #include "lang/strings.h"
 #include "platform/ui/guard.h"
-#include "registry/gridrules.h"
+#include "register/gridrules.h"
+#include "registry/rowcolors.h"
 
 namespace registry {
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "registry/duelist.h"
+#include "register/duelist.h"
 
 class QCheckBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 
-#include "registry/editorfields.h"
+#include "register/editorfields.h"
 
 namespace registry {
 

@@ -7,8 +7,9 @@
 #include <QStyle>
 #include <QTableView>
 
-#include "registry/gridrules.h"
+#include "register/gridrules.h"
 #include "registry/listmodel.h"
+#include "registry/rowcolors.h"
 
 namespace registry {
 namespace {

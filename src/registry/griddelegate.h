@@ -14,7 +14,8 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-#include "registry/gridrules.h"
+#include "register/gridrules.h"
+#include "registry/rowcolors.h"
 
 class QTableView;
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "registry/importer.h"
+#include "register/importer.h"
 
 class QComboBox;
 

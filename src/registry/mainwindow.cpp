@@ -26,12 +26,12 @@
 #include "platform/ui/scrollbarlook.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/version.h"
+#include "register/gridrules.h"
+#include "register/listquery.h"
+#include "register/statements.h"
 #include "registry/duewindow.h"
 #include "registry/griddelegate.h"
-#include "registry/gridrules.h"
 #include "registry/listmodel.h"
-#include "registry/listquery.h"
-#include "registry/statements.h"
 #include "ui_mainwindow.h"
 
 namespace registry {
@@ -273,9 +273,7 @@ void MainWindow::FormShow() {
   fitLabels();
   qLicListRefresh();
   loadLookups();
-  SortExpression = QStringLiteral("daysleft");
-  SortColumn.clear();
-  SortSuffix.clear();
+  listQuery_.clearSort();
   applyRole();
   DBGrid1ColEnter(ui->DBGrid1->currentIndex().column());
   loadEditors();  // now that the lookups have their lists
@@ -290,13 +288,13 @@ void MainWindow::qLicListRefresh() {
   if (qLicList_.isPending()) throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
   const int id = qLicList_.isOpen() && qLicList_.recNo() >= 0 ? qLicList_.value(QStringLiteral("id")).toInt() : 0;
   qLicList_.close();
-  if (qLicList_.sql().isEmpty()) qLicList_.setSql(registry::qLicList().text(connection_.dialect()));
-  ListFilter filter;
-  filter.from = ui->DateTimePicker4->dateTime();
-  filter.to = ui->DateTimePicker5->dateTime();
-  filter.activeOnly = ui->CheckBox1->isChecked();
-  filter.typeIndex = ui->ComboBox3->currentIndex();
-  const db::Params params = listParams(filter);
+  listQuery_.filter.from = ui->DateTimePicker4->dateTime();
+  listQuery_.filter.to = ui->DateTimePicker5->dateTime();
+  listQuery_.filter.activeOnly = ui->CheckBox1->isChecked();
+  listQuery_.filter.typeIndex = ui->ComboBox3->currentIndex();
+  qLicList_.setSql(listQuery_.sql(connection_.dialect()));
+  qLicList_.removeParam(QLatin1String(kSearchParam));
+  const db::Params params = listQuery_.params();
   for (auto it = params.begin(); it != params.end(); ++it) qLicList_.setParam(it.key(), it.value());
   qLicList_.open();
   lang::TranslateGridColumns(ui->DBGrid1);

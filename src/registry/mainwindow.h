@@ -13,6 +13,7 @@
 
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "register/listquery.h"
 #include "rights/rights.h"
 
 class QAction;
@@ -150,8 +151,8 @@ class MainWindow : public QMainWindow {
   void Button9Click();  // return all
   void DBGrid1TitleClick(int column);
   void DBGrid1ColEnter(int column);
-  const QString& sortColumn() const { return SortColumn; }
-  const QString& sortSuffix() const { return SortSuffix; }
+  const QString& sortColumn() const { return listQuery_.sortColumn(); }
+  QString sortSuffix() const { return listQuery_.sortSuffix(); }
 
   // The user name given at sign-in (empty under Windows authentication):
   // the editor writes it as the author of a change.
@@ -196,7 +197,6 @@ class MainWindow : public QMainWindow {
   void placeControlsInStrip();
   // The grid and the search.
   void connectGrid();
-  QString statementText() const;
   bool writeCell(int row, const QString& field, const QString& text);
   void rereadAfterCellEdit();
   // The editor.
@@ -272,14 +272,8 @@ class MainWindow : public QMainWindow {
   QScrollArea* topStrip_ = nullptr;
   int gridTop_ = 0;  // where the design puts the grid
 
-  // Sort state of the list (column sorting builds on it).
-  QString SortExpression = QStringLiteral("daysleft");
-  QString SortColumn;
-  QString SortSuffix;
-  // The list statement as it was before a title click appended its order
-  // clause, and that clause: how the next click knows what to cut off.
-  QString unsortedSql_;
-  QString orderClause_;
+  // What the list shows: filter, search and order.
+  ListQuery listQuery_;
 
   // Mode flags of the three command buttons: at rest or saving.
   bool creating_ = false;

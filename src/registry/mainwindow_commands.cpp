@@ -19,9 +19,10 @@
 #include "lang/language.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
-#include "registry/editorfields.h"
+#include "register/editorfields.h"
+#include "register/fieldtext.h"
+#include "register/recordschema.h"
 #include "registry/editorwidgets.h"
-#include "registry/fieldtext.h"
 #include "registry/listmodel.h"
 #include "registry/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -106,22 +107,19 @@ void MainWindow::Button6Click() {
 
 void MainWindow::Button7Click() {
   if (!cloning_) {
-    // The copy: the texts, the dates that are set, the responsible person
-    // and the category (none stays none), the flags (none reads as off),
-    // the cost and the quantity. Not the department, "Активная", the audit
-    // columns or dtdelete.
-    static const char* const copied[] = {"Наименование", "Номер договора", "Наименование контрагента",
-                                         "Тип",          "Описание",       "url",
-                                         "Дата начала",  "Дата окончания", "responsible",
-                                         "category",     "За 15 дней",     "За 30 дней",
-                                         "За 90 дней",   "Стоимость",      "Количество"};
+    // The copy: the fields the record marks cloned (the texts, the dates
+    // that are set, the responsible person and the category (none stays
+    // none), the notice flags (none reads as off), the cost and the
+    // quantity); not the department, "Активная", the audit columns or
+    // dtdelete.
     if (qLicList_.recNo() < 0) return;
     QList<std::pair<QString, QVariant>> values;
-    for (const char* name : copied) {
-      const QString field = QString::fromUtf8(name);
+    for (const RecordField& f : recordFields()) {
+      if (!f.cloned) continue;
+      const QString field = QString::fromUtf8(f.field);
       QVariant v = qLicList_.value(field);
-      if (field.startsWith(QStringLiteral("За ")) && v.isNull()) v = false;
-      if (field.startsWith(QStringLiteral("Дата")) && v.isNull()) continue;
+      if (f.kind == FieldKind::Flag && v.isNull()) v = false;
+      if (f.kind == FieldKind::Date && v.isNull()) continue;
       values.append({field, v});
     }
     startNewRow(ui->Button7, values);

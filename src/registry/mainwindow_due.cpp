@@ -10,7 +10,7 @@
 #include "lang/strings.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
-#include "registry/duelist.h"
+#include "register/duelist.h"
 #include "registry/duewindow.h"
 #include "registry/listmodel.h"
 #include "registry/mainwindow.h"

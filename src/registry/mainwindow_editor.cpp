@@ -22,13 +22,13 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
-#include "registry/editorfields.h"
+#include "register/editorfields.h"
+#include "register/fieldtext.h"
+#include "register/gridrules.h"
+#include "register/weblink.h"
 #include "registry/editorwidgets.h"
-#include "registry/fieldtext.h"
-#include "registry/gridrules.h"
 #include "registry/listmodel.h"
 #include "registry/mainwindow.h"
-#include "registry/weblink.h"
 #include "ui_mainwindow.h"
 
 namespace registry {

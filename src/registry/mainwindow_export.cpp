@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "platform/ui/guard.h"
-#include "registry/exporttable.h"
+#include "register/exporttable.h"
+#include "register/listquery.h"
 #include "registry/exportworkbook.h"
-#include "registry/listquery.h"
 #include "registry/mainwindow.h"
 #include "ui_mainwindow.h"
 

@@ -7,7 +7,7 @@
 #include "lang/language.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
-#include "registry/importer.h"
+#include "register/importer.h"
 #include "registry/importwindow.h"
 #include "registry/mainwindow.h"
 #include "reports/error.h"

@@ -17,9 +17,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
 #include "platform/version.h"
+#include "register/search.h"
 #include "registry/duewindow.h"
 #include "registry/mainwindow.h"
-#include "registry/search.h"
 #include "ui_mainwindow.h"
 
 namespace registry {

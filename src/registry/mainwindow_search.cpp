@@ -13,27 +13,14 @@
 #include "db/dataset.h"
 #include "lang/formtranslation.h"
 #include "platform/ui/guard.h"
-#include "registry/gridrules.h"
+#include "register/gridrules.h"
+#include "register/listquery.h"
+#include "register/search.h"
 #include "registry/listmodel.h"
-#include "registry/listquery.h"
 #include "registry/mainwindow.h"
-#include "registry/search.h"
 #include "ui_mainwindow.h"
 
 namespace registry {
-
-namespace {
-
-const QString kLineBreak = QStringLiteral("\r\n");
-
-}  // namespace
-
-QString MainWindow::statementText() const {
-  // The statement's lines, each followed by a line break.
-  QString text = qLicList_.sql();
-  if (!text.isEmpty() && !text.endsWith(kLineBreak)) text += kLineBreak;
-  return text;
-}
 
 // --- search ---------------------------------------------------------------------
 
@@ -62,21 +49,12 @@ void MainWindow::Button3Click() {
   // Checked before anything changes: a refused entry leaves the list as it is.
   const SearchCondition condition =
       searchCondition(index, text, ui->DateTimePicker3->date(), index >= 0 ? ui->ComboBox1->currentText() : QString());
-  qLicList_.setSql(registry::qLicList0().text(connection_.dialect()) + condition.clause);
-  if (condition.clause.isEmpty())
-    qLicList_.removeParam(QLatin1String(kSearchParam));
-  else
-    qLicList_.setParam(QLatin1String(kSearchParam), condition.value);
-  unsortedSql_.clear();
-  orderClause_.clear();
+  listQuery_.setSearch(condition);
   qLicListRefresh();
 }
 
 void MainWindow::Button9Click() {
-  qLicList_.setSql(registry::qLicList0().text(connection_.dialect()));
-  qLicList_.removeParam(QLatin1String(kSearchParam));
-  unsortedSql_.clear();
-  orderClause_.clear();
+  listQuery_.clearSearch();
   qLicListRefresh();
 }
 
@@ -85,25 +63,7 @@ void MainWindow::Button9Click() {
 void MainWindow::DBGrid1TitleClick(int column) {
   if (column < 0 || column >= model_->columnCount() || model_->fieldOf(column) < 0) return;
   const QString field = model_->headerData(column, Qt::Horizontal, lang::kFieldNameRole).toString();
-  SortExpression.clear();
-  SortExpression = sortExpression(field);
-  if (SortExpression.isEmpty()) return;
-  if (field != SortColumn) {
-    SortColumn = field;
-    SortSuffix.clear();
-  } else if (!SortSuffix.isEmpty()) {
-    SortSuffix.clear();
-  } else {
-    SortSuffix = QStringLiteral(" desc");
-  }
-  // Only the clause this window appended is cut off: the statement is
-  // recognised by its text without it, so nothing a search put into the
-  // statement can pass for it.
-  QString text = statementText();
-  if (!orderClause_.isEmpty() && text == unsortedSql_ + orderClause_ + kLineBreak) text = unsortedSql_;
-  unsortedSql_ = text;
-  orderClause_ = QStringLiteral(" order by ") + SortExpression + SortSuffix;
-  qLicList_.setSql(unsortedSql_ + orderClause_);
+  if (!listQuery_.sortBy(field)) return;
   qLicListRefresh();
 }
 

@@ -8,8 +8,8 @@
 #include "db/sqldialect.h"
 #include "platform/ui/guard.h"
 
+#include "register/totals.h"
 #include "registry/mainwindow.h"
-#include "registry/totals.h"
 #include "registry/totalswindow.h"
 
 namespace registry {

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "registry/totals.h"
+#include "register/totals.h"
 
 class QLabel;
 class QPushButton;

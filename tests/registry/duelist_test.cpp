@@ -14,9 +14,10 @@
 
 #include "platform/ini.h"
 #include "platform/settingspath.h"
-#include "registry/duelist.h"
+#include "register/duelist.h"
+#include "register/gridrules.h"
 #include "registry/duewindow.h"
-#include "registry/gridrules.h"
+#include "registry/rowcolors.h"
 #include "windowtest.h"
 
 namespace {

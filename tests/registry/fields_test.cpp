@@ -12,11 +12,11 @@
 #include "db/error.h"
 #include "db/script.h"
 #include "lang/language.h"
-#include "registry/editorfields.h"
-#include "registry/fieldtext.h"
-#include "registry/listquery.h"
+#include "register/editorfields.h"
+#include "register/fieldtext.h"
+#include "register/listquery.h"
+#include "register/weblink.h"
 #include "registry/mainwindow.h"
-#include "registry/weblink.h"
 #include "testsupport.h"
 
 namespace {

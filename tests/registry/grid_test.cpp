@@ -23,10 +23,11 @@
 #include "lang/language.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
+#include "register/gridrules.h"
+#include "register/search.h"
 #include "registry/griddelegate.h"
-#include "registry/gridrules.h"
 #include "registry/mainwindow.h"
-#include "registry/search.h"
+#include "registry/rowcolors.h"
 #include "testsupport.h"
 #include "windowtest.h"
 
@@ -45,6 +46,7 @@ TEST(GridRules, ColourBandsByDaysLeft) {
   };
   const Case cases[] = {
       {0, black, white},
+      {-3, black, white},  // expired, in the list and the export alike
       {1, QColor(0xFF, 0x2C, 0x00), black},
       {14, QColor(0xFF, 0x2C, 0x00), black},
       {15, QColor(0xFF, 0x6C, 0x00), black},

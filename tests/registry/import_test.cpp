@@ -15,10 +15,10 @@
 #include <xlsxwriter.h>
 
 #include "platform/ui/filedialog.h"
-#include "registry/exporttable.h"
-#include "registry/importer.h"
+#include "register/exporttable.h"
+#include "register/importer.h"
+#include "register/listquery.h"
 #include "registry/importwindow.h"
-#include "registry/listquery.h"
 #include "reports/xlsx.h"
 #include "windowtest.h"
 
@@ -90,7 +90,9 @@ class ImportTest : public windowtest::RegisterWindowTest {
     ASSERT_TRUE(item->isVisible() && item->isEnabled());
     item->trigger();
     testsupport::handlePostedEvents();
-    if (!act) EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (!act) {
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
   }
   static void press(registry::ImportWindow* p, const char* name) {
     auto* b = p->findChild<QPushButton*>(q(name));
@@ -524,7 +526,9 @@ TEST_F(ImportTest, RandomOrdersOfPreviewActionsKeepTheRegisterWhole) {
           const bool withDuplicates = p->findChild<QCheckBox*>(q("CheckBox1"))->isChecked();
           const int toWrite =
               check.problems.isEmpty() ? int(check.records.size()) - (withDuplicates ? 0 : check.duplicates()) : 0;
-          if (p->isVisible()) EXPECT_EQ(enabled(p, "ImportButton"), toWrite > 0);
+          if (p->isVisible()) {
+            EXPECT_EQ(enabled(p, "ImportButton"), toWrite > 0);
+          }
         }
       });
       EXPECT_EQ(allCount(), expected);

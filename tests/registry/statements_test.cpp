@@ -10,8 +10,8 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "platform/system.h"
-#include "registry/listquery.h"
-#include "registry/statements.h"
+#include "register/listquery.h"
+#include "register/statements.h"
 #include "testsupport.h"
 
 using db::Statement;

@@ -13,7 +13,7 @@
 
 #include "../reports/workbookreader.h"
 #include "platform/ui/shell.h"
-#include "registry/totals.h"
+#include "register/totals.h"
 #include "registry/totalswindow.h"
 #include "windowtest.h"
 

@@ -2,7 +2,7 @@
 // fixture does so for every test), and its demo logins signing in with their
 // roles.
 
-#include "registry/statements.h"
+#include "register/statements.h"
 #include "rights/rights.h"
 #include "tsqlserver.h"
 

@@ -22,7 +22,7 @@
 #include "installer/files.h"
 #include "installer/messages.h"
 #include "installer/sqlserver.h"
-#include "registry/statements.h"
+#include "register/statements.h"
 #include "testsupport.h"
 #include "tsqlserver.h"
 

@@ -32,12 +32,13 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
-#include "registry/duelist.h"
+#include "register/duelist.h"
 #include "registry/duewindow.h"
-#include "registry/gridrules.h"
+#include "register/gridrules.h"
+#include "registry/rowcolors.h"
 #include "registry/importwindow.h"
 #include "registry/mainwindow.h"
-#include "registry/totals.h"
+#include "register/totals.h"
 #include "registry/totalswindow.h"
 #include "reports/rowcolors.h"
 #include "testsupport.h"
@@ -293,12 +294,15 @@ TEST_F(RegisterOnServer, ListAnswersAsOnTheEmbeddedEngine) {
     ASSERT_EQ(MessageBox::shown(), QStringList{});
     const QStringList got = listRows(*server);
     EXPECT_EQ(got.isEmpty(), c.none) << got.size() << " records";
-    if (c.sortedBy && !babelfish) EXPECT_EQ(listColumn(*server, c.sortedBy), listColumn(*embedded, c.sortedBy));
-    if (c.sortedBy && babelfish)
+    if (c.sortedBy && !babelfish) {
+      EXPECT_EQ(listColumn(*server, c.sortedBy), listColumn(*embedded, c.sortedBy));
+    }
+    if (c.sortedBy && babelfish) {
       for (const bool latin : {false, true})
         EXPECT_EQ(ofOneAlphabet(listColumn(*server, c.sortedBy), latin),
                   ofOneAlphabet(listColumn(*embedded, c.sortedBy), latin))
             << (latin ? "Latin" : "Cyrillic");
+    }
     QStringList want = listRows(*embedded);
     QStringList sortedGot = got;
     sortedGot.sort();

@@ -1,4 +1,4 @@
-#include "registry/totals.h"
+#include "register/totals.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,9 +1,10 @@
-#include "registry/exporttable.h"
+#include "register/exporttable.h"
 
 #include <QDate>
 
 #include "db/dataset.h"
 #include "db/datasetmodel.h"
+#include "register/recordschema.h"
 
 namespace registry {
 namespace {
@@ -39,25 +40,8 @@ QString cellText(const QVariant& v) {
 }  // namespace
 
 int exportWidth(int column) {
-  switch (column) {
-    case 0:
-    case 1:
-    case 5: return 5;
-    case 2: return 25;
-    case 3:
-    case 4:
-    case 8: return 10;
-    case 6:
-    case 7: return 20;
-    case 9: return 45;
-    case 10: return 15;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return 10;
-    default: return 20;
-  }
+  const std::span<const RecordField> fields = recordFields();
+  return column >= 0 && column < int(fields.size()) ? fields[column].exportWidth : 20;
 }
 
 reports::Table exportTable(const db::Dataset& list, int gridColumns) {
@@ -66,7 +50,7 @@ reports::Table exportTable(const db::Dataset& list, int gridColumns) {
   for (int i = 0; i < columns; ++i) {
     table.titles.append(list.fieldName(i));
     table.widths.append(exportWidth(i));
-    table.flags.append(i >= 11 && i <= 14);
+    table.flags.append(i < int(recordFields().size()) && recordFields()[i].kind == FieldKind::Flag);
   }
   const int daysField = list.fieldIndex(QStringLiteral("Осталось дней"));
   const int skipped = list.state() == db::Dataset::State::Insert ? list.recNo() : -1;

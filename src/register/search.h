@@ -5,7 +5,7 @@
 // partial-match fields the pattern %value%, so "%" and "_" keep their
 // pattern meaning while a quote is only a quote).
 
-#include "lang/strings.h"
+#include "register/recordschema.h"
 
 #include <QDate>
 #include <QString>
@@ -16,17 +16,7 @@ namespace registry {
 
 inline constexpr const char* kSearchParam = "search";
 
-// Where the value of a search field is given.
-enum class SearchInput {
-  Text,    // typed in the text box
-  Number,  // typed in the text box, a whole number
-  Date,    // picked in the date box
-  Name,    // chosen from the names of a lookup list
-};
-
-// The lookup list whose names a Name field offers.
-enum class SearchLookup { None, Contacts, Categories, Departments };
-
+// A search field, as the record's fields give it.
 struct SearchField {
   const lang::Text* caption;
   SearchInput input;
@@ -36,7 +26,8 @@ struct SearchField {
   const char* lookupField = nullptr;  // the lookup list's field with the names
 };
 
-// The fields in the order of the search field list.
+// The fields in the order of the search field list (searchOrder of the
+// record's fields).
 std::span<const SearchField> searchFields();
 // Field `index` of that list, or nullptr for none (-1) or an index beyond it.
 const SearchField* searchField(int index);

@@ -1,4 +1,4 @@
-#include "registry/weblink.h"
+#include "register/weblink.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
-#include "registry/duelist.h"
+#include "register/duelist.h"
 
 #include "platform/ini.h"
 #include "platform/settingspath.h"
-#include "registry/statements.h"
+#include "register/statements.h"
 
 namespace registry {
 namespace {

@@ -1,10 +1,9 @@
-#include "registry/fieldtext.h"
-
-#include <QHash>
+#include "register/fieldtext.h"
 
 #include "db/dataset.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "register/recordschema.h"
 
 namespace registry {
 
@@ -39,13 +38,8 @@ QVariant valueFromText(const QString& text, QMetaType type, const QString& title
 }
 
 int textLength(const QString& field) {
-  static const QHash<QString, int> lengths{
-      {QStringLiteral("Наименование"), 255},   {QStringLiteral("url"), 500},
-      {QStringLiteral("Описание"), 2000},      {QStringLiteral("Тип"), 20},
-      {QStringLiteral("Номер договора"), 100}, {QStringLiteral("Наименование контрагента"), 255},
-      {QStringLiteral("lastChangeUser"), 128},
-  };
-  return lengths.value(field);
+  const RecordField* f = recordField(field);
+  return f ? f->length : 0;
 }
 
 void requireTextFits(const QString& field, const QString& text, const QString& title) {

@@ -1,8 +1,9 @@
-#include "registry/importer.h"
+#include "register/importer.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <limits>
 
 #include "db/connection.h"
@@ -10,8 +11,9 @@
 #include "db/error.h"
 #include "lang/language.h"
 #include "lang/languagelist.h"
-#include "registry/fieldtext.h"
-#include "registry/statements.h"
+#include "register/fieldtext.h"
+#include "register/recordschema.h"
+#include "register/statements.h"
 
 namespace registry {
 namespace {
@@ -85,28 +87,37 @@ Found findName(const QList<std::pair<int, QString>>& list, const QString& text, 
   return found;
 }
 
+// How the import reads a cell of a field of this kind.
+ImportField::Kind importKind(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Date: return Kind::Date;
+    case FieldKind::Money: return Kind::Number;
+    case FieldKind::Whole: return Kind::Whole;
+    case FieldKind::Flag: return Kind::Flag;
+    case FieldKind::Person: return Kind::Person;
+    case FieldKind::Category: return Kind::Category;
+    case FieldKind::Department: return Kind::Department;
+    case FieldKind::RecordType: return Kind::Type;
+    default: return Kind::Text;
+  }
+}
+
 }  // namespace
 
 const QList<ImportField>& importFields() {
-  static const QList<ImportField> fields{
-      {QStringLiteral("Номер договора"), QStringLiteral("docName"), Kind::Text},
-      {QStringLiteral("Наименование контрагента"), QStringLiteral("agentName"), Kind::Text},
-      {QStringLiteral("Наименование"), QStringLiteral("name"), Kind::Text},
-      {QStringLiteral("Дата начала"), QStringLiteral("DTstart"), Kind::Date},
-      {QStringLiteral("Дата окончания"), QStringLiteral("DTexpire"), Kind::Date, true},
-      {QStringLiteral("url"), QStringLiteral("url"), Kind::Text},
-      {QStringLiteral("Описание"), QStringLiteral("notes"), Kind::Text},
-      {QStringLiteral("Количество"), QStringLiteral("Qty"), Kind::Whole},
-      {QStringLiteral("Стоимость"), QStringLiteral("cost"), Kind::Number},
-      {QStringLiteral("Ответственный"), QStringLiteral("responsible"), Kind::Person},
-      {QStringLiteral("Категория"), QStringLiteral("category"), Kind::Category},
-      {QStringLiteral("Тип"), QStringLiteral("type"), Kind::Type},
-      {QStringLiteral("Отдел"), QStringLiteral("DeptID"), Kind::Department},
-      {QStringLiteral("За 15 дней"), QStringLiteral("exp15days"), Kind::Flag},
-      {QStringLiteral("За 30 дней"), QStringLiteral("exp30days"), Kind::Flag},
-      {QStringLiteral("За 90 дней"), QStringLiteral("exp90days"), Kind::Flag},
-      {QStringLiteral("Активная"), QStringLiteral("active"), Kind::Flag},
-  };
+  static const QList<ImportField> fields = [] {
+    QList<const RecordField*> imported;
+    for (const RecordField& f : recordFields())
+      if (f.importOrder >= 0) imported.append(&f);
+    std::sort(imported.begin(), imported.end(), [](auto* a, auto* b) { return a->importOrder < b->importOrder; });
+    QList<ImportField> out;
+    for (const RecordField* f : imported) {
+      const FieldKind kind = f->importKind == FieldKind::Other ? f->kind : f->importKind;
+      out.append({QString::fromUtf8(f->field), QString::fromUtf8(f->importColumn ? f->importColumn : f->column),
+                  importKind(kind), f->required});
+    }
+    return out;
+  }();
   return fields;
 }
 

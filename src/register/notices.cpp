@@ -1,0 +1,41 @@
+#include "register/notices.h"
+
+#include <QStringList>
+
+namespace registry {
+namespace {
+
+constexpr NoticeWindow kWindows[] = {
+    {15, "exp15days", "За 15 дней"},
+    {30, "exp30days", "За 30 дней"},
+    {90, "exp90days", "За 90 дней"},
+};
+
+}  // namespace
+
+std::span<const NoticeWindow> noticeWindows() { return kWindows; }
+
+std::optional<int> dueWindow(std::span<const bool> flags, int daysLeft) {
+  bool any = false;
+  for (size_t i = 0; i < flags.size() && i < std::size(kWindows); ++i) any = any || flags[i];
+  if (!any) return std::nullopt;
+  if (daysLeft < 0) return kExpiredWindow;
+  for (size_t i = 0; i < flags.size() && i < std::size(kWindows); ++i)
+    if (flags[i] && daysLeft <= kWindows[i].days) return kWindows[i].days;
+  return std::nullopt;
+}
+
+QString dueCondition() {
+  QStringList parts;
+  for (const NoticeWindow& w : kWindows)
+    parts.append(QStringLiteral("l.%1 = 1 and l.daysleft <= %2").arg(QLatin1String(w.column)).arg(w.days));
+  return u'(' + parts.join(QStringLiteral("\r\n  or ")) + u')';
+}
+
+QString anyNoticeFlag() {
+  QStringList parts;
+  for (const NoticeWindow& w : kWindows) parts.append(QStringLiteral("l.%1 = 1").arg(QLatin1String(w.column)));
+  return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
+}  // namespace registry

@@ -1,0 +1,123 @@
+#include "register/statements.h"
+
+#include "register/notices.h"
+
+namespace registry {
+namespace {
+
+QString lines(std::initializer_list<const char*> l) { return db::statementLines(l); }
+
+// The role numbers the statements compare with, from the rights module: the
+// text names them {administrator}, {head} and {observer}.
+QString withRoles(QString text) {
+  return text.replace(QStringLiteral("{administrator}"), QString::number(int(rights::Role::Administrator)))
+      .replace(QStringLiteral("{head}"), QString::number(int(rights::Role::DepartmentHead)))
+      .replace(QStringLiteral("{observer}"), QString::number(int(rights::Role::Observer)));
+}
+
+}  // namespace
+
+QString tsqlFromLicenses() {
+  return QStringLiteral(
+      "from (select id, name, DTstart, DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) as daysleft, url, notes, cost, "
+      "Qty, exp15days, exp30days, exp90days, active, [type], docName, agentName, category, responsible, DeptID, "
+      "dtdelete, CAST(lastChange AS datetime2(3)) AS lastChange, lastChangeUser from licenses) l");
+}
+
+QString computingDaysLeft(QString text) {
+  const QString lineBreak = QStringLiteral("\r\n");
+  return text.replace(lineBreak + QStringLiteral("from licenses l") + lineBreak,
+                      lineBreak + tsqlFromLicenses() + lineBreak);
+}
+
+const db::Statement& qRole() {
+  // The server keeps the last matching worker row in its variables; the role
+  // name goes through a varchar(20) variable, so it is cut to 20 characters.
+  static const db::Statement s{
+      "qRole",
+      withRoles(
+          lines({"declare @r int = {observer}", "declare @d int = 0", "declare @n varchar(20) = 'Наблюдатель'", "",
+                 "Select @r = r.ID, @n = r.RoleName, @d = w.DeptID from licUserRoles r",
+                 "inner join licworkersContacts w on w.RoleID = r.ID", "where w.login=SUSER_NAME()", "",
+                 "select isnull(@r,{observer}) RoleID, isNull(@n, 'Наблюдатель') RoleName, isnull(@d,0) deptid "})),
+      withRoles(lines(
+          {"select ifnull(m.ID, {observer}) RoleID, ifnull(m.RoleName, 'Наблюдатель') RoleName,",
+           "       ifnull(m.DeptID, 0) deptid", "from (select 1) one",
+           "left join (select r.ID, substr(r.RoleName, 1, 20) RoleName, w.DeptID", "           from licUserRoles r",
+           "           inner join licworkersContacts w on w.RoleID = r.ID", "           where w.login = SUSER_NAME()",
+           "           order by w.workerID desc limit 1) m on 1 = 1"}))};
+  return s;
+}
+
+const db::Statement& qContacts() {
+  static const db::Statement s{
+      "qContacts",
+      withRoles(lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
+                       "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
+                       "or login=SUSER_NAME()"})),
+      withRoles(lines({"select WorkerID, FIO from licworkersContacts",
+                       "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
+                       "or login=SUSER_NAME()"}))};
+  return s;
+}
+
+const db::Statement& qAlowedDepts() {
+  static const db::Statement s{
+      "qAlowedDepts",
+      withRoles(lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "where ",
+                       "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ",
+                       "         where login=SUSER_NAME())={administrator}", "or",
+                       "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ",
+                       "         where login=SUSER_NAME())", "", "", ""})),
+      withRoles(
+          lines({"select l.ID, DeptName from licDeparts l", "where", "(select max(RoleID) from licWorkersContacts",
+                 "         where login=SUSER_NAME())={administrator}", "or",
+                 "ID = (select max(DeptID) from licWorkersContacts", "         where login=SUSER_NAME())"}))};
+  return s;
+}
+
+const db::Statement& qDepts() {
+  static const db::Statement s{"qDepts", lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "", ""}),
+                               lines({"select l.ID, DeptName from licDeparts l"})};
+  return s;
+}
+
+const db::Statement& qCat() {
+  static const db::Statement s{"qCat",
+                               lines({"select CatID, catName from [dbo].[licCategories]", "where dtdelete is null"}),
+                               lines({"select CatID, catName from licCategories", "where dtdelete is null"})};
+  return s;
+}
+
+const db::Statement& qDueList() {
+  // Both dialects read the same but for where the days left come from: no
+  // variable, no function of one engine.
+  static const QString text = lines({"select l.id, l.name, l.docName, l.DTexpire,",
+                                     "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,",
+                                     "       wc.FIO, wc.login, l.DeptID"}) +
+                              QStringLiteral("\r\nfrom licenses l\r\n") +
+                              lines({"left join licworkersContacts wc on l.responsible = wc.workerID",
+                                     "where l.dtdelete is null and l.active = 1"}) +
+                              QStringLiteral("\r\nand ") + dueCondition() +
+                              QStringLiteral("\r\norder by l.daysleft, l.name, l.id");
+  static const db::Statement s{"qDueList", computingDaysLeft(text), text};
+  return s;
+}
+
+QString changeableRowCondition(const rights::RoleRecord& user) {
+  switch (rights::rowScope(user.role)) {
+    case rights::RowScope::Any: return {};
+    // A number of the role record, never text a user typed.
+    case rights::RowScope::OwnDepartment: return QStringLiteral("DeptID = %1").arg(user.deptId);
+    case rights::RowScope::OwnRecords:
+      return QStringLiteral("responsible IN (SELECT workerID FROM licworkersContacts WHERE login = SUSER_NAME())");
+    case rights::RowScope::None: break;
+  }
+  return QStringLiteral("1 = 0");
+}
+
+QList<const db::Statement*> allStatements() {
+  return {&qRole(), &qContacts(), &qAlowedDepts(), &qDepts(), &qCat(), &qDueList()};
+}
+
+}  // namespace registry
