@@ -9,6 +9,7 @@
 #include "db/sqldialect.h"
 #include "db/sqltext.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "platform/system.h"
 
 namespace admin {
@@ -79,7 +80,7 @@ void requireBackupSupport(db::Connection& connection) {
   if (r.rows.isEmpty() || r.value(0, QStringLiteral("supported")).toInt() == 1) return;
   // The first line of the server's description names it and its version.
   const QString server = r.value(0, QStringLiteral("server")).toString().section(u'\n', 0, 0).trimmed();
-  throw db::Error(lang::TranslateText(lang::kMsgBackupNotOnServer).arg(server));
+  throw lang::Refusal(lang::TranslateText(lang::kMsgBackupNotOnServer).arg(server));
 }
 
 QString backupFileName(const QString& databaseName, const QDateTime& at) {
@@ -99,19 +100,19 @@ const QStringList& registerTables() {
 
 QString QuorixBackup::BackupDatabase(db::Connection* AConnection, const QString& ABackupFolder,
                                      const QString& ADatabaseName) {
-  if (!AConnection) throw db::Error(lang::TranslateText(lang::kMsgBackupNoConnection));
-  if (!AConnection->isOpen()) throw db::Error(lang::TranslateText(lang::kMsgBackupNotConnected));
+  if (!AConnection) throw lang::Refusal(lang::TranslateText(lang::kMsgBackupNoConnection));
+  if (!AConnection->isOpen()) throw lang::Refusal(lang::TranslateText(lang::kMsgBackupNotConnected));
   const QString folder = ABackupFolder.trimmed();
-  if (folder.isEmpty()) throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolder));
+  if (folder.isEmpty()) throw lang::Refusal(lang::TranslateText(lang::kMsgBackupNoFolder));
   if (ADatabaseName.isEmpty() || !fitsFileName(ADatabaseName))
-    throw db::Error(lang::TranslateText(lang::kMsgBackupBadName).arg(ADatabaseName));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgBackupBadName).arg(ADatabaseName));
   requireBackupSupport(*AConnection);
   // The server's own folder is on the server's machine and the server's to
   // keep. A folder made here is its user's alone, as the backups in it are.
   const std::optional<QString> serversFolder = serverBackupFolder(*AConnection);
   const bool servers = serversFolder && samePath(*serversFolder, folder);
   if (!servers && !platform::makePrivateDir(folder))
-    throw db::Error(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgBackupNoFolderMade).arg(folder));
 
   const QString path = pathIn(folder, backupFileName(ADatabaseName, QDateTime::currentDateTime()), servers);
   // No time-out: the connection waits for the server however long it takes.
@@ -129,7 +130,8 @@ QString restoreDatabase(db::Connection& connection, const QString& path) {
     for (const QString& t : registerTables())
       if (!tables->contains(t, Qt::CaseInsensitive)) missing.append(t);
     if (!missing.isEmpty())
-      throw db::Error(lang::TranslateText(lang::kMsgRestoreNotRegister).arg(path, missing.join(QStringLiteral(", "))));
+      throw lang::Refusal(
+          lang::TranslateText(lang::kMsgRestoreNotRegister).arg(path, missing.join(QStringLiteral(", "))));
   }
 
   // A database is replaced from master, never from inside it.

@@ -20,9 +20,10 @@ class QuorixBackup {
   // folder for backups, which is the server's) as
   // <name>_yyyyMMdd_HHmmss.bak, stamped with the local time, and answers the
   // file's full path. The statement waits as long as the server takes.
-  // Throws db::Error with the reason: no connection, a closed one, a server
-  // without BACKUP DATABASE, no folder, a name that cannot be part of a file
-  // name, a folder that cannot be made, or the server's error.
+  // Throws lang::Refusal with the reason in the user's words (no
+  // connection, a closed one, a server without BACKUP DATABASE, no folder, a
+  // name that cannot be part of a file name, a folder that cannot be made),
+  // or db::Error with the server's.
   static QString BackupDatabase(db::Connection* AConnection, const QString& ABackupFolder,
                                 const QString& ADatabaseName);
 };
@@ -36,8 +37,8 @@ QString backupFolder();
 // file and names one (SQL Server); else backupFolder().
 QString backupFolder(db::Connection& connection);
 
-// Throws db::Error (Msg.BackupNotOnServer) when the connection's server has
-// no BACKUP and RESTORE DATABASE.
+// Throws lang::Refusal (Msg.BackupNotOnServer) when the connection's server
+// has no BACKUP and RESTORE DATABASE.
 void requireBackupSupport(db::Connection& connection);
 
 // The backup file's name for a database at a moment.
@@ -57,6 +58,7 @@ const QStringList& registerTables();
 // master, and the connection is back in its database afterwards, also when
 // the restore failed. Answers where the engine kept the replaced database (the embedded
 // engine keeps it beside the new one; empty for SQL Server). Throws
+// lang::Refusal (a server without RESTORE, a file that is no register's) or
 // db::Error with the reason; nothing is replaced then.
 QString restoreDatabase(db::Connection& connection, const QString& path);
 

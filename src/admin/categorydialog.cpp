@@ -7,8 +7,9 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
+#include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
 #include "ui_categorydialog.h"
 
@@ -18,15 +19,15 @@ CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent), ui(std::make_
   ui->setupUi(this);
   setFixedSize(286, 107);
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-  connect(ui->Button1, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button1Click(); }); });
-  connect(ui->Button2, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button2Click(); }); });
+  connect(ui->Button1, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button1Click(); }); });
+  connect(ui->Button2, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button2Click(); }); });
 }
 
 CategoryDialog::~CategoryDialog() = default;
 
 void CategoryDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) platform::guarded(this, [&] { FormShow(); });
+  if (!e->spontaneous()) lang::guarded(this, [&] { FormShow(); });
 }
 
 void CategoryDialog::FormShow() {
@@ -46,7 +47,7 @@ void CategoryDialog::Button1Click() {
   if (!connection_ || !connection_->isOpen())
     throw db::Error(QStringLiteral("The category dialog has no open connection."));
   if (!user_ || !rights::mayManageCategories(user_->role))
-    throw db::Error(lang::TranslateText(lang::kMsgNoRightToCategories));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToCategories));
   // The name exactly as typed, blanks included, as Unicode text.
   connection_->execute(ADOQuery1().text(connection_->dialect()), {{QStringLiteral("cn"), name}});
   accept();

@@ -9,6 +9,7 @@
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
+#include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
 
@@ -49,11 +50,15 @@ LogWindow::LogWindow(db::Connection* connection, QWidget* owner) : QDialog(owner
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
   grid_->verticalHeader()->setFixedWidth(14);
-  if (columns.size() > 14)
-    for (int i = 0; i < logColumnWidths().size(); ++i) grid_->setColumnWidth(i, logColumnWidths()[i]);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(grid_);
+
+  if (columns.size() > 14)
+    for (int i = 0; i < logColumnWidths().size(); ++i) grid_->setColumnWidth(i, logColumnWidths()[i]);
+  // The caption and the column titles in the user's language; the columns
+  // keep their designed widths.
+  lang::TranslateForm(this);
 }
 
 LogWindow::~LogWindow() {

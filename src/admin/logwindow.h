@@ -1,7 +1,8 @@
 #pragma once
 // The change-log viewer: the newest 1000 entries of LicLogs in a read-only
-// grid of a window built in code for one showing. The window is not
-// translated: its caption and titles are the log's own.
+// grid of a window built in code for one showing. Its caption and column
+// titles come from the language file (section LogWindow, the titles from
+// Fields by the log's own names).
 
 #include <QDialog>
 

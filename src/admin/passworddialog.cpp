@@ -1,8 +1,8 @@
 #include "admin/passworddialog.h"
 
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "ui_passworddialog.h"
 
@@ -27,7 +27,7 @@ void PasswordDialog::showEvent(QShowEvent* e) {
 }
 
 void PasswordDialog::FormShow() {
-  platform::guarded(this, [&] {
+  lang::guarded(this, [&] {
     // The language file gives Label3 its caption alone; the login follows it.
     ui->Label3->setText(label3Caption_);
     lang::TranslateForm(this);
@@ -38,7 +38,7 @@ void PasswordDialog::FormShow() {
 }
 
 void PasswordDialog::Button1Click() {
-  platform::guarded(this, [&] {
+  lang::guarded(this, [&] {
     const bool empty = ui->Edit1->text().isEmpty();
     if (!empty && ui->Edit1->text() == ui->Edit2->text()) {
       accept();

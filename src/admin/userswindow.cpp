@@ -16,8 +16,9 @@
 #include "db/datasetmodel.h"
 #include "db/error.h"
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
+#include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
 #include "rights/rights.h"
 #include "ui_userswindow.h"
@@ -99,7 +100,7 @@ UsersWindow::UsersWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique
   // being made, and when that is refused the grid stays where it was.
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (!current.isValid() || current.row() == qEmploee_.recNo()) return;
-    platform::guarded(this, [&] { moveTo(current.row()); });
+    lang::guarded(this, [&] { moveTo(current.row()); });
     if (qEmploee_.recNo() >= 0 && ui->DBGrid1->currentIndex().row() != qEmploee_.recNo())
       ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(qEmploee_.recNo(), 0),
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -108,21 +109,21 @@ UsersWindow::UsersWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique
     if (row >= 0 && ui->DBGrid1->currentIndex().row() != row)
       ui->DBGrid1->selectionModel()->setCurrentIndex(model_->index(row, qMax(ui->DBGrid1->currentIndex().column(), 0)),
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    platform::guarded(this, [&] { loadEditors(); });
+    lang::guarded(this, [&] { loadEditors(); });
   });
-  connect(&qEmploee_, &db::Dataset::opened, this, [this] { platform::guarded(this, [&] { loadEditors(); }); });
+  connect(&qEmploee_, &db::Dataset::opened, this, [this] { lang::guarded(this, [&] { loadEditors(); }); });
   connect(&qEmploee_, &db::Dataset::stateChanged, this, [this](db::Dataset::State state) {
-    if (state == db::Dataset::State::Browse) platform::guarded(this, [&] { loadEditors(); });
+    if (state == db::Dataset::State::Browse) lang::guarded(this, [&] { loadEditors(); });
     syncSignInControls();
   });
 
   ui->DBNavigator1->setDataset(&qEmploee_);
   connect(ui->DBNavigator1, &Navigator::clicked, this,
-          [this](Navigator::Button b) { platform::guarded(this, [&] { DBNavigator1Click(b); }); });
+          [this](Navigator::Button b) { lang::guarded(this, [&] { DBNavigator1Click(b); }); });
   connect(ui->PasswordButton, &QPushButton::clicked, this,
-          [this] { platform::guarded(this, [&] { PasswordButtonClick(); }); });
+          [this] { lang::guarded(this, [&] { PasswordButtonClick(); }); });
   connect(ui->RemoveLoginButton, &QPushButton::clicked, this,
-          [this] { platform::guarded(this, [&] { RemoveLoginButtonClick(); }); });
+          [this] { lang::guarded(this, [&] { RemoveLoginButtonClick(); }); });
   connectEditors();
   syncSignInControls();
 }
@@ -142,7 +143,7 @@ void UsersWindow::setConnection(db::Connection* connection) {
 
 void UsersWindow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) platform::guarded(this, [&] { FormShow(); });
+  if (!e->spontaneous()) lang::guarded(this, [&] { FormShow(); });
 }
 
 void UsersWindow::resizeEvent(QResizeEvent* e) {
@@ -183,11 +184,11 @@ void UsersWindow::EnsureRoles() {
 }
 
 void UsersWindow::requireAdministrator() const {
-  if (!user_ || !rights::mayAdminister(user_->role)) throw db::Error(lang::TranslateText(lang::kMsgNoRightToUsers));
+  if (!user_ || !rights::mayAdminister(user_->role)) throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToUsers));
 }
 
 void UsersWindow::RefreshEmployees() {
-  if (qEmploee_.isPending()) throw db::Error(lang::TranslateText(lang::kMsgFinishEditFirst));
+  if (qEmploee_.isPending()) throw lang::Refusal(lang::TranslateText(lang::kMsgFinishEditFirst));
   QVariant person;
   if (qEmploee_.isOpen() && qEmploee_.recNo() >= 0) person = qEmploee_.value(kWorkerId);
   qEmploee_.close();
@@ -277,7 +278,7 @@ bool UsersWindow::startEdit() {
 
 void UsersWindow::editorChanged(const QString& field, const QVariant& value) {
   if (loading_) return;
-  platform::guarded(this, [&] {
+  lang::guarded(this, [&] {
     if (!startEdit()) {
       loadEditors();  // no person to change
       return;
@@ -320,28 +321,24 @@ void UsersWindow::fitSignInButtons() {
 
 void UsersWindow::savePending() {
   if (!qEmploee_.isPending()) return;
-  try {
-    // A person who signs in and gets another role gets the server rights of
-    // that role with the same save, in one transaction: when the server
-    // refuses a membership (an administrator of the register who may not
-    // move it), its message is shown and the person's row is not written
-    // either; the change stays in the editors to be cancelled.
-    const int role = qEmploee_.field(kRoleId);
-    const QString login = qEmploee_.value(kLogin).toString();
-    const bool newRole =
-        qEmploee_.state() == db::Dataset::State::Edit && qEmploee_.isModified(role) && !login.isEmpty();
-    db::Transaction transaction(*connection_);
-    if (newRole) syncDatabaseRoles(*connection_, login, rights::roleFromId(qEmploee_.value(role).toInt()));
-    qEmploee_.post();
-    transaction.commit();
-  } catch (const db::ConflictError&) {
-    throw db::Error(lang::TranslateText(lang::kMsgChangedMeanwhile));
-  }
+  // A person who signs in and gets another role gets the server rights of
+  // that role with the same save, in one transaction: when the server
+  // refuses a membership (an administrator of the register who may not
+  // move it), its message is shown and the person's row is not written
+  // either; the change stays in the editors to be cancelled. Nor is a person
+  // written whom another user changed meanwhile (the guard says so).
+  const int role = qEmploee_.field(kRoleId);
+  const QString login = qEmploee_.value(kLogin).toString();
+  const bool newRole = qEmploee_.state() == db::Dataset::State::Edit && qEmploee_.isModified(role) && !login.isEmpty();
+  db::Transaction transaction(*connection_);
+  if (newRole) syncDatabaseRoles(*connection_, login, rights::roleFromId(qEmploee_.value(role).toInt()));
+  qEmploee_.post();
+  transaction.commit();
 }
 
 bool UsersWindow::postPending() {
   if (!qEmploee_.isPending()) return true;
-  return platform::guarded(this, [&] { savePending(); }) && platform::guarded(this, [&] { qEmploeeAfterPost(); });
+  return lang::guarded(this, [&] { savePending(); }) && lang::guarded(this, [&] { qEmploeeAfterPost(); });
 }
 
 void UsersWindow::moveTo(int row) {
@@ -361,7 +358,7 @@ void UsersWindow::reject() {
     if (platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgSaveChanges))) {
       if (!postPending()) return;  // the window stays with the change
     } else {
-      platform::guarded(this, [&] { qEmploee_.cancel(); });
+      lang::guarded(this, [&] { qEmploee_.cancel(); });
     }
   }
   QDialog::reject();
@@ -406,8 +403,10 @@ void UsersWindow::DBNavigator1Click(Navigator::Button button) {
       try {
         qEmploee_.remove();
       } catch (const db::ConflictError&) {
+        // Read again, so that the next try starts from what is stored; the
+        // guard tells the user.
         RefreshEmployees();
-        throw db::Error(lang::TranslateText(lang::kMsgChangedMeanwhile));
+        throw;
       }
       break;
     }
@@ -455,8 +454,10 @@ void UsersWindow::PasswordButtonClick() {
     setSignIn(*connection_, workerId.toInt(), current, name, dialog.password(),
               rights::roleFromId(qEmploee_.value(kRoleId).toInt()));
   } catch (const db::ConflictError&) {
+    // Read again, so that the next try starts from what is stored; the
+    // guard tells the user.
     RefreshEmployees();
-    throw db::Error(lang::TranslateText(lang::kMsgChangedMeanwhile));
+    throw;
   }
   RefreshEmployees();
   platform::MessageBox::show(this, lang::TranslateText(lang::kMsgSignInSaved).arg(name));
@@ -476,8 +477,10 @@ void UsersWindow::RemoveLoginButtonClick() {
   try {
     removeSignIn(*connection_, qEmploee_.value(kWorkerId).toInt(), current);
   } catch (const db::ConflictError&) {
+    // Read again, so that the next try starts from what is stored; the
+    // guard tells the user.
     RefreshEmployees();
-    throw db::Error(lang::TranslateText(lang::kMsgChangedMeanwhile));
+    throw;
   }
   RefreshEmployees();
 }

@@ -82,7 +82,7 @@ class UsersWindow : public QDialog {
   // Starts an edit of the current row for a change the user typed; false
   // when there is no row to change.
   bool startEdit();
-  // Throws, with the user's message, unless the signed-in user administers.
+  // Throws lang::Refusal unless the signed-in user administers.
   void requireAdministrator() const;
   void editorChanged(const QString& field, const QVariant& value);
   // Saves the change being made; false (and told) when it was refused.

@@ -12,10 +12,14 @@
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
 #include "app/splashwindow.h"
+#include "lang/errortext.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
   platform::Application application(argc, argv);
+  // What escapes a handler is shown in the user's words, as a guarded
+  // handler shows it.
+  application.setErrorWording(&lang::errorText);
   QApplication::setApplicationName(QStringLiteral("quorix"));
   QApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
   // --version answers once the libraries and the platform plugin have

@@ -7,11 +7,15 @@
 #include "db/connectionstring.h"
 #include "db/error.h"
 #include "db/odbc/datasource.h"
+#include "lang/errortext.h"
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "registry/admincommands.h"
+#include "registry/commands.h"
 #include "registry/mainwindow.h"
+#include "registry/recordeditor.h"
 #include "ui_signindialog.h"
 
 namespace app {
@@ -93,7 +97,7 @@ LoginParams SignInDialog::loginParams() const {
 }
 
 void SignInDialog::FormCreate(int splashMs) {
-  platform::guarded(this, [&] {
+  lang::guarded(this, [&] {
     lang::InitLanguage();
     lang::TranslateForm(this);
     if (const std::optional<LoginParams> saved = LoadLoginParams(store_)) {
@@ -118,10 +122,11 @@ void SignInDialog::CheckBox2Click() {
 
 bool SignInDialog::openMainWindow() {
   bool opened = false;
-  platform::guarded(this, [&] {
+  lang::guarded(this, [&] {
     form1_ = std::make_unique<registry::MainWindow>();
-    if (about_) form1_->setAboutHandler(about_);
-    if (fcat_ || form3_) form1_->setAdminWindows(fcat_, form3_);
+    if (about_)
+      form1_->commands().setHandler(registry::Command::About, [w = form1_.get(), about = about_] { about(w); });
+    if (fcat_ || form3_) form1_->administration().setAdminWindows(fcat_, form3_);
     db::Connection& connection = form1_->connection();
     connection.close();
     try {
@@ -129,14 +134,14 @@ bool SignInDialog::openMainWindow() {
     } catch (const db::Error& e) {
       // The advice to create the database helps only when it is missing; a
       // wrong password or a busy or unreachable server it would mislead.
-      QString text = QStringLiteral("Ошибка подключения к демо-базе QuorixDemo:") + u'\n' + e.message();
+      QString text = lang::TranslateText(lang::kMsgConnectFailed) + u'\n' + lang::errorText(e);
       if (e.kind() == db::Error::Kind::DatabaseMissing)
-        text += QStringLiteral("\n\nВыполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход.");
+        text += QStringLiteral("\n\n") + lang::TranslateText(lang::kMsgCreateDemoDatabase);
       platform::MessageBox::show(this, text, platform::MessageBox::Icon::Error);
       return;
     }
     form1_->reopenRole();
-    form1_->setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
+    form1_->editor().setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
     if (ui->CheckBox1->isChecked() && !SaveLoginParams(loginParams(), store_) && !loginParams().windowsAuth)
       tellPasswordNotSaved(this);
     opened = true;

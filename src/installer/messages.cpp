@@ -22,9 +22,9 @@ int DetectLanguageIndex(const QStringList& uiLanguages) {
 }
 
 const QList<Message>& messageTable() {
-  // Columns: ru, en, de, fr, es, pt, it. The texts are kept as the installer
-  // has always shown them, without accents, with the blank that ends
-  // SqlFound and ErrorPrefix.
+  // Columns: ru, en, de, fr, es, pt, it; UTF-8. The Latin texts are kept as
+  // the installer has always shown them, without accents, with the blank
+  // that ends SqlFound and ErrorPrefix.
   static const QList<Message> table = {
       {"Title",
        {"Установщик Quorix Desk", "Quorix Desk Installer", "Quorix Desk Installer",
@@ -52,7 +52,7 @@ const QList<Message>& messageTable() {
        {"Готов к установке.", "Ready to install.", "Bereit zur Installation.", "Pret pour l'installation.",
         "Listo para instalar.", "Pronto para instalar.", "Pronto per l'installazione."}},
       {"Install", {"Установить", "Install", "Installieren", "Installer", "Instalar", "Instalar", "Installa"}},
-      {"Close", {"Закрыть", "Close", "Schlie?en", "Fermer", "Cerrar", "Fechar", "Chiudi"}},
+      {"Close", {"Закрыть", "Close", "Schließen", "Fermer", "Cerrar", "Fechar", "Chiudi"}},
       {"SelectDir",
        {"Выберите папку установки", "Select installation folder", "Installationsordner auswahlen",
         "Selectionnez le dossier d'installation", "Seleccione la carpeta de instalacion",

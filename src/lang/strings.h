@@ -96,6 +96,14 @@ inline constexpr Text kMsgCloseWithoutSaving{"Msg.CloseWithoutSaving",
                                              "Запись не сохранена. Закрыть программу без сохранения?"};
 inline constexpr Text kMsgPasswordEmpty{"Msg.PasswordEmpty", "Пароль не может быть пустым."};
 inline constexpr Text kMsgPasswordsDiffer{"Msg.PasswordsDiffer", "Пароли не совпадают."};
+inline constexpr Text kMsgUnexpectedError{"Msg.UnexpectedError", "Непредвиденная ошибка."};
+inline constexpr Text kMsgConnectFailed{"Msg.ConnectFailed", "Ошибка подключения к демо-базе QuorixDemo:"};
+inline constexpr Text kMsgCreateDemoDatabase{
+    "Msg.CreateDemoDatabase", "Выполните CreateQuorixDemo.sql на выбранном SQL Server и повторите вход."};
+
+// The register's editor.
+inline constexpr Text kMsgDeleteLicense{"Msg.DeleteLicense", "Удалить выбранную лицензию?"};
+inline constexpr Text kMsgNoExpiryDate{"Msg.NoExpiryDate", "Не указана дата окончания лицензии!"};
 
 // Categories, users and their sign-in.
 inline constexpr Text kMsgDeleteCategory{"Msg.DeleteCategory", "Удалить категорию %1?"};
@@ -141,16 +149,23 @@ inline constexpr Text kMsgLogTableMissing{"Msg.LogTableMissing", "Таблица
 inline constexpr Text kMsgExportFailed{"Msg.ExportFailed", "Ошибка при экспорте в Excel:"};
 inline constexpr Text kMsgExportNoViewer{"Msg.ExportNoViewer",
                                          "Книга сохранена в файле %1, но программа для её открытия не найдена."};
+inline constexpr Text kExportSheet{"Export.Sheet", "Лицензии"};
 
 // The banner and the about window.
 inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
 inline constexpr Text kLabelAuthor{"Label.Author", "© Quorix Desk"};
 inline constexpr Text kLabelVersion{"Label.Version", "Версия"};
+// The main window's version label: the version, then the program file's date.
+inline constexpr Text kLabelVersionDate{"Label.VersionDate", "Версия %1 от %2"};
 
 // The items of the type filter.
 inline constexpr Text kTypeAll{"Type.All", "Все типы"};
 inline constexpr Text kTypeContract{"Type.Contract", "Договоры"};
 inline constexpr Text kTypeLicense{"Type.License", "Лицензии"};
+// The type of one record as the type column and the editor show it; the
+// database keeps the Russian word whatever the language.
+inline constexpr Text kTypeLicenseRecord{"Type.LicenseRecord", "Лицензия"};
+inline constexpr Text kTypeContractRecord{"Type.ContractRecord", "Договор"};
 
 // The search fields.
 inline constexpr Text kSearchName{"Search.Name", "Наименование"};
@@ -260,6 +275,11 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgOwnSignIn,
     &kMsgPasswordEmpty,
     &kMsgPasswordsDiffer,
+    &kMsgUnexpectedError,
+    &kMsgConnectFailed,
+    &kMsgCreateDemoDatabase,
+    &kMsgDeleteLicense,
+    &kMsgNoExpiryDate,
     &kMsgBackupNoConnection,
     &kMsgBackupNotConnected,
     &kMsgBackupNoFolder,
@@ -278,12 +298,16 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgLogTableMissing,
     &kMsgExportFailed,
     &kMsgExportNoViewer,
+    &kExportSheet,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,
+    &kLabelVersionDate,
     &kTypeAll,
     &kTypeContract,
     &kTypeLicense,
+    &kTypeLicenseRecord,
+    &kTypeContractRecord,
     &kSearchName,
     &kSearchStartDate,
     &kSearchExpireDate,

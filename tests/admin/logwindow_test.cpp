@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 #include "admin/logwindow.h"
 #include "db/connection.h"
@@ -95,16 +95,19 @@ TEST_F(LogViewer, ShowsTheNewestThousandNewestFirstReadOnly) {
   EXPECT_TRUE(platform::MessageBox::shown().isEmpty());
 }
 
-TEST_F(LogViewer, EmptyLogShowsTheTitlesAndALanguageChangesNothing) {
+TEST_F(LogViewer, EmptyLogShowsTheTitlesInTheUsersLanguage) {
   c_.execute(q("delete from LicLogs"));
   lang::LoadLanguage(q("en"));
   const Seen seen = open();
-  ASSERT_TRUE(seen.shown);
-  EXPECT_EQ(seen.caption, q("Просмотр логов"));
-  EXPECT_EQ(seen.titles.value(1), q("Дата"));
-  EXPECT_EQ(seen.titles.size(), 15);
-  EXPECT_EQ(seen.rows, 0);
   lang::resetLanguage();
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.caption, q("View logs"));
+  EXPECT_EQ(seen.titles, (QStringList{q("ID"), q("Date"), q("User"), q("Role"), q("Department"), q("Action"),
+                                      q("Table"), q("Record ID"), q("Licence"), q("Contract"), q("Old values"),
+                                      q("New values"), q("Comment"), q("Computer"), q("Version")}));
+  // The columns keep their widths whatever the language.
+  EXPECT_EQ(seen.widths, QList<int>(std::begin(kWidths), std::end(kWidths)));
+  EXPECT_EQ(seen.rows, 0);
 }
 
 TEST_F(LogViewer, WithoutTheLogTableSaysSoAndShowsNoWindow) {

@@ -90,7 +90,7 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
     const char* text;
   };
   const Case cases[] = {
-      {"Close", "de", "Schlie?en"},
+      {"Close", "de", "Schließen"},
       {"Title", "de", "Quorix Desk Installer"},
       {"SqlFound", "fr", "SQL Server trouve : "},
       {"ErrorPrefix", "ru", "Ошибка: "},

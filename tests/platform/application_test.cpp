@@ -39,3 +39,22 @@ TEST(ApplicationTest, AnExceptionLeavingAHandlerIsShownAndTheLoopGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+QString wordedForTheUser(const std::exception_ptr&) { return QStringLiteral("Непредвиденная ошибка."); }
+
+// The client gives the application its own words for what escapes (the
+// user's language), as its guarded handlers use.
+TEST(ApplicationTest, WhatEscapesIsShownInTheWordsTheProgramGives) {
+  platform::MessageBox::setTestMode(true);
+  auto* application = static_cast<platform::Application*>(QCoreApplication::instance());
+  application->setErrorWording(&wordedForTheUser);
+  FailingWidget w;
+  QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  application->setErrorWording(nullptr);  // back to what() as it is
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{QStringLiteral("Непредвиденная ошибка.")});
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ class QWidget;
 #include <functional>
 #include <vector>
 #include "db/error.h"
+#include "lang/refusal.h"
 
 namespace testsupport {
 
@@ -67,16 +68,18 @@ void onNextModal(std::function<void(QDialog* dialog)> act);
 // alphabet; QTest's own key clicks know ASCII only).
 void typeKeys(QWidget* widget, const QString& text);
 
-// The message of the db::Error that running f raises; fails the test when
-// none is raised.
+// The message of the db::Error or the refusal (lang::Refusal) that running
+// f raises; fails the test when neither is raised.
 template <typename F>
 QString errorOf(F&& f) {
   try {
     f();
   } catch (const db::Error& e) {
     return e.message();
+  } catch (const lang::Refusal& e) {
+    return e.message();
   }
-  ADD_FAILURE() << "no db::Error";
+  ADD_FAILURE() << "neither a db::Error nor a refusal";
   return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <atomic>
-#include <exception>
 
 #include "platform/ui/messagebox.h"
 
@@ -26,16 +25,16 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   QString message;
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
   } catch (...) {
-    message = QStringLiteral("Unexpected error.");
+    message = wording_(std::current_exception());
   }
   ++escaped;
   // Shown outside the catch block: the box runs an event loop of its own.
   MessageBox::show(ownerOf(receiver), message, MessageBox::Icon::Error);
   return false;
 }
+
+void Application::setErrorWording(ErrorWording wording) { wording_ = wording ? wording : &plainErrorText; }
 
 int Application::escapedExceptions() { return escaped.load(); }
 

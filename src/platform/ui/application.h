@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include "platform/ui/guard.h"
+
 namespace platform {
 
 class Application : public QApplication {
@@ -14,9 +16,16 @@ class Application : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // How the error box words what escaped: plainErrorText until the program
+  // gives its own (the client's words every error in the user's language).
+  void setErrorWording(ErrorWording wording);
+
   // How many exceptions the application caught since the start: each one
   // escaped a handler that should have dealt with it (tests watch this).
   static int escapedExceptions();
+
+ private:
+  ErrorWording wording_ = &plainErrorText;
 };
 
 }  // namespace platform

@@ -25,7 +25,7 @@ class FileDialog {
   // and answered by the next queued answer (a cancel when none is queued).
   struct Request {
     QString title;
-    QString start;  // empty when the chooser preselects nothing
+    QString start;       // empty when the chooser preselects nothing
     QString nameFilter;  // a file chooser's filter; empty for a folder
   };
   static void setTestMode(bool on);

@@ -11,6 +11,7 @@ struct TestState {
   bool on = false;
   QQueue<MessageBox::Answer> answers;
   QStringList shown;
+  QStringList titles;
 };
 
 TestState& state() {
@@ -55,6 +56,7 @@ bool MessageBox::ask(QWidget* parent, const QString& text) {
 bool MessageBox::confirm(QWidget* parent, const QString& text, const QString& caption) {
   if (state().on) {
     state().shown.append(text);
+    state().titles.append(caption);
     const Answer a = state().answers.isEmpty() ? Answer::Cancel : state().answers.dequeue();
     return a == Answer::Ok || a == Answer::Yes;
   }
@@ -66,6 +68,7 @@ void MessageBox::setTestMode(bool on) {
   state().on = on;
   state().answers.clear();
   state().shown.clear();
+  state().titles.clear();
 }
 
 bool MessageBox::testMode() { return state().on; }
@@ -74,6 +77,11 @@ void MessageBox::setNextAnswer(Answer answer) { state().answers.enqueue(answer);
 
 QStringList MessageBox::shown() { return state().shown; }
 
-void MessageBox::clearShown() { state().shown.clear(); }
+QStringList MessageBox::shownTitles() { return state().titles; }
+
+void MessageBox::clearShown() {
+  state().shown.clear();
+  state().titles.clear();
+}
 
 }  // namespace platform

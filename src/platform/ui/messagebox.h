@@ -30,6 +30,9 @@ class MessageBox {
   static bool testMode();
   static void setNextAnswer(Answer answer);
   static QStringList shown();  // texts shown since the last clear
+  // The titles of their own that confirm() gave its questions since the
+  // last clear.
+  static QStringList shownTitles();
   static void clearShown();
 };
 
