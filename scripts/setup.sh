@@ -5,11 +5,15 @@
 #                           through the launcher of the Debian package, which
 #                           prepares the embedded demo database and the
 #                           settings file when they are missing
-#   scripts/setup.sh test   install dependencies, build, make the Debian
-#                           package in build/, run all tests; then
-#                           build again in build-asan/ with AddressSanitizer,
-#                           LeakSanitizer and UndefinedBehaviorSanitizer and
-#                           run all tests there too; fails if either run fails
+#   scripts/setup.sh test   install dependencies, check the formatting of
+#                           the C++ sources (scripts/checkformat.sh), build
+#                           with warnings as errors, the benchmarks and the
+#                           user guides, make the Debian package in build/,
+#                           run all tests; then build again in build-asan/
+#                           with AddressSanitizer, LeakSanitizer and
+#                           UndefinedBehaviorSanitizer and run all tests there
+#                           too; fails if the check, a build or either run
+#                           fails
 #
 # Safe to run again: installed packages are not installed twice, the build is
 # incremental and an existing demo database is kept. Runs as root, or as a
@@ -29,12 +33,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlite3-dev libsodium-dev qtkeychain-qt6-dev libzip-dev libxlsxwriter-dev
-  libcurl4-openssl-dev python3-aiosmtpd
+  libcurl4-openssl-dev python3-aiosmtpd python3-openpyxl
   g++-mingw-w64-x86-64 locales desktop-file-utils
   unixodbc-dev tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  pandoc
+  pandoc clang-format
   dpkg-dev file
 )
 
@@ -61,12 +65,26 @@ fi
 # Where the time goes, in the log of a CI run.
 step() { echo "== [$(date +%T), ${SECONDS} s] $*"; }
 
+# The test command builds what CI must: no compiler warning (QUORIX_WERROR),
+# the benchmarks, and the user guides, which need pandoc. A developer's build
+# warns only, and without pandoc makes no guides.
+options=() benchmarks=()
+if [ "$mode" = test ]; then
+  options=(-DQUORIX_WERROR=ON -DQUORIX_REQUIRE_PANDOC=ON)
+  benchmarks=(-DQUORIX_BENCHMARKS=ON)
+fi
+
+status=0
+if [ "$mode" = test ]; then
+  step "formatting"
+  "$root/scripts/checkformat.sh" || status=1
+fi
+
 step "build in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" "${benchmarks[@]}"
 cmake --build "$build" --parallel
 
 if [ "$mode" = test ]; then
-  status=0
   # The Debian package, quorix-desk_<version>_<arch>.deb in build/ (cpack's
   # dpkg-shlibdeps needs dpkg-dev and file).
   step "package"
@@ -79,7 +97,8 @@ if [ "$mode" = test ]; then
   # compiles faster than an optimised build and keeps the stacks exact.
   asan="$root/build-asan"
   step "sanitizer build in $asan"
-  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZERS=ON -DQUORIX_BENCHMARKS=OFF
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZERS=ON -DQUORIX_BENCHMARKS=OFF \
+    "${options[@]}"
   cmake --build "$asan" --parallel
   step "tests under the sanitizers"
   (cd "$asan" && ctest --output-on-failure --parallel "$(nproc)") || status=1

@@ -46,7 +46,6 @@ QString deployConnectionString(const QString& dataSource, const std::optional<Sq
 // without a login, of AuthSqlLogin with its name otherwise.
 QString authenticationShown(const std::optional<SqlLogin>& login, const QString& languageCode);
 
-
 // Creates QuorixDemo on the data source by the script of its dialect
 // (scriptPath(target, db::dataSourceDialect(dataSource))). A QuorixDemo that
 // exists already is kept with its data and the script is not run (Skipped). Each batch runs as one

@@ -1,5 +1,6 @@
 // The user guides the build makes beside the client from docs/guide/*.md:
 // each a sound .docx whose text, title, language and pictures are all there.
+// Read straight from the document's zip entries.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ QString coreProperty(const QByteArray& coreXml, QStringView name) {
 }
 
 TEST(UserGuide, EachLanguageBuiltBesideTheClient) {
+  if (!QUORIX_USER_GUIDES) {
+    GTEST_SKIP() << "this build makes no user guides: pandoc was not found when it was configured";
+  }
   struct Case {
     const char* source;    // docs/guide/...
     const char* docx;      // beside the client

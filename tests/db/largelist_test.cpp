@@ -36,16 +36,15 @@ void waitLoaded(Dataset& ds) {
 TEST(RowStoreTest, EveryKindOfValueComesOutAsItWentIn) {
   const QMetaType text(QMetaType::QString), whole(QMetaType::LongLong), date(QMetaType::QDate),
       moment(QMetaType::QDateTime);
-  const QList<QMetaType> types{text, whole, date, moment, QMetaType(QMetaType::Double), QMetaType(QMetaType::Bool),
-                               QMetaType()};
+  const QList<QMetaType> types{
+      text, whole, date, moment, QMetaType(QMetaType::Double), QMetaType(QMetaType::Bool), QMetaType()};
   const QString longText = QString(300, QChar(0x0416)) + q("конец");
   const QList<QVariantList> rows{
-      {q("Альфа"), qlonglong(-9'000'000'000'000LL), QDate(2024, 2, 29), QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0, 250)),
-       10.25, true, QVariant()},
-      {QVariant(text), QVariant(whole), QVariant(date), QVariant(moment), QVariant(QMetaType(QMetaType::Double)),
-       false, QVariant(QByteArray("\0\1\2", 3))},
-      {QString(), 7, QDate(), QDateTime(QDate(2025, 3, 1), QTime(1, 2), Qt::UTC), 1e300, QVariant(date),
-       longText},
+      {q("Альфа"), qlonglong(-9'000'000'000'000LL), QDate(2024, 2, 29),
+       QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0, 250)), 10.25, true, QVariant()},
+      {QVariant(text), QVariant(whole), QVariant(date), QVariant(moment), QVariant(QMetaType(QMetaType::Double)), false,
+       QVariant(QByteArray("\0\1\2", 3))},
+      {QString(), 7, QDate(), QDateTime(QDate(2025, 3, 1), QTime(1, 2), Qt::UTC), 1e300, QVariant(date), longText},
       {q(""), QVariant(qlonglong(0)), QDate(1, 1, 1), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), -0.5,
        true, q("😀 ok")},
   };

@@ -67,11 +67,11 @@ std::map<QString, QString> expectedFiles() {
 TEST(ProgramArchive, HoldsExactlyTheInstallationWithTheProgramsExecutable) {
   const std::map<QString, QString> expected = expectedFiles();
   // Some language files and the Russian and English guides at the least, so
-  // that an empty folder cannot make an empty expectation.
-  for (const char* name :
-       {"lang_ru.ini", "lang_en.ini", "lang_it.ini", "Quorix_User_Guide.docx", "Quorix_User_Guide_EN.docx"}) {
-    EXPECT_TRUE(expected.contains(name)) << name;
-  }
+  // that an empty folder cannot make an empty expectation; no guides in a
+  // build without pandoc.
+  for (const char* name : {"lang_ru.ini", "lang_en.ini", "lang_it.ini"}) EXPECT_TRUE(expected.contains(name)) << name;
+  for (const char* name : {"Quorix_User_Guide.docx", "Quorix_User_Guide_EN.docx"})
+    EXPECT_EQ(expected.contains(name), bool(QUORIX_USER_GUIDES)) << name;
   const std::map<QString, int> entries = archiveEntries();
   std::set<QString> names, expectedNames;
   for (const auto& [name, mode] : entries) names.insert(name);

@@ -3,9 +3,12 @@
 # fields, exactly the files of an installation with their owners and modes,
 # every file as shipped, and programs that run from where it puts them.
 #
-#   deb_test.sh DEBDIR SOURCE_DIR BIN_DIR VERSION
+#   deb_test.sh DEBDIR SOURCE_DIR BIN_DIR VERSION GUIDES
+#
+# GUIDES is 1 when the build made the user guides, 0 when it had no pandoc
+# (the package then holds none).
 set -eu
-debdir=$1 source=$2 bin=$3 version=$4
+debdir=$1 source=$2 bin=$3 version=$4 guides=$5
 
 failures=0
 fail() {
@@ -45,12 +48,17 @@ opt=opt/quorix-desk
     "usr/share/applications/quorix-desk.desktop rw-r--r--" \
     "usr/share/icons/hicolor/256x256/apps/quorix-desk.png rw-r--r--"
   for f in "$source"/dist/* "$bin"/Quorix_User_Guide*.docx; do
+    [ -e "$f" ] || continue  # no guides: the pattern itself
     printf '%s\n' "$opt/${f##*/} rw-r--r--"
   done
 } | sort >"$work/expected"
 dpkg-deb -c "$deb" >"$work/listing"
-grep -q "$opt/lang_ru.ini" "$work/expected" && grep -q "$opt/Quorix_User_Guide_EN.docx" "$work/expected" ||
-  fail "the language files or guides are missing from the build"
+grep -q "$opt/lang_ru.ini" "$work/expected" || fail "the language files are missing from the build"
+if [ "$guides" = 1 ]; then
+  grep -q "$opt/Quorix_User_Guide_EN.docx" "$work/expected" || fail "the guides are missing from the build"
+elif grep -q "Quorix_User_Guide" "$work/expected"; then
+  fail "guides beside the programs of a build that makes none"
+fi
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6, substr($1, 2) }' "$work/listing" | sort >"$work/files"
 cmp -s "$work/expected" "$work/files" || fail "files differ (< expected, > in the package):
 $(diff "$work/expected" "$work/files" || true)"
@@ -61,13 +69,14 @@ awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' "$work/listing" | grep . && fail
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 while read -r shipped origin; do
+  [ -n "$shipped" ] || continue
   cmp -s "$root/$shipped" "$origin" || fail "$shipped differs from $origin"
 done <<EOT
 $opt/CreateQuorixDemo.sql $source/sql/CreateQuorixDemo.sql
 $opt/embedded/CreateQuorixDemo.sql $source/sql/embedded/CreateQuorixDemo.sql
 $opt/quorix.png $source/resources/quorix.png
 $opt/lang_ru.ini $source/dist/lang_ru.ini
-$opt/Quorix_User_Guide.docx $bin/Quorix_User_Guide.docx
+$([ "$guides" = 1 ] && echo "$opt/Quorix_User_Guide.docx $bin/Quorix_User_Guide.docx")
 usr/bin/quorix $source/packaging/quorix.sh
 usr/share/applications/quorix-desk.desktop $source/packaging/quorix-desk.desktop
 usr/share/icons/hicolor/256x256/apps/quorix-desk.png $source/resources/quorix.png

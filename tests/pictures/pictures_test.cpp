@@ -41,8 +41,8 @@ TEST_P(PictureTest, LoadsAtItsSizeAndIsDrawn) {
   EXPECT_EQ(qAlpha(img.pixel(0, 0)) == 0, pic.transparentCorner) << pic.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, PictureTest, ::testing::ValuesIn(pictures), [](const auto& info) {
-  return QString::fromLatin1(info.param.path).section('/', -1).section('.', 0, 0).toStdString();
+INSTANTIATE_TEST_SUITE_P(Resources, PictureTest, ::testing::ValuesIn(pictures), [](const auto& picture) {
+  return QString::fromLatin1(picture.param.path).section('/', -1).section('.', 0, 0).toStdString();
 });
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "workbookreader.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
-#include <QXmlStreamReader>
+#include <QProcess>
 #include <memory>
 #include <stdexcept>
 
@@ -25,120 +28,16 @@ Zip openZip(const QString& path) {
   return zip;
 }
 
-[[noreturn]] void bad(const char* entry, const QString& what) {
-  throw std::runtime_error(std::string(entry) + ": " + what.toStdString());
+[[noreturn]] void bad(const QString& path, const QString& what) {
+  throw std::runtime_error(path.toStdString() + ": " + what.toStdString());
 }
 
-void checkXml(const QXmlStreamReader& xml, const char* entry) {
-  if (xml.hasError()) bad(entry, xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber()));
-}
-
-quint32 rgb(const QXmlStreamReader& xml) {
-  return xml.attributes().value(QLatin1String("rgb")).toUInt(nullptr, 16) & 0xFFFFFF;
-}
-
-// Text as a spreadsheet shows it: "_xHHHH_" stands for the character HHHH.
-QString decodeEscapes(const QString& stored) {
-  QString shown;
-  for (qsizetype i = 0; i < stored.size(); ++i) {
-    bool ok = false;
-    if (stored[i] == u'_' && i + 6 < stored.size() && stored[i + 1] == u'x' && stored[i + 6] == u'_') {
-      const ushort code = stored.mid(i + 2, 4).toUShort(&ok, 16);
-      if (ok) {
-        shown += QChar(code);
-        i += 6;
-        continue;
-      }
-    }
-    shown += stored[i];
-  }
-  return shown;
-}
-
-// The text of a string item (<si> or <is>, the reader on its start): its <t>,
-// or the <t> of each of its runs.
-QString readStringItem(QXmlStreamReader& xml) {
-  QString text;
-  for (int depth = 1; depth > 0 && !xml.atEnd();) {
-    const auto token = xml.readNext();
-    if (token == QXmlStreamReader::StartElement && xml.name() == u"t")
-      text += xml.readElementText();
-    else if (token == QXmlStreamReader::StartElement)
-      ++depth;
-    else if (token == QXmlStreamReader::EndElement)
-      --depth;
-  }
-  return decodeEscapes(text);
-}
-
-QList<QString> sharedStrings(const QString& path) {
-  QList<QString> strings;
-  const Zip zip = openZip(path);
-  if (zip_name_locate(zip.get(), "xl/sharedStrings.xml", 0) < 0) return strings;
-  QXmlStreamReader xml(readZipEntry(path, "xl/sharedStrings.xml"));
-  while (xml.readNextStartElement()) {
-    if (xml.name() == u"sst") continue;
-    if (xml.name() == u"si")
-      strings.append(readStringItem(xml));
-    else
-      xml.skipCurrentElement();
-  }
-  checkXml(xml, "xl/sharedStrings.xml");
-  return strings;
-}
-
-std::pair<int, int> cellPosition(QStringView ref) {
-  int column = 0;
-  qsizetype i = 0;
-  for (; i < ref.size() && ref[i].isUpper(); ++i) column = column * 26 + (ref[i].unicode() - 'A' + 1);
+std::optional<quint32> color(const QJsonValue& value) {
+  if (value.isNull()) return std::nullopt;
   bool ok = false;
-  const int row = ref.mid(i).toInt(&ok);
-  if (!ok || column == 0 || row == 0) throw std::runtime_error("bad cell reference " + ref.toString().toStdString());
-  return {row - 1, column - 1};
-}
-
-void readStyles(const QString& path, Sheet& sheet) {
-  QXmlStreamReader xml(readZipEntry(path, "xl/styles.xml"));
-  QList<std::optional<quint32>> fonts, fills;
-  int xf = 0;
-  while (xml.readNextStartElement()) {
-    const QStringView name = xml.name();
-    if (name == u"styleSheet") continue;
-    if (name == u"fonts") {
-      while (xml.readNextStartElement()) {  // <font>
-        std::optional<quint32> color;
-        while (xml.readNextStartElement()) {
-          if (xml.name() == u"color" && xml.attributes().hasAttribute(QLatin1String("rgb"))) color = rgb(xml);
-          xml.skipCurrentElement();
-        }
-        fonts.append(color);
-      }
-    } else if (name == u"fills") {
-      while (xml.readNextStartElement()) {  // <fill>
-        std::optional<quint32> color;
-        while (xml.readNextStartElement()) {  // <patternFill>
-          const bool solid = xml.attributes().value(QLatin1String("patternType")) == u"solid";
-          while (xml.readNextStartElement()) {
-            if (solid && xml.name() == u"fgColor" && xml.attributes().hasAttribute(QLatin1String("rgb")))
-              color = rgb(xml);
-            xml.skipCurrentElement();
-          }
-        }
-        fills.append(color);
-      }
-    } else if (name == u"cellXfs") {
-      while (xml.readNextStartElement()) {  // <xf>
-        const auto font = xml.attributes().value(QLatin1String("fontId")).toInt();
-        const auto fill = xml.attributes().value(QLatin1String("fillId")).toInt();
-        if (font >= fonts.size() || fill >= fills.size()) bad("xl/styles.xml", QStringLiteral("xf out of range"));
-        sheet.styles[xf++] = CellStyle{fills[fill], fonts[font]};
-        xml.skipCurrentElement();
-      }
-    } else {
-      xml.skipCurrentElement();
-    }
-  }
-  checkXml(xml, "xl/styles.xml");
+  const quint32 rgb = value.toString().toUInt(&ok, 16);
+  if (!ok) throw std::runtime_error("not a colour: " + value.toString().toStdString());
+  return rgb;
 }
 
 }  // namespace
@@ -146,11 +45,11 @@ void readStyles(const QString& path, Sheet& sheet) {
 QByteArray readZipEntry(const QString& path, const char* name) {
   const Zip zip = openZip(path);
   zip_stat_t stat;
-  if (zip_stat(zip.get(), name, 0, &stat) != 0) bad(name, QStringLiteral("missing from ") + path);
+  if (zip_stat(zip.get(), name, 0, &stat) != 0) bad(path, QStringLiteral("no entry ") + QString::fromUtf8(name));
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(zip.get(), name, 0), zip_fclose);
   QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
   if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
-    bad(name, QStringLiteral("unreadable"));
+    bad(path, QStringLiteral("entry %1 unreadable").arg(QString::fromUtf8(name)));
   return bytes;
 }
 
@@ -169,68 +68,35 @@ const SheetCell* Sheet::cell(int row, int column) const {
 
 CellStyle Sheet::styleOf(int row, int column) const {
   const SheetCell* c = cell(row, column);
-  if (!c) return {};
-  const auto it = styles.find(c->style);
-  if (it == styles.end()) throw std::runtime_error("no cell format " + std::to_string(c->style));
-  return it->second;
+  return c ? c->look : CellStyle{};
 }
 
 Sheet readSheet(const QString& path) {
-  Sheet sheet;
-  {
-    QXmlStreamReader xml(readZipEntry(path, "xl/workbook.xml"));
-    int sheets = 0;
-    while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
-        ++sheets;
-        sheet.name = xml.attributes().value(QLatin1String("name")).toString();
-      }
-    }
-    checkXml(xml, "xl/workbook.xml");
-    if (sheets != 1) bad("xl/workbook.xml", QStringLiteral("%1 sheets").arg(sheets));
-  }
-  const QList<QString> strings = sharedStrings(path);
-  readStyles(path, sheet);
+  if (!QFile::exists(path)) bad(path, QStringLiteral("no such file"));
+  QProcess reader;
+  reader.start(QStringLiteral(QUORIX_OPENPYXL_PYTHON), {QStringLiteral(QUORIX_WORKBOOK_SCRIPT), path});
+  if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+    bad(path, QStringLiteral("openpyxl did not read it: ") + reader.errorString() + QStringLiteral("\n") +
+                  QString::fromUtf8(reader.readAllStandardError()));
+  QJsonParseError error;
+  const QJsonObject book = QJsonDocument::fromJson(reader.readAllStandardOutput(), &error).object();
+  if (error.error != QJsonParseError::NoError) bad(path, QStringLiteral("readworkbook.py: ") + error.errorString());
 
-  QXmlStreamReader xml(readZipEntry(path, "xl/worksheets/sheet1.xml"));
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    const QStringView name = xml.name();
-    if (name == u"col") {
-      const int first = xml.attributes().value(QLatin1String("min")).toInt();
-      const int last = xml.attributes().value(QLatin1String("max")).toInt();
-      for (int c = first; c <= last; ++c)
-        sheet.widths[c - 1] = xml.attributes().value(QLatin1String("width")).toDouble();
-    } else if (name == u"row") {
-      ++sheet.rows;
-    } else if (name == u"c") {
-      SheetCell cell;
-      const auto position = cellPosition(xml.attributes().value(QLatin1String("r")));
-      cell.type = xml.attributes().value(QLatin1String("t")).toString();
-      cell.style = xml.attributes().value(QLatin1String("s")).toInt();
-      while (xml.readNextStartElement()) {
-        if (xml.name() == u"f") {
-          cell.formula = true;
-          xml.skipCurrentElement();
-        } else if (xml.name() == u"is") {
-          cell.text = readStringItem(xml);
-        } else if (xml.name() == u"v") {
-          const QString value = xml.readElementText();
-          if (cell.type == u"s") {
-            const qsizetype index = value.toLongLong();
-            if (index >= strings.size()) bad("xl/worksheets/sheet1.xml", QStringLiteral("no shared string ") + value);
-            cell.text = strings[index];
-          } else {
-            cell.text = value;
-          }
-        } else {
-          xml.skipCurrentElement();
-        }
-      }
-      if (!sheet.cells.emplace(position, cell).second) bad("xl/worksheets/sheet1.xml", QStringLiteral("a cell twice"));
-    }
+  const QJsonArray sheets = book[QLatin1String("sheets")].toArray();
+  if (sheets.size() != 1) bad(path, QStringLiteral("%1 sheets").arg(sheets.size()));
+  Sheet sheet;
+  sheet.name = book[QLatin1String("name")].toString();
+  sheet.rows = book[QLatin1String("rows")].toInt();
+  sheet.formats = book[QLatin1String("formats")].toInt();
+  const QJsonObject widths = book[QLatin1String("widths")].toObject();
+  for (auto it = widths.begin(); it != widths.end(); ++it) sheet.widths[it.key().toInt()] = it.value().toDouble();
+  for (const QJsonValue& value : book[QLatin1String("cells")].toArray()) {
+    const QJsonObject c = value.toObject();
+    SheetCell cell{c[QLatin1String("text")].toString(), c[QLatin1String("type")].toString(),
+                   c[QLatin1String("formula")].toBool(), c[QLatin1String("format")].toString(),
+                   CellStyle{color(c[QLatin1String("fill")]), color(c[QLatin1String("font")])}};
+    sheet.cells.emplace(std::pair{c[QLatin1String("row")].toInt(), c[QLatin1String("column")].toInt()}, cell);
   }
-  checkXml(xml, "xl/worksheets/sheet1.xml");
   return sheet;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Reads back what a workbook file shows of its first sheet, straight from
-// the file's entries (the zip archive and its XML), the way a spreadsheet
-// program would; every fault of the file is an exception.
+// What a workbook file shows of its first sheet, read by an independent
+// reader: openpyxl, through readworkbook.py beside this file, so that the
+// tests of our export check its files with none of our own code. Every fault
+// of the file (one openpyxl cannot read, more than one sheet) is an
+// exception. The raw entries of a zip archive (a workbook, a .docx) are read
+// with libzip.
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +15,6 @@
 
 namespace reportstest {
 
-struct SheetCell {
-  QString text;          // as shown: inline or shared string, "_xHHHH_" decoded
-  QString type;          // the cell's t attribute ("inlineStr", "s", none for a blank)
-  bool formula = false;  // an <f> element
-  int style = 0;         // index into the cell formats
-};
-
 // What a cell format paints, as 0xRRGGBB.
 struct CellStyle {
   std::optional<quint32> fill;  // a solid fill's colour
@@ -26,12 +22,20 @@ struct CellStyle {
   bool operator==(const CellStyle&) const = default;
 };
 
+struct SheetCell {
+  QString text;          // as shown; empty for a blank cell
+  QString type;          // "s" a text, "n" a number, "f" a formula...; empty for a blank
+  bool formula = false;  // a formula rather than a value
+  QString format;        // the number format ("General", "0", "#,##0.00")
+  CellStyle look;        // its fill and font colours
+};
+
 struct Sheet {
   QString name;
   std::map<std::pair<int, int>, SheetCell> cells;  // by (row, column), from 0
   std::map<int, double> widths;                    // by column, from 0
-  int rows = 0;                                    // <row> elements
-  std::map<int, CellStyle> styles;                 // the cell formats by index
+  int rows = 0;                                    // up to the last row that holds a cell
+  int formats = 0;                                 // the cell formats of the file
 
   const SheetCell* cell(int row, int column) const;
   CellStyle styleOf(int row, int column) const;  // of a missing cell: none

@@ -1,12 +1,10 @@
 // The register list as a workbook: what a spreadsheet program shows of the
-// written file, read back from its zip entries.
+// written file, read back by an independent reader (openpyxl).
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -129,7 +127,7 @@ TEST_F(WorkbookTest, EveryCellOfARowHasTheColoursOfItsDaysLeft) {
     }
   }
   // One cell format per band, not one per cell.
-  EXPECT_LE(sheet.styles.size(), 5u);
+  EXPECT_LE(sheet.formats, 5);
 }
 
 TEST_F(WorkbookTest, TextsStayTexts) {
@@ -146,8 +144,7 @@ TEST_F(WorkbookTest, TextsStayTexts) {
     ASSERT_NE(cell, nullptr) << texts[r].toStdString();
     EXPECT_EQ(cell->text, texts[r]);
     EXPECT_FALSE(cell->formula) << texts[r].toStdString();
-    EXPECT_TRUE(cell->type == u"inlineStr" || cell->type == u"s")
-        << texts[r].toStdString() << ": " << cell->type.toStdString();
+    EXPECT_EQ(cell->type, "s") << texts[r].toStdString();
   }
 }
 
@@ -234,29 +231,6 @@ TEST_F(WorkbookTest, FailuresLeaveNoFile) {
   }
 }
 
-// The number format of each cell format, by index: its code, the built-in
-// ones by the code they stand for.
-QList<QString> numberFormats(const QString& path) {
-  QMap<int, QString> codes = {
-      {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {4, QStringLiteral("#,##0.00")}};
-  QList<QString> formats;
-  QXmlStreamReader xml(reportstest::readZipEntry(path, "xl/styles.xml"));
-  bool inCellXfs = false;
-  while (!xml.atEnd()) {
-    const auto token = xml.readNext();
-    if (token == QXmlStreamReader::StartElement && xml.name() == u"numFmt")
-      codes[xml.attributes().value(QLatin1String("numFmtId")).toInt()] =
-          xml.attributes().value(QLatin1String("formatCode")).toString();
-    else if (token == QXmlStreamReader::StartElement && xml.name() == u"cellXfs")
-      inCellXfs = true;
-    else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
-      inCellXfs = false;
-    else if (token == QXmlStreamReader::StartElement && inCellXfs && xml.name() == u"xf")
-      formats.append(codes.value(xml.attributes().value(QLatin1String("numFmtId")).toInt(), QStringLiteral("?")));
-  }
-  return formats;
-}
-
 TEST_F(WorkbookTest, NumericColumnsHoldNumbersASpreadsheetSums) {
   Table table = makeTable({{"Отдел", 30}, {"Записей"}, {"Сумма", 18}, {"Активна", 4, true}});
   table.numbers = {false, true, true, false};
@@ -265,7 +239,6 @@ TEST_F(WorkbookTest, NumericColumnsHoldNumbersASpreadsheetSums) {
   table.appendRow({"-12.5", "", "", "0"});           // a text column takes any text; blank numbers stay blank
   table.appendRow({"Итого", "-3", "90071992547409.92", "1"});
   const Sheet sheet = write(table);
-  const QList<QString> formats = numberFormats(path());
 
   const struct {
     int row, column;
@@ -283,15 +256,14 @@ TEST_F(WorkbookTest, NumericColumnsHoldNumbersASpreadsheetSums) {
       continue;
     }
     ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(cell->type.isEmpty() || cell->type == u"n") << cell->type.toStdString();
+    EXPECT_EQ(cell->type, "n");
     EXPECT_FALSE(cell->formula);
     EXPECT_EQ(cell->text.toDouble(), QString::fromUtf8(c.value).toDouble()) << cell->text.toStdString();
-    ASSERT_LT(cell->style, formats.size());
-    EXPECT_EQ(formats[cell->style], QString::fromUtf8(c.format));
+    EXPECT_EQ(cell->format, QString::fromUtf8(c.format));
   }
   EXPECT_EQ(sheet.styleOf(2, 2), styleFor(reports::rowColors(5)));
   EXPECT_EQ(sheet.cell(3, 0)->text, "-12.5");
-  EXPECT_EQ(sheet.cell(3, 0)->type, "inlineStr");
+  EXPECT_EQ(sheet.cell(3, 0)->type, "s");
   EXPECT_EQ(sheet.cell(0, 2)->text, "Сумма");
 
   // Any other text in a numeric column is refused, naming the cell; so is a

@@ -69,8 +69,7 @@ TEST(Rights, RowRuleOfEachRole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.role));
-    EXPECT_EQ(rights::mayChangeRow(RoleRecord{true, c.role, {}, 7, q("demo_resp")}, c.rowDept, c.rowLogin),
-              c.allowed);
+    EXPECT_EQ(rights::mayChangeRow(RoleRecord{true, c.role, {}, 7, q("demo_resp")}, c.rowDept, c.rowLogin), c.allowed);
   }
   // A head of department without a department (0) may change the rows of
   // department 0 only.

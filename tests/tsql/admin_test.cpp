@@ -369,7 +369,9 @@ TEST_F(AdminOnServer, BackupAndRestoreWhereTheServerHasThem) {
   }
   const QString serverFolder =
       sql(q("select CAST(SERVERPROPERTY('InstanceDefaultBackupPath') AS nvarchar(4000))")).rows[0][0].toString();
-  if (!serverFolder.isEmpty()) EXPECT_EQ(folder, serverFolder);
+  if (!serverFolder.isEmpty()) {
+    EXPECT_EQ(folder, serverFolder);
+  }
   const QString path = admin::QuorixBackup::BackupDatabase(&admin, folder, database_);
   EXPECT_TRUE(path.startsWith(folder)) << s(path);
   EXPECT_TRUE(path.endsWith(q(".bak")));
