@@ -10,7 +10,10 @@ namespace notify {
 namespace {
 
 QString candidatesSql() {
-  return QStringLiteral(R"(SELECT l.id, l.name, l.docName, l.DTexpire, l.exp15days, l.exp30days, l.exp90days,
+  QString flags;
+  for (const registry::NoticeWindow& w : registry::noticeWindows())
+    flags += QStringLiteral("l.%1, ").arg(QLatin1String(w.column));
+  return QStringLiteral("SELECT l.id, l.name, l.docName, l.DTexpire, ") + flags + QStringLiteral(R"(
        l.responsible, w.FIO, w.Email
   FROM licenses l
   LEFT JOIN licworkersContacts w ON w.workerID = l.responsible
@@ -22,17 +25,12 @@ QString candidatesSql() {
 
 }  // namespace
 
-std::optional<int> dueWindow(bool exp15, bool exp30, bool exp90, int daysLeft) {
-  const bool flags[] = {exp15, exp30, exp90};
-  return registry::dueWindow(flags, daysLeft);
-}
-
 QList<DueNotice> dueNotices(const QList<Candidate>& candidates, const QList<SentNotice>& sent, QDate today) {
   QList<DueNotice> due;
   for (const Candidate& c : candidates) {
     if (!c.expires.isValid()) continue;
     const int daysLeft = int(today.daysTo(c.expires));
-    const std::optional<int> window = dueWindow(c.exp15, c.exp30, c.exp90, daysLeft);
+    const std::optional<int> window = registry::dueWindow(c.windowsOn, daysLeft);
     if (!window) continue;
     bool notified = false;
     for (const SentNotice& s : sent)
@@ -70,9 +68,7 @@ QList<Candidate> loadCandidates(db::Connection& c, QDate horizon) {
     k.name = r.value(i, "name").toString();
     k.contract = r.value(i, "docName").toString();
     k.expires = r.value(i, "DTexpire").toDate();
-    k.exp15 = r.value(i, "exp15days").toBool();
-    k.exp30 = r.value(i, "exp30days").toBool();
-    k.exp90 = r.value(i, "exp90days").toBool();
+    for (const registry::NoticeWindow& w : registry::noticeWindows()) k.windowsOn.append(r.value(i, w.column).toBool());
     k.personId = r.value(i, "responsible").toInt();
     k.personName = r.value(i, "FIO").toString();
     k.email = r.value(i, "Email").toString().trimmed();

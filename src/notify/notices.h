@@ -3,9 +3,9 @@
 // remembers the notices already sent, so that nobody gets one twice.
 //
 // A record has notices when it is active, not deleted, has an expiry date and
-// at least one of its flags exp15days, exp30days, exp90days is on. Its due
-// window is the narrowest window with its flag on that its days left have
-// reached (15, 30 or 90), or kExpiredWindow once its date has passed. A
+// at least one of its notice flags is on. Its due window is the one of
+// registry::dueWindow (the narrowest window with its flag on that its days
+// left have reached, or kExpiredWindow once its date has passed). A
 // notice is due when none was sent for that record, that expiry date and
 // that window or a narrower one: moving the date later makes the record due
 // again, and a wider window never follows a narrower one.
@@ -31,7 +31,8 @@ struct Candidate {
   QString name;
   QString contract;  // docName
   QDate expires;
-  bool exp15 = false, exp30 = false, exp90 = false;
+  // Which notice windows are on, one flag per registry::noticeWindows().
+  QList<bool> windowsOn;
   int personId = 0;  // 0: no responsible person
   QString personName;
   QString email;  // trimmed; empty when the person has none
@@ -43,10 +44,6 @@ struct SentNotice {
   int window = 0;
   QDate expires;
 };
-
-// The window due for flags and days left, or nullopt when none is
-// (registry::dueWindow for the three notice flags).
-std::optional<int> dueWindow(bool exp15, bool exp30, bool exp90, int daysLeft);
 
 // A notice due now.
 struct DueNotice {

@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "register/recordschema.h"
 
 namespace registry {
@@ -25,7 +26,7 @@ void refuseText(QMetaType type, const QString& text, const QString& title) {
     case QMetaType::LongLong: message = lang::TranslateText(lang::kMsgNotAWholeNumber); break;
     default: message = lang::TranslateText(lang::kMsgNotANumber);
   }
-  throw db::Error(message.arg(title, text));
+  throw lang::Refusal(message.arg(title, text));
 }
 
 QVariant valueFromText(const QString& text, QMetaType type, const QString& title) {
@@ -37,6 +38,12 @@ QVariant valueFromText(const QString& text, QMetaType type, const QString& title
   }
 }
 
+QString recordTypeTitle(const QString& stored) {
+  if (stored == QString::fromUtf8(kStoredLicense)) return lang::TranslateText(lang::kTypeLicenseRecord);
+  if (stored == QString::fromUtf8(kStoredContract)) return lang::TranslateText(lang::kTypeContractRecord);
+  return stored;
+}
+
 int textLength(const QString& field) {
   const RecordField* f = recordField(field);
   return f ? f->length : 0;
@@ -45,7 +52,7 @@ int textLength(const QString& field) {
 void requireTextFits(const QString& field, const QString& text, const QString& title) {
   const int length = textLength(field);
   if (length > 0 && text.size() > length)
-    throw db::Error(lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(length));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(length));
 }
 
 }  // namespace registry

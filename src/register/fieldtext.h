@@ -16,16 +16,20 @@ QString dateText(const QDate& date);
 QDate dateFromText(const QString& text);
 
 // A field's value from the text typed for it: empty text is no value, text
-// for a number or a date must be one. Throws db::Error with a message that
-// names the field by its title.
+// for a number or a date must be one. Throws lang::Refusal with a message
+// that names the field by its title.
 QVariant valueFromText(const QString& text, QMetaType type, const QString& title);
 // Throws the message that `text` is no value of the type, naming the field.
 [[noreturn]] void refuseText(QMetaType type, const QString& text, const QString& title);
 
+// A record type as the user reads it: the stored "Лицензия" and "Договор"
+// in the current language; any other stored text as it is.
+QString recordTypeTitle(const QString& stored);
+
 // The most characters the column behind a list field takes (its
 // nvarchar(n) in the database scripts); 0 for a field that holds no text.
 int textLength(const QString& field);
-// Throws db::Error, naming the field by its title, when `text` is longer
+// Throws lang::Refusal, naming the field by its title, when `text` is longer
 // than the field's column takes: the server would refuse it with a
 // truncation error of its own, and the embedded engine keep it whole.
 void requireTextFits(const QString& field, const QString& text, const QString& title);

@@ -11,6 +11,7 @@
 #include "db/error.h"
 #include "lang/language.h"
 #include "lang/languagelist.h"
+#include "lang/refusal.h"
 #include "register/fieldtext.h"
 #include "register/recordschema.h"
 #include "register/statements.h"
@@ -258,7 +259,7 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
           }
           try {
             requireTextFits(field.field, value, title);
-          } catch (const db::Error& e) {
+          } catch (const lang::Refusal& e) {
             problem(column, e.message());
             break;
           }
@@ -333,13 +334,16 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
 
 int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates,
                 const rights::RoleRecord& user, const QString& author) {
-  static const QString insert = QStringLiteral(
-      "insert into licenses (name, DTstart, DTexpire, url, notes, cost, Qty, exp15days, exp30days, exp90days, "
-      "active, [type], docName, agentName, category, responsible, DeptID, lastChange, lastChangeUser) values "
-      "(:name, :DTstart, :DTexpire, :url, :notes, :cost, :Qty, :exp15days, :exp30days, :exp90days, :active, :type, "
-      ":docName, :agentName, :category, :responsible, :DeptID, :lastChange, :lastChangeUser)");
+  // Every column an import fills, and who wrote the record when.
+  static const QString insert = [] {
+    QStringList columns;
+    for (const ImportField& field : importFields()) columns.append(field.column);
+    columns << QStringLiteral("lastChange") << QStringLiteral("lastChangeUser");
+    return QStringLiteral("insert into licenses ([%1]) values (:%2)")
+        .arg(columns.join(QStringLiteral("], [")), columns.join(QStringLiteral(", :")));
+  }();
   const auto refused = [](const QString& name) {
-    return db::Error(lang::TranslateText(lang::kMsgNoRightToChange).arg(name));
+    return lang::Refusal(lang::TranslateText(lang::kMsgNoRightToChange).arg(name));
   };
   int written = 0;
   const QDateTime now = QDateTime::currentDateTime();

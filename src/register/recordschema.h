@@ -45,6 +45,10 @@ enum class SearchInput {
 // The lookup list whose names a Name search offers.
 enum class SearchLookup { None, Contacts, Categories, Departments };
 
+// The record types as the database stores them, whatever the language.
+inline constexpr const char* kStoredLicense = "Лицензия";
+inline constexpr const char* kStoredContract = "Договор";
+
 struct RecordField {
   const char* field;   // the list's name for it (its alias in the list statement)
   const char* select;  // what the list statement reads for it (in the columns of l, wc, c, d)

@@ -1,6 +1,9 @@
 #include "register/statements.h"
 
+#include <QStringList>
+
 #include "register/notices.h"
+#include "register/recordschema.h"
 
 namespace registry {
 namespace {
@@ -18,10 +21,19 @@ QString withRoles(QString text) {
 }  // namespace
 
 QString tsqlFromLicenses() {
-  return QStringLiteral(
-      "from (select id, name, DTstart, DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) as daysleft, url, notes, cost, "
-      "Qty, exp15days, exp30days, exp90days, active, [type], docName, agentName, category, responsible, DeptID, "
-      "dtdelete, CAST(lastChange AS datetime2(3)) AS lastChange, lastChangeUser from licenses) l");
+  // The record's columns, each once, with the days left after the expiry.
+  QStringList columns;
+  for (const RecordField& f : recordFields()) {
+    if (!f.column) continue;
+    const QString column = QString::fromUtf8(f.column);
+    const QString read = column == u"lastChange" ? QStringLiteral("CAST(lastChange AS datetime2(3)) AS lastChange")
+                         : column == u"type"     ? QStringLiteral("[type]")
+                                                 : column;
+    if (columns.contains(read)) continue;
+    columns.append(read);
+    if (column == u"DTexpire") columns.append(QStringLiteral("DATEDIFF(DAY, GETDATE(), DTexpire) as daysleft"));
+  }
+  return QStringLiteral("from (select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from licenses) l");
 }
 
 QString computingDaysLeft(QString text) {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "db/datasetmodel.h"
+#include "lang/guard.h"
 #include "lang/language.h"
 #include "lang/strings.h"
-#include "platform/ui/guard.h"
 #include "register/gridrules.h"
 #include "registry/rowcolors.h"
 
@@ -44,9 +44,9 @@ DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(CheckBox1);
 
   connect(DueGrid, &QTableWidget::cellDoubleClicked, this,
-          [this](int row) { platform::guarded(this, [&] { DueGridDblClick(row); }); });
+          [this](int row) { lang::guarded(this, [&] { DueGridDblClick(row); }); });
   connect(CheckBox1, &QCheckBox::clicked, this,
-          [this](bool checked) { platform::guarded(this, [&] { CheckBox1Click(checked); }); });
+          [this](bool checked) { lang::guarded(this, [&] { CheckBox1Click(checked); }); });
 
   resize(880, 320);
   localize();

@@ -11,9 +11,10 @@
 #include <QTableWidget>
 
 #include "db/error.h"
+#include "lang/errortext.h"
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/error.h"
@@ -52,12 +53,10 @@ ImportWindow::ImportWindow(QString path, LookupReader readLookups, rights::RoleR
   ui->setupUi(this);
   ui->FileLabel->setText(QDir::toNativeSeparators(path_));
   ui->Grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(ui->ImportButton, &QPushButton::clicked, this,
-          [this] { platform::guarded(this, [&] { ImportButtonClick(); }); });
-  connect(ui->ReloadButton, &QPushButton::clicked, this,
-          [this] { platform::guarded(this, [&] { ReloadButtonClick(); }); });
+  connect(ui->ImportButton, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { ImportButtonClick(); }); });
+  connect(ui->ReloadButton, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { ReloadButtonClick(); }); });
   connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { platform::guarded(this, [&] { updateCommands(); }); });
+  connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { lang::guarded(this, [&] { updateCommands(); }); });
   // A problem in the list shows its cell.
   connect(ui->Problems, &QListWidget::currentRowChanged, this, [this](int index) {
     if (index < 0 || index >= check_.problems.size()) return;
@@ -121,7 +120,7 @@ void ImportWindow::fillGrid() {
     for (int f = 0; f < fields.size(); ++f) box->addItem(importFieldTitle(fields[f].field), f);
     box->setCurrentIndex(box->findData(match_.value(c, -1)));
     connect(box, &QComboBox::currentIndexChanged, this,
-            [this, box, c] { platform::guarded(this, [&] { chooseField(c, box->currentData().toInt()); }); });
+            [this, box, c] { lang::guarded(this, [&] { chooseField(c, box->currentData().toInt()); }); });
     grid->setCellWidget(0, gridColumn(c), box);
   }
   // The rows that hold anything, under their row numbers in the file.
@@ -229,8 +228,9 @@ void ImportWindow::ImportButtonClick() {
   try {
     const platform::WaitCursor wait;
     written_ = writer_(check_.records, ui->CheckBox1->isChecked());
-  } catch (const db::Error& e) {
-    platform::MessageBox::show(this, lang::TranslateText(lang::kImportFailed) + QStringLiteral("\r\n") + e.message(),
+  } catch (const std::exception& e) {
+    platform::MessageBox::show(this,
+                               lang::TranslateText(lang::kImportFailed) + QStringLiteral("\r\n") + lang::errorText(e),
                                platform::MessageBox::Icon::Error);
     return;
   }

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
 #include "lang/strings.h"
-#include "platform/ui/guard.h"
 #include "registry/exportworkbook.h"
 
 namespace registry {
@@ -64,11 +64,11 @@ TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(buttons);
 
   for (QRadioButton* r : {RadioButton1, RadioButton2})
-    connect(r, &QRadioButton::clicked, this, [this] { platform::guarded(this, [&] { RadioButtonClick(); }); });
+    connect(r, &QRadioButton::clicked, this, [this] { lang::guarded(this, [&] { RadioButtonClick(); }); });
   connect(TotalsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int column) { platform::guarded(this, [&] { TotalsGridTitleClick(column); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Button2Click(); }); });
+          [this](int column) { lang::guarded(this, [&] { TotalsGridTitleClick(column); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button2Click(); }); });
 
   resize(760, 420);
   localize();

@@ -13,6 +13,7 @@
 #include "platform/settingspath.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
+#include "registry/admincommands.h"
 #include "registry/mainwindow.h"
 
 #include "testsupport.h"

@@ -37,7 +37,8 @@ TEST(NoticeRules, DueWindowIsTheNarrowestReachedWithItsFlagOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.f15 << c.f30 << c.f90 << " days left " << c.daysLeft);
-    EXPECT_EQ(notify::dueWindow(c.f15, c.f30, c.f90, c.daysLeft), c.window);
+    const bool flags[] = {c.f15, c.f30, c.f90};
+    EXPECT_EQ(registry::dueWindow(flags, c.daysLeft), c.window);
   }
 }
 
@@ -45,7 +46,7 @@ TEST(NoticeRules, NoNoticeTwiceForOneDateButAgainForALaterOne) {
   const QDate today(2026, 3, 1);
   notify::Candidate c;
   c.recordId = 7;
-  c.exp15 = c.exp30 = c.exp90 = true;
+  c.windowsOn = {true, true, true};
   c.expires = today.addDays(10);
   const struct {
     const char* name;

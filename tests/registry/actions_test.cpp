@@ -192,21 +192,19 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   QList<qlonglong> selectedIds() {
     QList<qlonglong> ids;
     db::Dataset& ds = w_->qLicList();
-    for (int row : w_->selectedRows()) ids.append(ds.value(row, ds.field(q("id"))).toLongLong());
+    for (int row : w_->list().selectedRows()) ids.append(ds.value(row, ds.field(q("id"))).toLongLong());
     return ids;
   }
 
   // The start of each message the window may show, in the current language.
   QStringList allowedMessages() {
     QStringList out;
-    for (const lang::Text* text :
-         {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber, &lang::kMsgNotADate,
-          &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile, &lang::kMsgSelectionChanged}) {
+    for (const lang::Text* text : {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber,
+                                   &lang::kMsgNotADate, &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile,
+                                   &lang::kMsgSelectionChanged, &lang::kMsgDeleteLicense, &lang::kMsgNoExpiryDate}) {
       const QString t = lang::TranslateText(*text);
       out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
     }
-    out.append(q("Удалить выбранную лицензию?"));
-    out.append(q("Не указана дата окончания лицензии!"));
     return out;
   }
 
@@ -340,7 +338,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         QCoreApplication::processEvents();  // as the event loop does before the next key or click
         // Several rows chosen: often edited together next, by a button,
         // its popup item or the main menu.
-        if (w_->selectedRows().size() > 1 && chance(50)) forced = 41;
+        if (w_->list().selectedRows().size() > 1 && chance(50)) forced = 41;
       }
     } else if (kind < 22) {
       // A click on a row, perhaps with Ctrl or Shift, perhaps on a notice flag.
@@ -379,7 +377,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         selecting = true;
         QCoreApplication::processEvents();
         // Several rows chosen: often edited together next.
-        if ((ctrl || shift) && w_->selectedRows().size() > 1 && chance(50)) forced = 41;
+        if ((ctrl || shift) && w_->list().selectedRows().size() > 1 && chance(50)) forced = 41;
       }
     } else if (kind < 26) {
       action = q("double click");
@@ -631,7 +629,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       bool ok = false;
       for (const QString& a : allowed) ok = ok || m.startsWith(a);
       EXPECT_TRUE(ok) << "unexpected message: " << m.toStdString();
-      if (m != q("Удалить выбранную лицензию?")) refused = true;
+      if (m != lang::TranslateText(lang::kMsgDeleteLicense)) refused = true;
     }
     ASSERT_EQ(platform::Application::escapedExceptions(), escapedBefore) << "an exception left a handler";
 
@@ -645,7 +643,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                   action.contains(u"double click"))
           << "entered " << modeName(now);
       model = Expectation{
-          now, {}, {}, now == Mode::Editing ? currentId() : 0, now == Mode::Bulk ? selectedIds() : QList<qlonglong>{}};
+          now, {}, {}, now == Mode::Editing ? currentId() : 0, now == Mode::Bulk ? selectedIds() : QList<qlonglong>{},
+          {}};
       if (now == Mode::Editing && action.contains(u"double click")) model.editedId = currentId();
     } else if (before != Mode::Viewing && now == Mode::Viewing) {
       // Left only by a save that went through or by a cancel.
@@ -671,7 +670,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       // when there are several, with what the rows share. (A list read
       // again empties the selection and leaves the twins as they were.)
       if (selecting && usable(grid) && selectedIds() != selectedBefore) {
-        const QList<int> rows = w_->selectedRows();
+        const QList<int> rows = w_->list().selectedRows();
         EXPECT_EQ(get<QLineEdit>("gDBEdit8")->isVisibleTo(w_.get()), rows.size() > 1) << rows.size() << " rows";
         if (rows.size() > 1) {
           db::Dataset& ds = w_->qLicList();
@@ -777,15 +776,15 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           for (const auto& [box, column] : listColumns) {
             const bool twinBox = box[0] == 'g';
             if (twinBox != (before == Mode::Bulk)) continue;
-            const QVariant was = stored.value(id).value(q(column)), now = rec.value(q(column));
-            if (was == now) continue;
+            const QVariant was = stored.value(id).value(q(column)), key = rec.value(q(column));
+            if (was == key) continue;
             const QString name = model.typed.contains(q(box)) ? model.typed.value(q(box))
                                  : model.chosen.contains(q(box))
                                      ? w_->findChild<QComboBox*>(q(box))->itemText(model.chosen.value(q(box)))
                                      : QString();
             EXPECT_FALSE(name.isEmpty()) << "record " << id << ": " << column << " written, nothing chosen";
-            EXPECT_FALSE(now.isNull()) << "record " << id << ": " << column << " cleared";
-            EXPECT_EQ(now.toLongLong(), keyOf(q(box), name).toLongLong()) << "record " << id << ": " << column;
+            EXPECT_FALSE(key.isNull()) << "record " << id << ": " << column << " cleared";
+            EXPECT_EQ(key.toLongLong(), keyOf(q(box), name).toLongLong()) << "record " << id << ": " << column;
           }
           // Nothing but what a twin or an editor of the user writes.
           QStringList allowedColumns = written;
@@ -815,7 +814,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           mayChange.append(id);
         }
       }
-    } else if (write == Write::Delete && confirmed && !refused && shown.contains(q("Удалить выбранную лицензию?"))) {
+    } else if (write == Write::Delete && confirmed && !refused &&
+               shown.contains(lang::TranslateText(lang::kMsgDeleteLicense))) {
       for (qlonglong id : deleteIds) EXPECT_FALSE(after.value(id).value(q("dtdelete")).isNull()) << "deleted " << id;
       mayChange = deleteIds;
     } else if (write == Write::Flag && flagId && !refused && before == Mode::Viewing) {
@@ -866,8 +866,8 @@ TEST_P(ActionSequenceTest, WorkIsNeverLostAndNothingUnsavedIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Roles, ActionSequenceTest,
                          ::testing::Values(Role{"demo_admin", 1101}, Role{"demo_head", 2202}, Role{"demo_resp", 3303},
                                            Role{"demo_observer", 4404}),
-                         [](const ::testing::TestParamInfo<Role>& info) {
-                           return std::string(info.param.user + 5);  // without "demo_"
+                         [](const ::testing::TestParamInfo<Role>& role) {
+                           return std::string(role.param.user + 5);  // without "demo_"
                          });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "registry/mainwindow.h"
+#include "registry/registerlist.h"
 #include "windowtest.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
                   "'Веримакс Почтовый фильтр')"),
             2);
   // After the save: viewing, no selection, twins still shown but disabled.
-  EXPECT_TRUE(w->selectedRows().isEmpty());
+  EXPECT_TRUE(w->list().selectedRows().isEmpty());
   EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit2")->isVisible());
   EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
 }
@@ -175,7 +176,7 @@ TEST_F(BulkEditTest, ASelectionMadeAnyWayIsEditedAsSelected) {
     auto w = signIn(q(user));
     QTableView* g = grid(*w);
     // Rows of the head's own department lie together when sorted by it.
-    if (*user) w->DBGrid1TitleClick(columnOf(*w, "Отдел"));
+    if (*user) w->list().DBGrid1TitleClick(columnOf(*w, "Отдел"));
     int n = 0;
     for (const Way& way : ways) {
       const char* command = commands[n++ % std::size(commands)];
@@ -184,7 +185,7 @@ TEST_F(BulkEditTest, ASelectionMadeAnyWayIsEditedAsSelected) {
       click(*w, kBulkA);
       way.select(*w, g);
       QCoreApplication::processEvents();  // the event loop, before the next key or click
-      const QList<int> rows = w->selectedRows();
+      const QList<int> rows = w->list().selectedRows();
       ASSERT_GT(rows.size(), 1);
       QList<qlonglong> ids;
       for (int r : rows) ids.append(w->qLicList().value(r, w->qLicList().field(q("id"))).toLongLong());
@@ -274,7 +275,7 @@ TEST_F(BulkEditTest, ThousandsOfRowsAreWrittenInOneGoOrNotAtAll) {
   // The records lie together at the end of the list (the latest expiry).
   click(*w, "Пакет 1");
   click(*w, "Пакет 5300", Qt::ShiftModifier);
-  ASSERT_EQ(w->selectedRows().size(), kMany);
+  ASSERT_EQ(w->list().selectedRows().size(), kMany);
   EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit2")->text(), q("до"));  // what they share
 
   const auto bulkNotes = [&](const QString& notes) {
@@ -323,7 +324,7 @@ TEST_F(BulkEditTest, SelectingAllWhileTheListIsReadTakesEveryRecord) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->qLicList().isFetching());
     EXPECT_GT(grid(*w)->model()->rowCount(), 5300);
-    EXPECT_EQ(w->selectedRows().size(), grid(*w)->model()->rowCount());
+    EXPECT_EQ(w->list().selectedRows().size(), grid(*w)->model()->rowCount());
     EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
   }
 }

@@ -160,9 +160,9 @@ TEST_F(Categories, OnlyAdministratorsAndHeadsReachThem) {
     });
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     click(*w, kCloudRow);
-    w->Button1Click();
-    w->Button2Click();
-    w->Button13Click();
+    w->administration().Button1Click();
+    w->administration().Button2Click();
+    w->administration().Button13Click();
     EXPECT_FALSE(opened);
     EXPECT_EQ(count(q("select count(*) from licCategories where dtdelete is not null")), 0);
   }

@@ -55,9 +55,9 @@ TEST_F(DatabaseCommandsTest, OnlyTheAdministratorIsOfferedTheDatabaseCommands) {
       EXPECT_EQ(action(*w, item)->isVisible() && action(*w, item)->isEnabled(), admin) << item;
     // A command reached past the hidden controls does nothing.
     if (admin) continue;
-    w->Button14Click();
-    w->miRestoreDBClick();
-    w->miViewLogsClick();
+    w->administration().Button14Click();
+    w->administration().miRestoreDBClick();
+    w->administration().miViewLogsClick();
     EXPECT_EQ(MessageBox::shown(), QStringList{});
     EXPECT_TRUE(platform::FileDialog::requests().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(backupFolder()));
@@ -82,7 +82,8 @@ TEST_F(DatabaseCommandsTest, BackupErrorIsShownWithItsHeading) {
   testsupport::writeFile(backupFolder(), "in the way");
   button(*w, "Button14")->click();
   ASSERT_EQ(MessageBox::shown().size(), 1);
-  EXPECT_TRUE(MessageBox::shown()[0].startsWith(q("Ошибка при создании резервной копии:\r\n")));
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith(q("Ошибка при создании резервной копии:\r\n")))
+      << MessageBox::shown()[0].toStdString();
 }
 
 TEST_F(DatabaseCommandsTest, RestoreBringsTheBackedUpRecordsBackIntoTheWindow) {

@@ -60,7 +60,7 @@ class DueListTest : public windowtest::RegisterWindowTest {
     EXPECT_NE(item, nullptr);
     EXPECT_TRUE(item && item->isEnabled());
     if (item) item->trigger();
-    DueWindow* due = w.dueWindow();
+    DueWindow* due = w.reports().dueWindow();
     EXPECT_TRUE(due && due->isVisible());
     return due;
   }
@@ -95,7 +95,7 @@ TEST_F(DueListTest, HoldsExactlyTheRuleRecordsOfEachRoleInTheGridColours) {
     const QSet<int> expected = expectedIds(w->role().login);
     EXPECT_EQ(!expected.isEmpty(), c.someDue);
     // It opened by itself, because it holds records.
-    DueWindow* due = w->dueWindow();
+    DueWindow* due = w->reports().dueWindow();
     ASSERT_NE(due, nullptr);
     EXPECT_TRUE(due->isVisible());
     EXPECT_EQ(listedIds(*due), expected);
@@ -130,8 +130,8 @@ TEST_F(DueListTest, HoldsExactlyTheRuleRecordsOfEachRoleInTheGridColours) {
 TEST_F(DueListTest, EveryBandAndExpiredRecordsReachTheAdministrator) {
   auto w = signIn(q("demo_admin"));
   QSet<QRgb> bands;
-  for (int r = 0; r < w->dueWindow()->grid()->rowCount(); ++r)
-    bands.insert(w->dueWindow()->grid()->item(r, DueWindow::kDaysLeft)->background().color().rgb());
+  for (int r = 0; r < w->reports().dueWindow()->grid()->rowCount(); ++r)
+    bands.insert(w->reports().dueWindow()->grid()->item(r, DueWindow::kDaysLeft)->background().color().rgb());
   for (const int days : {0, 1, 15, 30}) EXPECT_TRUE(bands.contains(registry::rowColors(days).background.rgb())) << days;
 }
 
@@ -144,7 +144,7 @@ TEST_F(DueListTest, DoubleClickSelectsTheRecordInTheRegister) {
   ASSERT_NE(currentId(*w), id);
   doubleClick(*due, row);
   EXPECT_EQ(currentId(*w), id);
-  EXPECT_EQ(w->selectedRows(), QList<int>{w->qLicList().recNo()});
+  EXPECT_EQ(w->list().selectedRows(), QList<int>{w->qLicList().recNo()});
   EXPECT_EQ(grid(*w)->currentIndex().row(), w->qLicList().recNo());
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
 }
@@ -219,7 +219,7 @@ TEST_F(DueListTest, RecordsChangedUnderneathOrHereShowAsTheyAreAndNeverBreakTheC
 TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {
   {
     auto w = signIn();
-    DueWindow* due = w->dueWindow();
+    DueWindow* due = w->reports().dueWindow();
     ASSERT_TRUE(due && due->isVisible());
     auto* box = due->findChild<QCheckBox*>(q("CheckBox1"));
     EXPECT_EQ(box->text(), q("Не показывать при входе"));
@@ -230,7 +230,7 @@ TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {
   {
     // A new sign-in opens no list, yet the menu still does, ticked.
     auto w = signIn(q("demo_head"));
-    EXPECT_EQ(w->dueWindow(), nullptr);
+    EXPECT_EQ(w->reports().dueWindow(), nullptr);
     DueWindow* due = openFromMenu(*w);
     auto* box = due->findChild<QCheckBox*>(q("CheckBox1"));
     EXPECT_TRUE(box->isChecked());
@@ -238,14 +238,14 @@ TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {
     box->click();  // switched on again
   }
   auto w = signIn();
-  ASSERT_NE(w->dueWindow(), nullptr);
-  EXPECT_TRUE(w->dueWindow()->isVisible());
+  ASSERT_NE(w->reports().dueWindow(), nullptr);
+  EXPECT_TRUE(w->reports().dueWindow()->isVisible());
 }
 
 TEST_F(DueListTest, NothingDueOpensNothingAtSignInAndTheMenuSaysSo) {
   sql(q("UPDATE licenses SET exp15days = 0, exp30days = 0, exp90days = 0"));
   auto w = signIn(q("demo_resp"));
-  EXPECT_EQ(w->dueWindow(), nullptr);
+  EXPECT_EQ(w->reports().dueWindow(), nullptr);
   DueWindow* due = openFromMenu(*w);
   EXPECT_TRUE(due->records().isEmpty());
   EXPECT_FALSE(due->grid()->isVisible());
@@ -255,7 +255,7 @@ TEST_F(DueListTest, NothingDueOpensNothingAtSignInAndTheMenuSaysSo) {
 
 TEST_F(DueListTest, FollowsTheLanguageWithItsMenuItem) {
   auto w = signIn();
-  DueWindow* due = w->dueWindow();
+  DueWindow* due = w->reports().dueWindow();
   ASSERT_NE(due, nullptr);
   auto* item = w->findChild<QAction*>(q("miDueList"));
   EXPECT_EQ(item->text(), q("Истекающие"));

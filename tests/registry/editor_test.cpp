@@ -20,6 +20,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
 #include "registry/mainwindow.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
 #include "testsupport.h"
 #include "windowtest.h"
 
@@ -86,7 +88,7 @@ TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
     // Two rows: clone and delete off; the twins show up.
     click(*w, kOwnRow);
     click(*w, kSameDeptRow, Qt::ControlModifier);
-    EXPECT_EQ(w->selectedRows().size(), 2);
+    EXPECT_EQ(w->list().selectedRows().size(), 2);
     EXPECT_FALSE(on(*w, "Button7"));
     EXPECT_FALSE(on(*w, "Button5"));
     EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
@@ -97,7 +99,7 @@ TEST_F(EditorTest, RowRuleOfEachRoleOnACellClick) {
     EXPECT_EQ(on(*w, "Button4"), QString::fromUtf8(c.user) != u"demo_observer");
     // A control-click that leaves one row: the twins go.
     click(*w, kSameDeptRow, Qt::ControlModifier);
-    EXPECT_EQ(w->selectedRows().size(), 1);
+    EXPECT_EQ(w->list().selectedRows().size(), 1);
     EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isHidden());
   }
 }
@@ -296,7 +298,7 @@ TEST_F(EditorTest, EditOfOneRowWritesTheChangedFieldsAndTheAuthor) {
 
   // Saving with no change still records who looked at it last.
   click(*w, kSameDeptRow);
-  w->setSignInUser(q("Оператор"));
+  w->editor().setSignInUser(q("Оператор"));
   button(*w, "Button4")->click();
   button(*w, "Button4")->click();
   EXPECT_EQ(column(kSameDeptRow, "lastChangeUser").toString(), q("Оператор"));
@@ -397,7 +399,7 @@ TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
   for (const char* row : {kOwnRow, kOtherDeptRow})
     selection->select(grid(*w)->model()->index(rowOf(*w, row), 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  ASSERT_EQ(w->selectedRows().size(), 2);
+  ASSERT_EQ(w->list().selectedRows().size(), 2);
   // Cancel: nothing.
   MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
   button(*w, "Button5")->click();
@@ -413,7 +415,7 @@ TEST_F(EditorTest, DeleteMarksTheSelectedRowsAfterOneConfirmation) {
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);
   EXPECT_EQ(w->qLicList().recordCount(), listed - 2);
   // No row selected (the refresh emptied the selection): nothing is marked.
-  ASSERT_TRUE(w->selectedRows().isEmpty());
+  ASSERT_TRUE(w->list().selectedRows().isEmpty());
   MessageBox::setNextAnswer(MessageBox::Answer::Ok);
   button(*w, "Button5")->click();
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE dtdelete IS NOT NULL"), deleted + 2);

@@ -12,6 +12,7 @@
 #include "db/error.h"
 #include "db/script.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "register/editorfields.h"
 #include "register/fieldtext.h"
 #include "register/listquery.h"
@@ -78,7 +79,7 @@ TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
     try {
       registry::valueFromText(q(c.text), QMetaType(c.type), q("Стоимость"));
       ADD_FAILURE() << c.text;
-    } catch (const db::Error& e) {
+    } catch (const lang::Refusal& e) {
       EXPECT_EQ(e.message(), q(c.message));
     }
   }

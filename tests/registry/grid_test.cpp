@@ -21,12 +21,14 @@
 #include "db/error.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "register/gridrules.h"
 #include "register/search.h"
 #include "registry/griddelegate.h"
 #include "registry/mainwindow.h"
+#include "registry/registerlist.h"
 #include "registry/rowcolors.h"
 #include "testsupport.h"
 #include "windowtest.h"
@@ -122,7 +124,7 @@ TEST(Search, TheValueIsAParameterNeverStatementText) {
     try {
       registry::searchCondition(3, q(bad), {}, q("Осталось дней"));
       ADD_FAILURE() << bad;
-    } catch (const db::Error& e) {
+    } catch (const lang::Refusal& e) {
       EXPECT_EQ(e.message(), q("Поле «Осталось дней»: «%1» не является целым числом.").arg(q(bad)));
     }
   }
@@ -331,8 +333,8 @@ TEST_F(GridTest, TitleClicksSortAndToggle) {
   clickTitle(*w, "Активная");
   EXPECT_EQ(w->qLicList().sql(), statement);
   EXPECT_EQ(listed(*w, false), order);
-  EXPECT_EQ(w->sortColumn(), q("Наименование"));
-  EXPECT_TRUE(w->selectedRows().isEmpty());  // a title click selects no column
+  EXPECT_EQ(w->list().sortColumn(), q("Наименование"));
+  EXPECT_TRUE(w->list().selectedRows().isEmpty());  // a title click selects no column
   clickTitle(*w, "Наименование");
   EXPECT_EQ(names(), sortedNames(true));
 
@@ -360,7 +362,7 @@ TEST_F(GridTest, FindDropsTheOrderButTheToggleGoesOn) {
   find(*w, 0, q("Веримакс"));
   EXPECT_FALSE(w->qLicList().sql().contains(q(" order by l.name")));
   clickTitle(*w, "Наименование");
-  EXPECT_EQ(w->sortSuffix(), q(" desc"));
+  EXPECT_EQ(w->list().sortSuffix(), q(" desc"));
   QStringList names = column(*w, "Наименование");
   EXPECT_GT(names.first().compare(names.last()), 0);
 }

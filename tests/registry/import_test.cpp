@@ -436,7 +436,7 @@ TEST_F(ImportTest, CommandFollowsRoleModeAndFile) {
   button(*w, "Button6")->click();
   QAction* item = w->findChild<QAction*>(q("miImport"));
   EXPECT_FALSE(item->isEnabled());
-  w->miImportClick();
+  w->reports().miImportClick();
   EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgFinishEditFirst)});
   EXPECT_EQ(platform::FileDialog::requests().size(), asked + 2) << "no file asked for during the edit";
 }

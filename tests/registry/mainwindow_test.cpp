@@ -36,6 +36,7 @@
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
+#include "registry/commands.h"
 #include "registry/mainwindow.h"
 #include "testsupport.h"
 
@@ -229,10 +230,12 @@ TEST_F(MainWindowTest, ControlsAboveTheGridReachableAtEveryWidth) {
     const bool narrow = size.width() < 1897;
     w->resize(size);
     QCoreApplication::processEvents();
-    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->pos(), QPoint(1392, 8)) << "the design's place";
-    EXPECT_EQ(grid->geometry().right(), w->centralWidget()->width() - 9) << "the grid spans the window";
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->mapTo(strip->widget(), QPoint(0, 0)), QPoint(1392, 8))
+        << "the design's place";
+    const QRect gridArea(grid->mapTo(w->centralWidget(), QPoint(0, 0)), grid->size());
+    EXPECT_EQ(gridArea.right(), w->centralWidget()->width() - 9) << "the grid spans the window";
     EXPECT_EQ(bar->isVisible(), narrow);
-    EXPECT_LT(strip->geometry().bottom(), grid->geometry().top()) << "its scroll bar above the grid";
+    EXPECT_LT(strip->geometry().bottom(), gridArea.top()) << "its scroll bar above the grid";
     bar->setValue(bar->minimum());
     for (const char* name : left) EXPECT_TRUE(inView(name)) << name;
     EXPECT_EQ(inView("Button12"), !narrow);
@@ -384,7 +387,7 @@ TEST_F(MainWindowTest, HelpMenu) {
   }
 
   QWidget* owner = nullptr;
-  w->setAboutHandler([&](QWidget* o) { owner = o; });
+  w->commands().setHandler(registry::Command::About, [&] { owner = w.get(); });
   action(*w, "miAbout")->trigger();
   EXPECT_EQ(owner, w.get());
 }
@@ -392,6 +395,8 @@ TEST_F(MainWindowTest, HelpMenu) {
 // The guides the build makes beside the client are the ones the help menu
 // opens: the Russian one at first, the English one once the language is.
 TEST_F(MainWindowTest, HelpMenuOpensTheBuiltGuide) {
+  if (!QUORIX_USER_GUIDES)
+    GTEST_SKIP() << "this build makes no user guides: pandoc was not found when it was configured";
   QStringList opened;  // as canonical paths: empty for a file that is not there
   platform::setShellOpenHook([&](const QString& path) { opened.append(QFileInfo(path).canonicalFilePath()); });
   platform::MessageBox::clearShown();
@@ -417,17 +422,17 @@ TEST(IsButtonActive, OwnStatesOnly) {
   auto* button = new QPushButton(&group);
   group.show();
   group.setEnabled(false);
-  EXPECT_TRUE(registry::MainWindow::IsButtonActive(button));
+  EXPECT_TRUE(registry::IsButtonActive(button));
   group.setEnabled(true);
   button->setEnabled(false);
-  EXPECT_FALSE(registry::MainWindow::IsButtonActive(button));
+  EXPECT_FALSE(registry::IsButtonActive(button));
   button->setEnabled(true);
   button->hide();
-  EXPECT_FALSE(registry::MainWindow::IsButtonActive(button));
+  EXPECT_FALSE(registry::IsButtonActive(button));
   group.hide();
   button->show();
-  EXPECT_TRUE(registry::MainWindow::IsButtonActive(button));
-  EXPECT_FALSE(registry::MainWindow::IsButtonActive(nullptr));
+  EXPECT_TRUE(registry::IsButtonActive(button));
+  EXPECT_FALSE(registry::IsButtonActive(nullptr));
 }
 
 }  // namespace

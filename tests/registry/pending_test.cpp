@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "db/error.h"
+#include "lang/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "registry/mainwindow.h"
@@ -123,7 +124,7 @@ TEST_F(PendingWorkTest, ASaveThatFindsNothingPendingSaysSo) {
   click(*w, kOwnRow);
   button(*w, "Button6")->click();
   // Nothing may re-read the list under a pending record.
-  EXPECT_THROW(w->qLicListRefresh(), db::Error);
+  EXPECT_THROW(w->qLicListRefresh(), lang::Refusal);
   EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Insert);
   // Should the pending row ever go, the save says so and writes nothing.
   const qlonglong before = count(q("SELECT count(*) FROM licenses"));

@@ -130,7 +130,7 @@ class TotalsTest : public windowtest::RegisterWindowTest {
     auto* item = w.findChild<QAction*>(q("miTotals"));
     EXPECT_TRUE(item && item->isEnabled());
     if (item) item->trigger();
-    TotalsWindow* totals = w.totalsWindow();
+    TotalsWindow* totals = w.reports().totalsWindow();
     EXPECT_TRUE(totals && totals->isVisible());
     return totals;
   }

@@ -16,7 +16,12 @@
 #include "lang/formtranslation.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
+#include "registry/admincommands.h"
+#include "registry/commands.h"
 #include "registry/mainwindow.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
+#include "registry/reportcommands.h"
 #include "testsupport.h"
 
 namespace windowtest {

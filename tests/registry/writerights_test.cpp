@@ -17,9 +17,12 @@
 #include "admin/categorydialog.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
-#include "registry/importer.h"
+#include "register/importer.h"
+#include "registry/admincommands.h"
 #include "registry/mainwindow.h"
+#include "registry/recordeditor.h"
 #include "windowtest.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
       {"the edit command past its disabled button",
        [](MainWindow& w, const char* row) {
          click(w, row);
-         w.Button4Click();
+         w.editor().Button4Click();
          finishEdit(w, "DBEdit2");
        }},
       {"the edit menu item",
@@ -90,7 +93,7 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
        [](MainWindow& w, const char* row) {
          click(w, kOwnRow);
          click(w, row, Qt::ControlModifier);
-         w.Button4Click();
+         w.editor().Button4Click();
          finishEdit(w, "gDBEdit2");
        }},
       {"Ctrl+A, then the edit command",
@@ -98,14 +101,14 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
          click(w, kOwnRow);
          QTest::keyClick(grid(w), Qt::Key_A, Qt::ControlModifier);
          QCoreApplication::processEvents();
-         w.Button4Click();
+         w.editor().Button4Click();
          finishEdit(w, "gDBEdit2");
        }},
       {"the delete command past its disabled button",
        [](MainWindow& w, const char* row) {
          click(w, row);
          MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-         w.Button5Click();
+         w.editor().Button5Click();
        }},
       {"the delete menu item",
        [](MainWindow& w, const char* row) {
@@ -142,7 +145,8 @@ TEST_F(WriteRightsTest, ARefusedFlagClickSaysWhyInTheUsersLanguage) {
     MessageBox::setTestMode(true);
     const QVariantMap before = stored(kOtherDeptRow);
     click(*w, kOtherDeptRow, {}, "За 15 дней");
-    EXPECT_EQ(MessageBox::shown(), QStringList{q("You have no right to change the record \"%1\".").arg(q(kOtherDeptRow))});
+    EXPECT_EQ(MessageBox::shown(),
+              QStringList{q("You have no right to change the record \"%1\".").arg(q(kOtherDeptRow))});
     EXPECT_EQ(changedColumns(before, stored(kOtherDeptRow)), QStringList{});
   }
 }
@@ -263,7 +267,7 @@ TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
     try {
       written = registry::writeImport(w->connection(), {record(name.toUtf8().constData(), c.dept)}, false, w->role(),
                                       q("автор")) == 1;
-    } catch (const db::Error& e) {
+    } catch (const lang::Refusal& e) {
       EXPECT_EQ(e.message().toStdString(), lang::TranslateText(lang::kMsgNoRightToChange).arg(name).toStdString());
     }
     EXPECT_EQ(written, c.imports);
@@ -274,7 +278,7 @@ TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
 
     // The add-category dialog as the program hands it to the window.
     admin::CategoryDialog fcat;
-    w->setAdminWindows(&fcat, nullptr);
+    w->administration().setAdminWindows(&fcat, nullptr);
     fcat.findChild<QLineEdit*>(q("Edit1"))->setText(q("Категория ") + name);
     fcat.show();
     fcat.findChild<QPushButton*>(q("Button1"))->click();
@@ -283,7 +287,7 @@ TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
     if (!c.categories) {
       EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgNoRightToCategories)});
     }
-    w->setAdminWindows(nullptr, nullptr);
+    w->administration().setAdminWindows(nullptr, nullptr);
   }
 }
 

@@ -33,12 +33,15 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
 #include "register/duelist.h"
-#include "registry/duewindow.h"
 #include "register/gridrules.h"
-#include "registry/rowcolors.h"
+#include "register/totals.h"
+#include "registry/duewindow.h"
 #include "registry/importwindow.h"
 #include "registry/mainwindow.h"
-#include "register/totals.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
+#include "registry/reportcommands.h"
+#include "registry/rowcolors.h"
 #include "registry/totalswindow.h"
 #include "reports/rowcolors.h"
 #include "testsupport.h"
@@ -106,7 +109,7 @@ class RegisterOnServer : public tsqltest::TsqlWindowTest, protected windowtest::
     return shown(std::move(w), login);
   }
   static std::unique_ptr<MainWindow> shown(std::unique_ptr<MainWindow> w, const char* login) {
-    w->setSignInUser(q(login));
+    w->editor().setSignInUser(q(login));
     w->reopenRole();
     w->resize(1897, 1004);
     w->show();
@@ -505,7 +508,7 @@ TEST_F(RegisterOnServer, OptimisticCheckAgainstASecondConnection) {
   const auto selectAllAndEdit = [&] {
     grid(*w)->setFocus();
     QTest::keyClick(grid(*w), Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(w->selectedRows().size(), rows);
+    ASSERT_EQ(w->list().selectedRows().size(), rows);
     button(*w, "Button4")->click();
     type(*w, "gDBEdit8", q("ООО «Общий подрядчик»"));
   };
@@ -592,9 +595,10 @@ TEST_F(RegisterOnServer, ExportTotalsAndTheExpiringList) {
     EXPECT_GT(a.total.records, 40);
   }
   admin->findChild<QAction*>(q("miTotals"))->trigger();
-  ASSERT_NE(admin->totalsWindow(), nullptr);
-  EXPECT_EQ(figures(admin->totalsWindow()->total()),
-            figures(registry::costTotals(embedded->qLicList(), admin->totalsWindow()->grouping(), today).total));
+  ASSERT_NE(admin->reports().totalsWindow(), nullptr);
+  EXPECT_EQ(
+      figures(admin->reports().totalsWindow()->total()),
+      figures(registry::costTotals(embedded->qLicList(), admin->reports().totalsWindow()->grouping(), today).total));
 
   for (const char* login : {"demo_admin", "demo_head", "demo_resp"}) {
     SCOPED_TRACE(login);
@@ -602,9 +606,9 @@ TEST_F(RegisterOnServer, ExportTotalsAndTheExpiringList) {
     auto theirs = login == std::string("demo_admin") ? std::move(embedded) : signInEmbedded(login);
     const auto due = [](MainWindow& m) {
       m.findChild<QAction*>(q("miDueList"))->trigger();
-      EXPECT_NE(m.dueWindow(), nullptr);
+      EXPECT_NE(m.reports().dueWindow(), nullptr);
       QStringList records;
-      for (const registry::DueRecord& d : m.dueWindow()->records())
+      for (const registry::DueRecord& d : m.reports().dueWindow()->records())
         records << QStringLiteral("%1|%2|%3|%4")
                        .arg(d.name, db::DatasetModel::displayText(d.expires), db::DatasetModel::displayText(d.daysLeft),
                             d.responsible);

@@ -14,42 +14,49 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "db/connection.h"
 #include "db/error.h"
+#include "lang/errortext.h"
 #include "lang/formtranslation.h"
+#include "lang/guard.h"
 #include "lang/language.h"
-#include "platform/ui/guard.h"
+#include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
 #include "register/editorfields.h"
 #include "register/fieldtext.h"
+#include "register/notices.h"
 #include "register/recordschema.h"
+#include "registry/commands.h"
 #include "registry/editorwidgets.h"
 #include "registry/listmodel.h"
-#include "registry/mainwindow.h"
-#include "ui_mainwindow.h"
+#include "registry/lookups.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
+#include "ui_recordeditor.h"
 
 namespace registry {
 
 // --- every write -------------------------------------------------------------------
 
-QString MainWindow::author() const {
+QString RecordEditor::author() const {
   // The sign-in name, or under Windows authentication the login the
   // connection is signed in as.
-  return signInUser_.isEmpty() ? connection_.login() : signInUser_;
+  return signInUser_.isEmpty() ? connection_->login() : signInUser_;
 }
 
-void MainWindow::checkRecordWrite(db::Dataset& list) {
+void RecordEditor::checkRecordWrite(db::Dataset& list) {
   // The rule of the commands, applied to the record as it was read, at the
   // moment it is written: a save, a flag click, a cell typed over, a bulk
   // edit, a delete, a pending change posted by a move.
   const bool appending = list.state() == db::Dataset::State::Insert;
   const int row = list.recNo();
   const bool allowed =
-      rights::mayChangeRecords(role_.role) &&
-      (appending || rights::mayChangeRow(role_, list.storedValue(row, list.field(QStringLiteral("DeptID"))),
+      rights::mayChangeRecords(role_->role) &&
+      (appending || rights::mayChangeRow(*role_, list.storedValue(row, list.field(QStringLiteral("DeptID"))),
                                          list.storedValue(row, list.field(QStringLiteral("login")))));
   if (!allowed)
-    throw db::Error(lang::TranslateText(lang::kMsgNoRightToChange)
-                        .arg(list.storedValue(row, list.field(QStringLiteral("Наименование"))).toString()));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToChange)
+                            .arg(list.storedValue(row, list.field(QStringLiteral("Наименование"))).toString()));
   // Every change of a record says who made it and when.
   bool changed = appending;
   for (int f = 0; f < list.fieldCount() && !changed; ++f) changed = list.isModified(f);
@@ -60,17 +67,17 @@ void MainWindow::checkRecordWrite(db::Dataset& list) {
 
 // --- commands -------------------------------------------------------------------
 
-int MainWindow::ownWorkerId() const {
+int RecordEditor::ownWorkerId() const {
   // A responsible person's contact list holds their own entry only.
-  if (!rights::newRecordIsOwn(role_.role) || qContacts_.recordCount() != 1) return 0;
-  return qContacts_.value(0, qContacts_.field(QStringLiteral("WorkerID"))).toInt();
+  if (!rights::newRecordIsOwn(role_->role) || lookups_->qContacts.recordCount() != 1) return 0;
+  return lookups_->qContacts.value(0, lookups_->qContacts.field(QStringLiteral("WorkerID"))).toInt();
 }
 
-void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values) {
+void RecordEditor::startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values) {
   // A new record starts inside the user's rights, so that they can edit it
   // later: a head of department's in their department, a responsible
   // person's with themselves responsible.
-  if (const int dept = rights::newRecordDepartment(role_); dept > 0) values.append({QStringLiteral("DeptID"), dept});
+  if (const int dept = rights::newRecordDepartment(*role_); dept > 0) values.append({QStringLiteral("DeptID"), dept});
   if (const int self = ownWorkerId(); self > 0) values.append({QStringLiteral("responsible"), self});
   qLicList_.append();
   try {
@@ -86,26 +93,27 @@ void MainWindow::startNewRow(QPushButton* button, QList<std::pair<QString, QVari
   setSaving(button, true);
   fillDepartmentLookup(true);
   loadEditors();
-  SyncMainMenu();
+  commands_->update();
 }
 
-void MainWindow::Button6Click() {
+void RecordEditor::Button6Click() {
   if (!creating_) {
-    startNewRow(ui->Button6, {{QStringLiteral("За 15 дней"), true},
-                              {QStringLiteral("За 30 дней"), true},
-                              {QStringLiteral("За 90 дней"), true}});
+    // A new record has every notice window switched on.
+    QList<std::pair<QString, QVariant>> flags;
+    for (const NoticeWindow& w : noticeWindows()) flags.append({QString::fromUtf8(w.field), true});
+    startNewRow(ui->Button6, flags);
     return;
   }
   EnableControls(ui->Button6, false);
   if (ui->DBEdit6->text().isEmpty()) {
-    platform::MessageBox::show(this, QStringLiteral("Не указана дата окончания лицензии!"));
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgNoExpiryDate));
     EnableControls(ui->Button6, true);
     return;
   }
   saveOneRow(ui->Button6);
 }
 
-void MainWindow::Button7Click() {
+void RecordEditor::Button7Click() {
   if (!cloning_) {
     // The copy: the fields the record marks cloned (the texts, the dates
     // that are set, the responsible person and the category (none stays
@@ -129,15 +137,15 @@ void MainWindow::Button7Click() {
   saveOneRow(ui->Button7);
 }
 
-void MainWindow::Button4Click() {
+void RecordEditor::Button4Click() {
   if (!editing_) {
     // The twins show what the rows selected now share, however they were
     // selected and however soon the command follows.
     if (selectionRulesDue_) {
       applySelectionRules();
-      if (!ownEnabled(ui->Button4)) return;
+      if (!commands_->isOn(Command::Edit)) return;
     }
-    const QList<int> rows = selectedRows();
+    const QList<int> rows = list_->selectedRows();
     const bool bulk = rows.size() > 1;
     if (!bulk && qLicList_.recNo() < 0) return;
     if (!requireRightsFor(bulk ? rows : QList<int>{qLicList_.recNo()})) return;
@@ -146,51 +154,51 @@ void MainWindow::Button4Click() {
     if (!bulk) setTwinsVisible(false);
     ui->gDBLookupCombobox1->setEnabled(false);
     setSaving(ui->Button4, true);
-    SyncMainMenu();
+    commands_->update();
     return;
   }
   EnableControls(ui->Button4, false);
-  if (selectedRows().size() > 1)
+  if (list_->selectedRows().size() > 1)
     saveBulk();
   else
     saveOneRow(ui->Button4);
 }
 
-void MainWindow::returnToMode(QPushButton* button) {
+void RecordEditor::returnToMode(QPushButton* button) {
   // Back to the working mode the save started from, with what the user
   // typed still in the editors and the pending row still pending.
   EnableControls(button, true);
   if (button == ui->Button4) ui->gDBLookupCombobox1->setEnabled(false);
 }
 
-void MainWindow::saveFailed(QPushButton* button, const db::Error& error) {
+void RecordEditor::saveFailed(QPushButton* button, const std::exception& error) {
   returnToMode(button);
   if (dynamic_cast<const db::ConflictError*>(&error)) {
     rereadOnCancel_ = true;
-    platform::MessageBox::show(this, conflictText() + u'\n' + lang::TranslateText(lang::kMsgCancelToReread),
-                               platform::MessageBox::Icon::Warning);
+    platform::MessageBox::show(
+        this, lang::TranslateText(lang::kMsgChangedMeanwhile) + u'\n' + lang::TranslateText(lang::kMsgCancelToReread),
+        platform::MessageBox::Icon::Warning);
     return;
   }
-  platform::MessageBox::show(this, error.message(), platform::MessageBox::Icon::Error);
+  platform::MessageBox::show(this, lang::errorText(error), platform::MessageBox::Icon::Error);
 }
 
-QString MainWindow::conflictText() const { return lang::TranslateText(lang::kMsgChangedMeanwhile); }
-
-void MainWindow::showConflict() {
-  platform::MessageBox::show(this, conflictText(), platform::MessageBox::Icon::Warning);
+void RecordEditor::showConflict() {
+  platform::MessageBox::show(this, lang::TranslateText(lang::kMsgChangedMeanwhile),
+                             platform::MessageBox::Icon::Warning);
 }
 
-void MainWindow::rereadAfterConflict() {
+void RecordEditor::rereadAfterConflict() {
   showConflict();
-  qLicListRefresh();
+  list_->qLicListRefresh();
 }
 
-void MainWindow::saveOneRow(QPushButton* button) {
+void RecordEditor::saveOneRow(QPushButton* button) {
   const db::Dataset::State pending = button == ui->Button4 ? db::Dataset::State::Edit : db::Dataset::State::Insert;
   if (qLicList_.state() != pending) {
     // Nothing to save: never reported as saved.
     leaveMode(button);
-    throw db::Error(lang::TranslateText(lang::kMsgNothingToSave));
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNothingToSave));
   }
   try {
     // Every editor's text is checked before anything is set, so a bad one
@@ -205,28 +213,28 @@ void MainWindow::saveOneRow(QPushButton* button) {
     // A refused post (another user changed the record, a constraint, a
     // locked database) leaves the row pending: save again, or cancel.
     qLicList_.post();
-  } catch (const db::Error& e) {
+  } catch (const std::exception& e) {
     saveFailed(button, e);
     return;
   }
   setSaving(button, false);
   rereadOnCancel_ = false;
-  qLicListRefresh();
+  list_->qLicListRefresh();
 }
 
-void MainWindow::Button5Click() {
-  const QList<int> rows = selectedRows();
+void RecordEditor::Button5Click() {
+  const QList<int> rows = list_->selectedRows();
   // The rights first: no question is asked about rows the user may not
   // change.
   if (!rows.isEmpty() && !requireRightsFor(rows)) return;
-  if (!platform::MessageBox::confirm(this, QStringLiteral("Удалить выбранную лицензию?"),
-                                     QStringLiteral("Подтверждение удаления:")))
+  if (!platform::MessageBox::confirm(this, lang::TranslateText(lang::kMsgDeleteLicense),
+                                     lang::TranslateText(lang::kMsgDeleteConfirmation)))
     return;
   if (!rows.isEmpty()) {
     // The rows are marked together or not at all.
     const db::Dataset::Snapshot before = qLicList_.snapshot();
     try {
-      db::Transaction transaction(connection_);
+      db::Transaction transaction(*connection_);
       const QDateTime now = QDateTime::currentDateTime();
       for (int row : rows) {
         qLicList_.setRecNo(row);
@@ -244,39 +252,39 @@ void MainWindow::Button5Click() {
       throw;
     }
   }
-  qLicListRefresh();
+  list_->qLicListRefresh();
 }
 
-void MainWindow::leaveMode(QPushButton* button) {
+void RecordEditor::leaveMode(QPushButton* button) {
   if (qLicList_.isPending()) qLicList_.cancel();
   if (button == ui->Button4) {
     setSaving(ui->Button4, false);
     EnableControls(ui->Button4, false);
-    ui->Button11->setEnabled(false);
+    commands_->enable(Command::CancelEdit, false);
     restoreTwins();
   } else {
     setSaving(ui->Button7, false);
     setSaving(ui->Button6, false);
     EnableControls(ui->Button6, false);
-    ui->Button10->setEnabled(false);
+    commands_->enable(Command::CancelCreation, false);
   }
-  SyncMainMenu();
+  commands_->update();
   if (rereadOnCancel_) {
     // A save was refused because the record changed meanwhile: the list
     // is read again, so the next edit starts from what is stored.
     rereadOnCancel_ = false;
-    qLicListRefresh();
+    list_->qLicListRefresh();
   }
   loadEditors();
 }
 
-void MainWindow::Button10Click() { leaveMode(ui->Button6); }
+void RecordEditor::Button10Click() { leaveMode(ui->Button6); }
 
 // With several rows the pending edit holds no change (the input went to the
 // twins); cancelling it is the same as letting it lapse.
-void MainWindow::Button11Click() { leaveMode(ui->Button4); }
+void RecordEditor::Button11Click() { leaveMode(ui->Button4); }
 
-void MainWindow::toggleNoticeFlag(const QString& field) {
+void RecordEditor::toggleNoticeFlag(const QString& field) {
   // A flag is a field of the record: it changes where the record may.
   if (qLicList_.recNo() < 0 || !requireRightsFor({qLicList_.recNo()})) return;
   qLicList_.edit();
@@ -293,7 +301,7 @@ void MainWindow::toggleNoticeFlag(const QString& field) {
     qLicList_.cancel();
     throw;
   }
-  qLicListRefresh();
+  list_->qLicListRefresh();
 }
 
 }  // namespace registry

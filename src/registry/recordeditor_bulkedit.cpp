@@ -7,41 +7,50 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "db/connection.h"
 #include "db/error.h"
+#include "lang/errortext.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
 #include "register/editorfields.h"
 #include "register/fieldtext.h"
+#include "register/recordschema.h"
+#include "registry/commands.h"
 #include "registry/editorwidgets.h"
 #include "registry/listmodel.h"
-#include "registry/mainwindow.h"
-#include "ui_mainwindow.h"
+#include "registry/lookups.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
+#include "ui_recordeditor.h"
 
 namespace registry {
+namespace {
 
-QList<QWidget*> MainWindow::twins() const {
+// A field whose twin takes typed text (the keys and flags have lists and
+// check boxes).
+bool isTypedKind(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Date:
+    case FieldKind::Money:
+    case FieldKind::Whole:
+    case FieldKind::RecordType: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+QList<QWidget*> RecordEditor::twins() const {
   QList<QWidget*> list;
   for (QWidget* w : findChildren<QWidget*>())
     if (w->objectName().startsWith(u'g')) list.append(w);
   return list;
 }
 
-void MainWindow::setTwinsVisible(bool visible) {
+void RecordEditor::setTwinsVisible(bool visible) {
   for (QWidget* w : twins()) w->setVisible(visible);
-}
-
-void MainWindow::ShowCommonValue(const QString& fieldName, QWidget* twin) {
-  const QList<int> rows = selectedRows();
-  int cursor = qLicList_.recNo();
-  showCommonValue(fieldName, twin, rows, cursor);
-  if (rows.size() > 1) qLicList_.setRecNo(cursor);
-}
-
-void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
-  const QList<int> rows = selectedRows();
-  int cursor = qLicList_.recNo();
-  showCommonCheck(fieldName, twin, rows, cursor);
-  if (rows.size() > 1) qLicList_.setRecNo(cursor);
 }
 
 // The fills read the rows where they lie, without moving the list: `cursor`
@@ -49,7 +58,7 @@ void MainWindow::ShowCommonCheck(const QString& fieldName, QCheckBox* twin) {
 // ending on the last row compared. The caller moves the list there once, so
 // that thousands of selected rows cost one pass per twin and no reload of
 // the editors per row.
-void MainWindow::showCommonValue(const QString& fieldName, QWidget* twin, const QList<int>& rows, int& cursor) {
+void RecordEditor::showCommonValue(const QString& fieldName, QWidget* twin, const QList<int>& rows, int& cursor) {
   if (rows.size() <= 1) return;
   const int field = qLicList_.field(fieldName);
   auto text = [&](int row) { return row < 0 ? QString() : ListModel::displayText(qLicList_.value(row, field)); };
@@ -64,13 +73,16 @@ void MainWindow::showCommonValue(const QString& fieldName, QWidget* twin, const 
   if (auto* e = qobject_cast<QLineEdit*>(twin)) {
     showText(e, shown, textLength(fieldName));
   } else if (auto* b = qobject_cast<QComboBox*>(twin); b && b->lineEdit()) {
+    // A stored value of the list (a record type) shows as its item does.
+    if (const int item = shown.isEmpty() ? -1 : b->findData(shown); item >= 0) shown = b->itemText(item);
     showText(b->lineEdit(), shown, textLength(fieldName));
   }
   twinShown_[twin] = shown;
-  if (rights::mayChangeRecords(role_.role)) ui->Button4->setEnabled(ownEnabled(ui->Button4) || !shown.isEmpty());
+  if (rights::mayChangeRecords(role_->role))
+    commands_->enable(Command::Edit, commands_->isOn(Command::Edit) || !shown.isEmpty());
 }
 
-void MainWindow::showCommonCheck(const QString& fieldName, QCheckBox* twin, const QList<int>& rows, int& cursor) {
+void RecordEditor::showCommonCheck(const QString& fieldName, QCheckBox* twin, const QList<int>& rows, int& cursor) {
   if (rows.size() <= 1) return;
   const int field = qLicList_.field(fieldName);
   auto flag = [&](int row) { return row >= 0 && qLicList_.value(row, field).toBool(); };
@@ -85,16 +97,16 @@ void MainWindow::showCommonCheck(const QString& fieldName, QCheckBox* twin, cons
     }
   }
   twinShown_[twin] = QString::number(int(twin->checkState()));
-  if (rights::mayChangeRecords(role_.role))
-    ui->Button4->setEnabled(ownEnabled(ui->Button4) || twin->checkState() != Qt::PartiallyChecked);
+  if (rights::mayChangeRecords(role_->role))
+    commands_->enable(Command::Edit, commands_->isOn(Command::Edit) || twin->checkState() != Qt::PartiallyChecked);
 }
 
-void MainWindow::saveBulk() {
-  const QList<int> rows = selectedRows();
+void RecordEditor::saveBulk() {
+  const QList<int> rows = list_->selectedRows();
   // The twins speak for the rows they were filled from; for any other
   // selection what they show is no value of those rows, and nothing is
   // written.
-  if (idsOf(rows) != twinIds_) {
+  if (list_->idsOf(rows) != twinIds_) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgSelectionChanged),
                                platform::MessageBox::Icon::Warning);
     returnToMode(ui->Button4);
@@ -110,22 +122,26 @@ void MainWindow::saveBulk() {
   // written; one still showing what the rows share leaves them as they are.
   QList<std::pair<int, QVariant>> values;
   try {
-    static const char* const textOrder[] = {"gDBEdit1", "gDBEdit2", "gDBEdit5", "gDBEdit6", "gDBEdit3",
-                                            "gDBEdit7", "gDBEdit8", "gDBEdit4", "gDBEdit9", "gDBCombobox1"};
     auto fieldOfTwin = [](const QString& twin) -> const EditorField& {
       for (const EditorField& f : editorFields())
         if (f.twin == twin) return f;
       throw db::Error(QStringLiteral("No field for the twin '%1'.").arg(twin));
     };
-    for (const char* name : textOrder) {
-      const EditorField& f = fieldOfTwin(QString::fromUtf8(name));
+    for (const EditorField& f : editorFields()) {
+      const RecordField* typed = recordField(f.field);
+      if (!typed || !isTypedKind(typed->kind)) continue;
       auto* twin = findChild<QWidget*>(f.twin);
-      const QString text = qobject_cast<QLineEdit*>(twin) ? qobject_cast<QLineEdit*>(twin)->text()
-                                                          : qobject_cast<QComboBox*>(twin)->currentText();
+      auto* list = qobject_cast<QComboBox*>(twin);
+      QString text = list ? list->currentText() : qobject_cast<QLineEdit*>(twin)->text();
       if (text.isEmpty() || text == twinShown_.value(twin)) continue;
-      requireTextFits(f.field, text, fieldTitle(f.field));
+      // An item of a list of stored values (a record type) is written as the
+      // value it stands for.
+      if (const int item = list ? list->findText(text, Qt::MatchFixedString) : -1;
+          item >= 0 && list->itemData(item).isValid())
+        text = list->itemData(item).toString();
+      requireTextFits(f.field, text, list_->fieldTitle(f.field));
       const int field = qLicList_.field(f.field);
-      values.append({field, valueFromText(text, qLicList_.fieldType(field), fieldTitle(f.field))});
+      values.append({field, valueFromText(text, qLicList_.fieldType(field), list_->fieldTitle(f.field))});
     }
     // A name is written as the key of that name in the twin's own list (the
     // names the user may choose); a text that is no name of the list is
@@ -136,15 +152,15 @@ void MainWindow::saveBulk() {
       const EditorField& f = fieldOfTwin(twin->objectName());
       const int item = twin->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (item < 0 || twin->itemData(item).isNull())
-        throw db::Error(lang::TranslateText(lang::kMsgNameNotInList).arg(fieldTitle(f.field), text));
+        throw lang::Refusal(lang::TranslateText(lang::kMsgNameNotInList).arg(list_->fieldTitle(f.field), text));
       values.append({qLicList_.field(f.field), twin->itemData(item)});
     }
     for (QCheckBox* twin : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})
       if (twin->checkState() != Qt::PartiallyChecked &&
           QString::number(int(twin->checkState())) != twinShown_.value(twin))
         values.append({qLicList_.field(fieldOfTwin(twin->objectName()).field), twin->isChecked()});
-  } catch (const db::Error& e) {
-    platform::MessageBox::show(this, e.message(), platform::MessageBox::Icon::Warning);
+  } catch (const std::exception& e) {
+    platform::MessageBox::show(this, lang::errorText(e), platform::MessageBox::Icon::Warning);
     returnToMode(ui->Button4);
     return;
   }
@@ -155,7 +171,7 @@ void MainWindow::saveBulk() {
   if (!values.isEmpty()) {
     const db::Dataset::Snapshot before = qLicList_.snapshot();
     try {
-      db::Transaction transaction(connection_);
+      db::Transaction transaction(*connection_);
       for (int row : rows) {
         qLicList_.setRecNo(row);
         qLicList_.edit();
@@ -163,7 +179,7 @@ void MainWindow::saveBulk() {
         qLicList_.post();
       }
       transaction.commit();
-    } catch (const db::Error& e) {
+    } catch (const std::exception& e) {
       qLicList_.restore(before);
       saveFailed(ui->Button4, e);
       return;
@@ -171,10 +187,10 @@ void MainWindow::saveBulk() {
   }
   setSaving(ui->Button4, false);
   rereadOnCancel_ = false;
-  qLicListRefresh();
+  list_->qLicListRefresh();
 }
 
-void MainWindow::restoreTwins() {
+void RecordEditor::restoreTwins() {
   // A cancelled bulk edit leaves nothing behind: the twins show again what
   // the rows share, so that a new edit does not pick up the dropped input.
   for (auto it = twinShown_.begin(); it != twinShown_.end(); ++it) {

@@ -1,0 +1,196 @@
+#include "registry/admincommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "admin/backup.h"
+#include "admin/categorydialog.h"
+#include "admin/logwindow.h"
+#include "admin/statements.h"
+#include "admin/userswindow.h"
+#include "db/error.h"
+#include "lang/errortext.h"
+#include "lang/language.h"
+#include "lang/refusal.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
+#include "registry/commands.h"
+#include "registry/mainwindow.h"
+#include "registry/recordeditor.h"
+#include "registry/registerlist.h"
+
+namespace registry {
+
+AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
+    : QObject(window), window_(window), connection_(&window->connection()) {
+  const std::pair<Command, void (AdminCommands::*)()> handlers[] = {
+      {Command::AddCategory, &AdminCommands::Button1Click}, {Command::DeleteCategory, &AdminCommands::Button2Click},
+      {Command::Users, &AdminCommands::Button13Click},      {Command::Backup, &AdminCommands::Button14Click},
+      {Command::Restore, &AdminCommands::miRestoreDBClick}, {Command::ViewLogs, &AdminCommands::miViewLogsClick},
+  };
+  for (const auto& [command, handler] : handlers) commands->setHandler(command, [this, h = handler] { (this->*h)(); });
+  // Administration is for administrators; the restore and the log need a
+  // database to work on.
+  auto admin = [window] { return window->role().open && rights::mayAdminister(window->role().role); };
+  auto connected = [window, admin] { return admin() && window->connection().isOpen(); };
+  commands->setRule(Command::Users, {}, admin);
+  commands->setRule(Command::Backup, {}, admin);
+  commands->setRule(Command::Restore, connected, admin);
+  commands->setRule(Command::ViewLogs, connected, admin);
+}
+
+AdminCommands::~AdminCommands() { releaseAdminWindows(); }
+
+void AdminCommands::setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3) {
+  FCat = fcat;
+  Form3 = form3;
+  // Their queries run on the window's connection, and their writes check
+  // the rights of the window's user.
+  if (FCat) {
+    FCat->setConnection(&window_->connection());
+    FCat->setUser(&window_->role());
+  }
+  if (Form3) {
+    Form3->setConnection(&window_->connection());
+    Form3->setUser(&window_->role());
+  }
+}
+
+void AdminCommands::releaseAdminWindows() {
+  if (FCat && FCat->connection() == connection_) {
+    FCat->setConnection(nullptr);
+    FCat->setUser(nullptr);
+  }
+  if (Form3 && Form3->connection() == connection_) {
+    Form3->setConnection(nullptr);
+    Form3->setUser(nullptr);
+  }
+}
+
+admin::CategoryDialog* AdminCommands::categoryDialog() {
+  if (!FCat) setAdminWindows(new admin::CategoryDialog(window_), Form3);
+  return FCat;
+}
+
+admin::UsersWindow* AdminCommands::usersWindow() {
+  if (!Form3) setAdminWindows(FCat, new admin::UsersWindow(window_));
+  return Form3;
+}
+
+void AdminCommands::rereadListIfFree() {
+  // A record being created or edited is not re-read under the user's hands.
+  if (!window_->inWorkingMode() && !window_->qLicList().isPending()) window_->qLicListRefresh();
+}
+
+void AdminCommands::Button1Click() {
+  if (!rights::mayManageCategories(window_->role().role)) return;
+  categoryDialog()->exec();
+  // Whichever way the dialog closed, the list shows what the table holds.
+  window_->editor().reloadLookups();
+}
+
+void AdminCommands::Button2Click() {
+  if (!rights::mayManageCategories(window_->role().role)) return;
+  // The category the list shows: the record's, or the one the user chose.
+  QString name;
+  const QVariant id = window_->editor().shownCategory(&name);
+  if (id.isNull()) return;
+  if (!platform::MessageBox::confirm(window_, lang::TranslateText(lang::kMsgDeleteCategory).arg(name),
+                                     lang::TranslateText(lang::kMsgDeleteConfirmation)))
+    return;
+  // The rights at the moment of the write, as for every write.
+  if (!rights::mayManageCategories(window_->role().role))
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToCategories));
+  db::Connection& connection = window_->connection();
+  {
+    db::Transaction transaction(connection);
+    connection.execute(admin::QDelCat().text(connection.dialect()), {{QStringLiteral("id"), id}});
+    transaction.commit();
+  }
+  window_->editor().reloadLookups();
+  rereadListIfFree();
+}
+
+void AdminCommands::Button13Click() {
+  if (!rights::mayAdminister(window_->role().role)) return;
+  usersWindow()->exec();
+  // New persons can be chosen as responsible, renamed ones read anew.
+  window_->editor().reloadLookups();
+  rereadListIfFree();
+}
+
+void AdminCommands::Button14Click() {
+  if (!rights::mayAdminister(window_->role().role)) return;
+  db::Connection& connection = window_->connection();
+  QString message;
+  try {
+    // The database this window is signed in to.
+    QString path;
+    {
+      const platform::WaitCursor wait;
+      path = admin::QuorixBackup::BackupDatabase(&connection, admin::backupFolder(connection), connection.database());
+    }
+    message = lang::TranslateText(lang::kMsgBackupCreated) + QStringLiteral("\r\n") + path;
+  } catch (const std::exception& e) {
+    platform::MessageBox::show(
+        window_, lang::TranslateText(lang::kMsgBackupFailed) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
+    return;
+  }
+  platform::MessageBox::show(window_, message);
+}
+
+void AdminCommands::miRestoreDBClick() {
+  if (!rights::mayAdminister(window_->role().role)) return;
+  db::Connection& connection = window_->connection();
+  // The list is read anew from the restored database: a record being
+  // created or edited would be lost.
+  if (window_->inWorkingMode() || window_->qLicList().isPending()) {
+    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgFinishEditFirst),
+                               platform::MessageBox::Icon::Warning);
+    return;
+  }
+  auto failed = [this](const std::exception& e) {
+    platform::MessageBox::show(
+        window_, lang::TranslateText(lang::kMsgRestoreFailed) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
+  };
+  // A server that cannot restore says so before a file is asked for.
+  try {
+    admin::requireBackupSupport(connection);
+  } catch (const std::exception& e) {
+    failed(e);
+    return;
+  }
+  const std::optional<QString> chosen =
+      platform::FileDialog::openFile(window_, lang::TranslateText(lang::kMsgRestoreChoose),
+                                     admin::backupFolder(connection), lang::TranslateText(lang::kMsgRestoreFilter));
+  if (!chosen) return;
+  const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+  const QString database = connection.database();
+  if (!platform::MessageBox::ask(window_, lang::TranslateText(lang::kMsgRestoreConfirm).arg(database, path))) return;
+
+  QString kept;
+  try {
+    const platform::WaitCursor wait;
+    kept = admin::restoreDatabase(connection, path);
+  } catch (const std::exception& e) {
+    failed(e);
+    return;
+  }
+  // The window signs in again: the role, the lists and the commands as
+  // the restored database has them.
+  window_->signInAgain();
+  QString message = lang::TranslateText(lang::kMsgRestored) + QStringLiteral("\r\n") + path;
+  if (!kept.isEmpty())
+    message += QStringLiteral("\r\n") + lang::TranslateText(lang::kMsgRestoreKept) + QStringLiteral("\r\n") + kept;
+  platform::MessageBox::show(window_, message);
+}
+
+void AdminCommands::miViewLogsClick() {
+  if (!rights::mayAdminister(window_->role().role)) return;
+  admin::viewLogs(window_, window_->connection());
+}
+
+}  // namespace registry

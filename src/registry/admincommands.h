@@ -1,0 +1,53 @@
+#pragma once
+// The main window's administration commands: adding and deleting categories
+// beside the record editor's category list, the users and contacts window,
+// the backup, the restore from a backup and the change-log viewer.
+
+#include <QObject>
+#include <QPointer>
+
+namespace admin {
+class CategoryDialog;
+class UsersWindow;
+}  // namespace admin
+
+namespace registry {
+
+class Commands;
+class MainWindow;
+
+class AdminCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  AdminCommands(MainWindow* window, Commands* commands);
+  ~AdminCommands() override;
+
+  // The add-category dialog and the users window, one of each for the
+  // process; their queries run on the window's connection while it lives.
+  // Without them the window makes its own when first needed.
+  void setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWindow* form3);
+
+  void Button1Click();   // add a category
+  void Button2Click();   // delete the category the list shows
+  void Button13Click();  // users and contacts
+  void Button14Click();  // back up the database
+  void miRestoreDBClick();
+  void miViewLogsClick();
+
+ private:
+  admin::CategoryDialog* categoryDialog();
+  admin::UsersWindow* usersWindow();
+  void releaseAdminWindows();
+  // The list read anew unless a record is being created or edited.
+  void rereadListIfFree();
+
+  MainWindow* window_;
+  // The window's connection, to tell whether the admin windows still run
+  // on it when this goes (the window is half gone then).
+  const void* connection_;
+  QPointer<admin::CategoryDialog> FCat;
+  QPointer<admin::UsersWindow> Form3;
+};
+
+}  // namespace registry
