@@ -1,5 +1,6 @@
 #include "registry/exportworkbook.h"
 
+#include "lang/errortext.h"
 #include "lang/language.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
@@ -25,7 +26,7 @@ void exportWorkbook(QWidget* owner, const std::function<reports::Table()>& makeT
   } catch (const reports::Error& e) {
     platform::releaseFreedMemory();
     platform::MessageBox::show(owner,
-                               lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + e.message(),
+                               lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + lang::errorText(e),
                                platform::MessageBox::Icon::Error);
     return;
   }

@@ -243,7 +243,7 @@ void ImportWindow::ReloadButtonClick() {
   } catch (const reports::Error& e) {
     // The preview keeps what it showed.
     platform::MessageBox::show(this,
-                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + e.message(),
+                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
                                platform::MessageBox::Icon::Error);
   }
 }

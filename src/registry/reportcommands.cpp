@@ -6,6 +6,7 @@
 
 #include "db/sqldialect.h"
 #include "lang/guard.h"
+#include "lang/errortext.h"
 #include "lang/language.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -213,7 +214,7 @@ void ReportCommands::miImportClick() {
     preview.load();
   } catch (const reports::Error& e) {
     platform::MessageBox::show(window_,
-                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + e.message(),
+                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
                                platform::MessageBox::Icon::Error);
     return;
   }
