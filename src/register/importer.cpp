@@ -107,12 +107,8 @@ ImportField::Kind importKind(FieldKind kind) {
 
 const QList<ImportField>& importFields() {
   static const QList<ImportField> fields = [] {
-    QList<const RecordField*> imported;
-    for (const RecordField& f : recordFields())
-      if (f.importOrder >= 0) imported.append(&f);
-    std::sort(imported.begin(), imported.end(), [](auto* a, auto* b) { return a->importOrder < b->importOrder; });
     QList<ImportField> out;
-    for (const RecordField* f : imported) {
+    for (const RecordField* f : fieldsInOrder(&RecordField::importOrder)) {
       const FieldKind kind = f->importKind == FieldKind::Other ? f->kind : f->importKind;
       out.append({QString::fromUtf8(f->field), QString::fromUtf8(f->importColumn ? f->importColumn : f->column),
                   importKind(kind), f->required});

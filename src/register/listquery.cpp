@@ -99,12 +99,8 @@ QList<std::pair<QString, QString>> listFieldColumns() {
 
 const QList<db::GridColumn>& gridColumns() {
   static const QList<db::GridColumn> columns = [] {
-    QList<const RecordField*> shown;
-    for (const RecordField& f : recordFields())
-      if (f.gridOrder >= 0) shown.append(&f);
-    std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->gridOrder < b->gridOrder; });
     QList<db::GridColumn> out;
-    for (const RecordField* f : shown)
+    for (const RecordField* f : fieldsInOrder(&RecordField::gridOrder))
       out.append(
           {QString::fromUtf8(f->field), QString::fromUtf8(f->gridTitle ? f->gridTitle : f->field), f->gridWidth});
     return out;

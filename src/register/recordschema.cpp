@@ -1,6 +1,7 @@
 #include "register/recordschema.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace registry {
 namespace {
@@ -338,6 +339,14 @@ const RecordField* recordField(const QString& field) {
   for (const RecordField& f : kFields)
     if (field == QString::fromUtf8(f.field)) return &f;
   return nullptr;
+}
+
+QList<const RecordField*> fieldsInOrder(int RecordField::*order) {
+  QList<const RecordField*> fields;
+  for (const RecordField& f : kFields)
+    if (f.*order >= 0) fields.append(&f);
+  std::stable_sort(fields.begin(), fields.end(), [order](auto* a, auto* b) { return a->*order < b->*order; });
+  return fields;
 }
 
 QString listSelectList() {

@@ -96,6 +96,11 @@ int exportedFieldCount();
 // The field of a list name; nullptr when the record has none.
 const RecordField* recordField(const QString& field);
 
+// The fields that have a place in a list of their own (the grid's columns,
+// the editors, the search fields, the import's fields), in that place's
+// order: those whose `order` member is 0 or more.
+QList<const RecordField*> fieldsInOrder(int RecordField::*order);
+
 // The list statement's select list ("l.id, ... l.Qty [Количество]"), in
 // the spelling both dialects read.
 QString listSelectList();

@@ -9,12 +9,8 @@ namespace {
 
 const QList<SearchField>& fields() {
   static const QList<SearchField> list = [] {
-    QList<const RecordField*> searched;
-    for (const RecordField& f : recordFields())
-      if (f.searchOrder >= 0) searched.append(&f);
-    std::sort(searched.begin(), searched.end(), [](auto* a, auto* b) { return a->searchOrder < b->searchOrder; });
     QList<SearchField> out;
-    for (const RecordField* f : searched)
+    for (const RecordField* f : fieldsInOrder(&RecordField::searchOrder))
       out.append(
           {f->searchCaption, f->searchInput, f->searchBy, f->searchPartial, f->searchLookup, f->searchLookupField});
     return out;

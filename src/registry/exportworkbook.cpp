@@ -25,9 +25,9 @@ void exportWorkbook(QWidget* owner, const std::function<reports::Table()>& makeT
     platform::releaseFreedMemory();  // the table's, while the wait cursor shows
   } catch (const reports::Error& e) {
     platform::releaseFreedMemory();
-    platform::MessageBox::show(owner,
-                               lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + lang::errorText(e),
-                               platform::MessageBox::Icon::Error);
+    platform::MessageBox::show(
+        owner, lang::TranslateText(lang::kMsgExportFailed) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
     return;
   }
   // Without a program for workbooks the user still learns where it is.

@@ -242,9 +242,9 @@ void ImportWindow::ReloadButtonClick() {
     load();
   } catch (const reports::Error& e) {
     // The preview keeps what it showed.
-    platform::MessageBox::show(this,
-                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
-                               platform::MessageBox::Icon::Error);
+    platform::MessageBox::show(
+        this, lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "db/sqldialect.h"
-#include "lang/guard.h"
 #include "lang/errortext.h"
+#include "lang/guard.h"
 #include "lang/language.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -213,9 +213,9 @@ void ReportCommands::miImportClick() {
   try {
     preview.load();
   } catch (const reports::Error& e) {
-    platform::MessageBox::show(window_,
-                               lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
-                               platform::MessageBox::Icon::Error);
+    platform::MessageBox::show(
+        window_, lang::TranslateText(lang::kImportUnreadable) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
     return;
   }
   if (preview.check().dataRows == 0) {
