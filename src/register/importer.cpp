@@ -121,7 +121,8 @@ const QList<ImportField>& importFields() {
 QString importFieldTitle(const QString& field) {
   if (const lang::LanguageFile* file = lang::currentLanguageFile())
     if (auto title = file->value(QStringLiteral("Fields"), field); title && !title->isEmpty()) return *title;
-  return field == u"url" ? QStringLiteral("URL") : field;
+  const RecordField* f = recordField(field);
+  return f && f->gridTitle ? QString::fromUtf8(f->gridTitle) : field;
 }
 
 int importFieldIndex(const QString& field) {

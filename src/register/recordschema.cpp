@@ -349,6 +349,12 @@ QList<const RecordField*> fieldsInOrder(int RecordField::*order) {
   return fields;
 }
 
+Qt::Alignment gridAlignment(const RecordField& field) {
+  const bool number = field.kind == FieldKind::Days || field.kind == FieldKind::Money ||
+                      field.kind == FieldKind::Whole || (field.kind == FieldKind::Key && field.gridOrder >= 0);
+  return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QString listSelectList() {
   QStringList items;
   for (const RecordField& f : kFields) {

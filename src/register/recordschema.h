@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <span>
 
 #include "lang/strings.h"
@@ -100,6 +101,11 @@ const RecordField* recordField(const QString& field);
 // the editors, the search fields, the import's fields), in that place's
 // order: those whose `order` member is 0 or more.
 QList<const RecordField*> fieldsInOrder(int RecordField::*order);
+
+// How the grid aligns a field's cells: numbers (the row number, days left,
+// amounts, quantities) to the right, whatever type the engine reads them
+// as; everything else to the left.
+Qt::Alignment gridAlignment(const RecordField& field);
 
 // The list statement's select list ("l.id, ... l.Qty [Количество]"), in
 // the spelling both dialects read.

@@ -1,6 +1,16 @@
 #include "registry/listmodel.h"
 
+#include "register/recordschema.h"
+
 namespace registry {
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::TextAlignmentRole && index.isValid()) {
+    const RecordField* field = recordField(columns().value(index.column()).field);
+    if (field && field->kind != FieldKind::Flag) return int(gridAlignment(*field));
+  }
+  return DatasetModel::data(index, role);
+}
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = DatasetModel::flags(index);

@@ -16,6 +16,9 @@ class ListModel : public db::DatasetModel {
  public:
   using DatasetModel::DatasetModel;
 
+  // The alignment of a column is its field's (registry::gridAlignment).
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
   // Cells of the editable fields can be edited in place; a committed text
   // goes to the writer, which answers whether it was written.
   Qt::ItemFlags flags(const QModelIndex& index) const override;

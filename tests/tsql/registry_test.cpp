@@ -37,6 +37,7 @@
 #include "register/totals.h"
 #include "registry/duewindow.h"
 #include "registry/importwindow.h"
+#include "registry/listmodel.h"
 #include "registry/mainwindow.h"
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
@@ -286,6 +287,12 @@ TEST_F(RegisterOnServer, ListAnswersAsOnTheEmbeddedEngine) {
   auto server = signIn("demo_admin");
   auto embedded = signInEmbedded("demo_admin");
   const bool babelfish = tsqltest::isBabelfish(server->connection());
+  // Each column is aligned alike on both engines, whatever type an engine
+  // reads its values as (the numbers to the right).
+  for (int c = 0; c < server->list().model()->columnCount(); ++c)
+    EXPECT_EQ(server->list().model()->index(0, c).data(Qt::TextAlignmentRole),
+              embedded->list().model()->index(0, c).data(Qt::TextAlignmentRole))
+        << server->list().model()->columns()[c].field.toStdString();
   std::vector<Case> all = cases;
   all.insert(all.end(), sorts.begin(), sorts.end());
   for (const Case& c : all) {
