@@ -75,7 +75,8 @@ QAction* Commands::addItem(Command c, QWidget* menu, const char* name, const cha
   menu->addAction(item);
   connect(item, &QAction::triggered, action(c), &QAction::trigger);
   follow(action(c), item);
-  if (auto* m = qobject_cast<QMenu*>(menu)) connect(m, &QMenu::aboutToShow, this, &Commands::update);
+  if (auto* m = qobject_cast<QMenu*>(menu))
+    connect(m, &QMenu::aboutToShow, this, &Commands::update, Qt::UniqueConnection);
   return item;
 }
 
