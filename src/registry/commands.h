@@ -42,7 +42,7 @@ class Commands : public QObject {
   Q_OBJECT
 
  public:
-  // `owner` shows what a failing command says (platform::guarded).
+  // `owner` shows what a failing command says (lang::guarded).
   explicit Commands(QWidget* owner);
 
   QAction* action(Command c) const;
