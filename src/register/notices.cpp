@@ -15,6 +15,12 @@ constexpr NoticeWindow kWindows[] = {
 
 std::span<const NoticeWindow> noticeWindows() { return kWindows; }
 
+bool isNoticeFlag(const QString& field) {
+  for (const NoticeWindow& w : kWindows)
+    if (field == QString::fromUtf8(w.field)) return true;
+  return false;
+}
+
 std::optional<int> dueWindow(std::span<const bool> flags, int daysLeft) {
   bool any = false;
   for (size_t i = 0; i < flags.size() && i < std::size(kWindows); ++i) any = any || flags[i];

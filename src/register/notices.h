@@ -18,6 +18,9 @@ struct NoticeWindow {
 // From the narrowest window to the widest.
 std::span<const NoticeWindow> noticeWindows();
 
+// Whether a list field is the flag of a notice window.
+bool isNoticeFlag(const QString& field);
+
 // The window of a record that has expired.
 inline constexpr int kExpiredWindow = 0;
 

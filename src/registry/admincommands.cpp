@@ -80,7 +80,7 @@ admin::UsersWindow* AdminCommands::usersWindow() {
 
 void AdminCommands::rereadListIfFree() {
   // A record being created or edited is not re-read under the user's hands.
-  if (!window_->inWorkingMode() && !window_->qLicList().isPending()) window_->qLicListRefresh();
+  if (!window_->editor().holdsRecord()) window_->qLicListRefresh();
 }
 
 void AdminCommands::Button1Click() {
@@ -146,7 +146,7 @@ void AdminCommands::miRestoreDBClick() {
   db::Connection& connection = window_->connection();
   // The list is read anew from the restored database: a record being
   // created or edited would be lost.
-  if (window_->inWorkingMode() || window_->qLicList().isPending()) {
+  if (window_->editor().holdsRecord()) {
     platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgFinishEditFirst),
                                platform::MessageBox::Icon::Warning);
     return;

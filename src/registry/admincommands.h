@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+namespace db {
+class Connection;
+}
+
 namespace admin {
 class CategoryDialog;
 class UsersWindow;
@@ -45,7 +49,7 @@ class AdminCommands : public QObject {
   MainWindow* window_;
   // The window's connection, to tell whether the admin windows still run
   // on it when this goes (the window is half gone then).
-  const void* connection_;
+  const db::Connection* connection_;
   QPointer<admin::CategoryDialog> FCat;
   QPointer<admin::UsersWindow> Form3;
 };

@@ -84,8 +84,4 @@ class Commands : public QObject {
 // hidden.
 bool IsButtonActive(const QPushButton* button);
 
-// Labels of a window take the width of their text, as captions do (all but
-// the window's picture).
-void fitLabels(QWidget* window, const QWidget* picture);
-
 }  // namespace registry

@@ -36,12 +36,6 @@ constexpr int kGridTop = 152;
 
 }  // namespace
 
-void fitLabels(QWidget* window, const QWidget* picture) {
-  // Labels take the width of their text, as captions do.
-  for (QLabel* l : window->findChildren<QLabel*>())
-    if (l != picture) l->adjustSize();
-}
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
@@ -174,7 +168,6 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 void MainWindow::FormShow() {
   BuildMainMenu();
-  lang::TranslateForm(this);
   LocalizeMainWindow();
   list_->qLicListRefresh();
   lookups_->read();

@@ -49,6 +49,13 @@ void openUserGuide(QWidget* owner) {
   platform::MessageBox::show(owner, lang::TranslateText(lang::kMsgUserGuideNotFound));
 }
 
+// Labels take the width of their text, as captions do (all but the
+// window's picture).
+void fitLabels(QWidget* window, const QWidget* picture) {
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l != picture) l->adjustSize();
+}
+
 }  // namespace
 
 void MainWindow::BuildMainMenu() {

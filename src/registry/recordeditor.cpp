@@ -37,16 +37,6 @@
 #include "ui_recordeditor.h"
 
 namespace registry {
-namespace {
-
-bool isNoticeFlag(const QString& field) {
-  for (const NoticeWindow& w : noticeWindows())
-    if (field == QString::fromUtf8(w.field)) return true;
-  return false;
-}
-
-}  // namespace
-
 Command RecordEditor::commandOf(const QPushButton* button) const {
   return button == ui->Button6 ? Command::Create : button == ui->Button7 ? Command::Clone : Command::Edit;
 }

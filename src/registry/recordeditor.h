@@ -40,6 +40,9 @@ class RecordEditor : public QWidget {
 
   // A working mode: a record is being created, cloned or edited.
   bool inWorkingMode() const { return creating_ || cloning_ || editing_; }
+  // A record is being worked on: a working mode, or a change of the list's
+  // current row not yet posted. Reading the list anew would drop it.
+  bool holdsRecord() const { return inWorkingMode() || qLicList_.isPending(); }
   // The user name given at sign-in (empty under Windows authentication):
   // written as the author of a change.
   void setSignInUser(const QString& user) { signInUser_ = user; }

@@ -19,6 +19,7 @@
 #include "register/editorfields.h"
 #include "register/fieldtext.h"
 #include "register/gridrules.h"
+#include "register/recordschema.h"
 #include "registry/commands.h"
 #include "registry/griddelegate.h"
 #include "registry/listmodel.h"
@@ -142,7 +143,9 @@ RegisterList::RegisterList(db::Connection* connection, const RegisterLookups* lo
     if (!column.isEmpty() && !isFlagField(field)) editable.insert(field);
   model_->setEditableFields(editable);
   // The record types read in the user's language; they are stored as stored.
-  model_->setTextGetter(QStringLiteral("Тип"), [](int, const QString& text) { return recordTypeTitle(text); });
+  for (const RecordField& f : recordFields())
+    if (f.kind == FieldKind::RecordType)
+      model_->setTextGetter(QString::fromUtf8(f.field), [](int, const QString& text) { return recordTypeTitle(text); });
 
   // The search.
   ui->DateTimePicker3->setDate(QDate(2021, 12, 23));

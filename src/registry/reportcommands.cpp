@@ -122,7 +122,7 @@ void ReportCommands::openDueListAtSignIn() {
 
 bool ReportCommands::selectRecord(int id) {
   // Moving to another row would post or drop the record being worked on.
-  if (window_->inWorkingMode() || window_->qLicList().isPending()) {
+  if (window_->editor().holdsRecord()) {
     platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgFinishEditFirst),
                                platform::MessageBox::Icon::Warning);
     return false;
