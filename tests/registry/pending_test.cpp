@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -22,7 +25,10 @@
 #include "lang/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/shell.h"
+#include "registry/duewindow.h"
 #include "registry/mainwindow.h"
+#include "testsupport.h"
 #include "windowtest.h"
 
 namespace {
@@ -97,6 +103,76 @@ TEST_F(PendingWorkTest, NoListCommandDropsARecordBeingCreatedOrEdited) {
                 start == Start::Bulk ? 2 : 1);
       sql(q("UPDATE licenses SET notes = NULL WHERE notes = 'Пока не сохранено'"));
     }
+  }
+}
+
+// Every item of the main menu and of the grid's popup menu, chosen while a
+// record is being edited: it is not offered, or it answers with something
+// the user sees (a message, a window, a document opened, the texts in
+// another language); only the save and the cancel end the edit, and what
+// was typed stays until then.
+TEST_F(PendingWorkTest, EveryMenuItemInTheMiddleOfAnEditAnswersAndKeepsTheEdit) {
+  QStringList names;
+  {
+    auto w = signIn();
+    for (QMenu* m : w->findChildren<QMenu*>())
+      for (QAction* a : m->actions())
+        if (!a->menu() && !a->isSeparator() && !a->objectName().isEmpty()) names.append(a->objectName());
+  }
+  ASSERT_GE(names.size(), 20);
+  const QStringList endTheEdit{q("miEdit"), q("N1"), q("miManagementCancel")};
+  // The dialogs an item opens modally, closed as the user would.
+  const QStringList modal{q("miUsers"), q("miViewLogs")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    lang::resetLanguage();
+    MessageBox::clearShown();
+    QStringList opened;
+    platform::setShellOpenHook([&](const QString& path) { opened.append(path); });
+    auto w = signIn();
+    click(*w, kOwnRow);
+    button(*w, "Button4")->click();
+    type(*w, "DBEdit2", q("Пока не сохранено"));
+    const int escaped = platform::Application::escapedExceptions();
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    QAction* item = w->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr);
+    bool dialog = false;
+    if (modal.contains(name))
+      testsupport::onNextModal([&](QDialog* d) {
+        dialog = true;
+        d->reject();
+      });
+    // The language already chosen changes nothing, as it should.
+    const bool offered = item->isEnabled() && item->isVisible() && !(item->isCheckable() && item->isChecked());
+    const QString titleBefore = child<QPushButton>(*w, "Button5")->text();
+    item->trigger();
+    testsupport::handlePostedEvents();
+
+    EXPECT_EQ(platform::Application::escapedExceptions(), escaped);
+    // A window it opened, or one already open that it shows again (the
+    // expiring list opens by itself at sign-in).
+    bool newWindow = name == u"miDueList" && w->reports().dueWindow() && w->reports().dueWindow()->isVisible();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      newWindow = newWindow || (t->isVisible() && !windowsBefore.contains(t));
+    // A language chosen: the texts in it, and the menu marks it.
+    const bool relabelled = child<QPushButton>(*w, "Button5")->text() != titleBefore ||
+                            (name.startsWith(u"miLang_") && lang::GetCurrentLanguage() == name.mid(7));
+    if (offered && name != q("miAbout"))  // the program's about handler is the client's
+      EXPECT_TRUE(dialog || newWindow || relabelled || !opened.isEmpty() || !MessageBox::shown().isEmpty() ||
+                  endTheEdit.contains(name))
+          << "nothing to be seen";
+    if (endTheEdit.contains(name)) {
+      EXPECT_FALSE(w->inWorkingMode());
+    } else {
+      EXPECT_TRUE(w->inWorkingMode());
+      EXPECT_EQ(child<QLineEdit>(*w, "DBEdit2")->text(), q("Пока не сохранено"));
+    }
+    EXPECT_EQ(column(kOwnRow, "notes").toString() == q("Пока не сохранено"), name == u"miEdit" || name == u"N1");
+    sql(q("UPDATE licenses SET notes = NULL WHERE notes = 'Пока не сохранено'"));
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != w.get() && t->isVisible() && !windowsBefore.contains(t)) t->close();
+    platform::setShellOpenHook({});
   }
 }
 
