@@ -106,10 +106,12 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the programs link come from dpkg-shlibdeps (package
 # dpkg-dev, which needs `file`); what they load at run time it cannot see is
 # named here: the Qt platform plugins (the client starts on none without
-# them). The SQL Server driver and xdg-open (the user guide, the exported
-# workbook) are recommended: the embedded engine works without either.
+# them) and Qt's translations (its standard buttons and dialogs in the
+# user's language). The SQL Server driver and xdg-open (the user guide, the
+# exported workbook) are recommended: the embedded engine works without
+# either.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "unixodbc, gnome-keyring")
 include(CPack)

@@ -31,7 +31,7 @@ build="$root/build"
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
   libsqlite3-dev libsodium-dev qtkeychain-qt6-dev libzip-dev libxlsxwriter-dev
   libcurl4-openssl-dev python3-aiosmtpd python3-openpyxl
   g++-mingw-w64-x86-64 locales desktop-file-utils

@@ -4,13 +4,16 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "admin/progress.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/sqldialect.h"
 #include "db/sqltext.h"
+#include "lang/errortext.h"
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "platform/system.h"
+#include "platform/ui/messagebox.h"
 
 namespace admin {
 namespace {
@@ -151,6 +154,33 @@ QString restoreDatabase(db::Connection& connection, const QString& path) {
     throw;
   }
   connection.execute(QStringLiteral("USE ") + db::sql::bracketName(database));
+  return kept;
+}
+
+void backUpShowingProgress(QWidget* owner, db::Connection& connection) {
+  QString path;
+  try {
+    // A closed connection is refused by the backup itself, in its words.
+    const bool open = connection.isOpen();
+    const QString folder = open ? backupFolder(connection) : backupFolder();
+    const QString database = open ? connection.database() : QString();
+    runShowingProgress(owner, lang::TranslateText(lang::kProgressBackupTitle),
+                       lang::TranslateText(lang::kProgressBackup).arg(database),
+                       [&] { path = QuorixBackup::BackupDatabase(&connection, folder, database); });
+  } catch (const std::exception& e) {
+    platform::MessageBox::show(
+        owner, lang::TranslateText(lang::kMsgBackupFailed) + QStringLiteral("\r\n") + lang::errorText(e),
+        platform::MessageBox::Icon::Error);
+    return;
+  }
+  platform::MessageBox::show(owner, lang::TranslateText(lang::kMsgBackupCreated) + QStringLiteral("\r\n") + path);
+}
+
+QString restoreShowingProgress(QWidget* owner, db::Connection& connection, const QString& path) {
+  QString kept;
+  runShowingProgress(owner, lang::TranslateText(lang::kProgressRestoreTitle),
+                     lang::TranslateText(lang::kProgressRestore).arg(connection.database(), path),
+                     [&] { kept = restoreDatabase(connection, path); });
   return kept;
 }
 

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QWidget;
+
 namespace db {
 class Connection;
 }
@@ -61,5 +63,14 @@ const QStringList& registerTables();
 // lang::Refusal (a server without RESTORE, a file that is no register's) or
 // db::Error with the reason; nothing is replaced then.
 QString restoreDatabase(db::Connection& connection, const QString& path);
+
+// The backup command: backs the connection's database up into
+// backupFolder(connection) on a thread of its own while a progress dialog
+// over `owner` shows the database's name and the time elapsed (see
+// runShowingProgress), then says where the file went, or why there is none.
+void backUpShowingProgress(QWidget* owner, db::Connection& connection);
+// restoreDatabase() in the same way; the caller says how it ended (it signs
+// in again first). Throws what restoreDatabase() throws.
+QString restoreShowingProgress(QWidget* owner, db::Connection& connection, const QString& path);
 
 }  // namespace admin

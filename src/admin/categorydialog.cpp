@@ -1,5 +1,6 @@
 #include "admin/categorydialog.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -17,8 +18,23 @@ namespace admin {
 
 CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::CategoryDialog>()) {
   ui->setupUi(this);
-  setFixedSize(286, 107);
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed arrangement, kept when the dialog is made larger or its
+  // captions longer: the name under its label, the buttons centred below.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ui->Button1);
+  buttons->addSpacing(10);
+  buttons->addWidget(ui->Button2);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(22, 10, 22, 12);
+  layout->setSpacing(3);
+  layout->addWidget(ui->Label1);
+  layout->addWidget(ui->Edit1);
+  layout->addStretch();
+  layout->addLayout(buttons);
+  for (QPushButton* b : {ui->Button1, ui->Button2}) b->setMinimumSize(80, 25);
+  resize(286, 107);
   connect(ui->Button1, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button1Click(); }); });
   connect(ui->Button2, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { Button2Click(); }); });
 }

@@ -1,5 +1,8 @@
 #include "admin/statements.h"
 
+#include <QDateTime>
+#include <QStringList>
+
 namespace admin {
 namespace {
 
@@ -110,9 +113,44 @@ const db::Statement& logList() {
   return s;
 }
 
+QString logListFiltered(db::Dialect dialect, const LogFilter& filter, db::Params& params) {
+  QStringList conditions;
+  if (filter.recordId) {
+    conditions.append(QStringLiteral("RecordID = :record"));
+    params.insert(QStringLiteral("record"), *filter.recordId);
+  } else if (!filter.recordText.trimmed().isEmpty()) {
+    conditions.append(QStringLiteral("(LicenseName like :recordText or ContractNumber like :recordText)"));
+    params.insert(QStringLiteral("recordText"), u'%' + filter.recordText.trimmed() + u'%');
+  }
+  if (!filter.user.isEmpty()) {
+    conditions.append(QStringLiteral("UserName = :user"));
+    params.insert(QStringLiteral("user"), filter.user);
+  }
+  if (filter.from.isValid()) {
+    conditions.append(QStringLiteral("LogDate >= :from"));
+    params.insert(QStringLiteral("from"), QDateTime(filter.from, QTime(0, 0)));
+  }
+  if (filter.to.isValid()) {
+    conditions.append(QStringLiteral("LogDate < :to"));
+    params.insert(QStringLiteral("to"), QDateTime(filter.to.addDays(1), QTime(0, 0)));
+  }
+  QString sql = logList().text(dialect);
+  if (conditions.isEmpty()) return sql;
+  const qsizetype order = sql.lastIndexOf(QStringLiteral(" order by "));
+  sql.insert(order, QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+  return sql;
+}
+
+const db::Statement& logUsers() {
+  static const db::Statement s{
+      "logUsers", lines({"select distinct UserName from dbo.LicLogs where UserName is not null order by UserName"}),
+      lines({"select distinct UserName from LicLogs where UserName is not null order by UserName"})};
+  return s;
+}
+
 QList<const db::Statement*> allStatements() {
-  return {&ADOQuery1(),  &QDelCat(),     &qEmploee(),  &qRoles(), &qDepts(),
-          &personUses(), &ensureRoles(), &logExists(), &logList()};
+  return {&ADOQuery1(),  &QDelCat(),     &qEmploee(),  &qRoles(),  &qDepts(),
+          &personUses(), &ensureRoles(), &logExists(), &logList(), &logUsers()};
 }
 
 }  // namespace admin

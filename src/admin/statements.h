@@ -3,6 +3,11 @@
 // dialects): the category dialog's insert and the main window's category
 // delete, the users window's queries and the roles it puts back.
 
+#include <QDate>
+#include <optional>
+
+#include "db/params.h"
+#include "db/result.h"
 #include "db/statement.h"
 
 namespace admin {
@@ -34,6 +39,22 @@ const db::Statement& ensureRoles();
 // titles.
 const db::Statement& logExists();
 const db::Statement& logList();
+
+// What the change-log viewer is asked to show: the entries of a record (by
+// its number, or a text its licence name or contract number contains), of
+// a user, and from and to a day (both included). Unset parts filter nothing.
+struct LogFilter {
+  std::optional<int> recordId;
+  QString recordText;
+  QString user;
+  QDate from, to;
+};
+// The newest 1000 entries that match, newest first, in the columns and
+// titles of logList(); the filter's values go into `params`, never into
+// the text.
+QString logListFiltered(db::Dialect dialect, const LogFilter& filter, db::Params& params);
+// The users the log names, in order (one field, UserName).
+const db::Statement& logUsers();
 
 // Every statement above, for checks that walk them all.
 QList<const db::Statement*> allStatements();

@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 #include "admin/accounts.h"
+#include "admin/logtext.h"
 #include "admin/passworddialog.h"
+#include "admin/screen.h"
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
@@ -63,6 +65,10 @@ UsersWindow::UsersWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique
   ui->setupUi(this);
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setMinimumSize(760, 300);
+  // The designed places of the controls above the navigator, which keep
+  // their arrangement and share a narrower window in proportion.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != ui->DBNavigator1 && w != ui->DBGrid1) designed_.append({w, w->geometry()});
   qEmploee_.setObjectName(QStringLiteral("qEmploee"));
   qRoles_.setObjectName(QStringLiteral("qRoles"));
   qDepts_.setObjectName(QStringLiteral("qDepts"));
@@ -142,12 +148,18 @@ void UsersWindow::setConnection(db::Connection* connection) {
 }
 
 void UsersWindow::showEvent(QShowEvent* e) {
+  if (!e->spontaneous() && !placed_) {
+    // Designed 1055 x 491; never larger than the screen it opens on.
+    placeOnScreen(this, QSize(1055, 491), parentWidget());
+    placed_ = true;
+  }
   QDialog::showEvent(e);
   if (!e->spontaneous()) lang::guarded(this, [&] { FormShow(); });
 }
 
 void UsersWindow::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  placeControls();
   // The navigator spans the window; the grid fills the rest.
   const QRect nav = ui->DBNavigator1->geometry();
   ui->DBNavigator1->setGeometry(nav.x(), nav.y(), qMax(100, width() - 2 * nav.x()), nav.height());
@@ -158,7 +170,7 @@ void UsersWindow::resizeEvent(QResizeEvent* e) {
 
 void UsersWindow::FormShow() {
   lang::TranslateForm(this);
-  fitSignInButtons();
+  placeControls();
   if (!connection_ || !connection_->isOpen())
     throw db::Error(QStringLiteral("The users window has no open connection."));
   EnsureRoles();
@@ -215,7 +227,11 @@ QString UsersWindow::lookupName(const db::Dataset& list, const char* keyField, c
 }
 
 QString UsersWindow::RoleNameGetText(int row, const QString& text) const {
-  return lookupName(qRoles_, "ID", "RoleName", kRoleId, row, text);
+  // One of the four roles by its number, in the user's language.
+  const QString name = lookupName(qRoles_, "ID", "RoleName", kRoleId, row, text);
+  if (!qEmploee_.isOpen() || name.isEmpty()) return name;
+  const QVariant id = qEmploee_.value(row, qEmploee_.field(kRoleId));
+  return roleShown(id.isNull() ? std::nullopt : std::optional<int>(id.toInt()), name);
 }
 
 QString UsersWindow::DeptNameGetText(int row, const QString& text) const {
@@ -251,6 +267,10 @@ void UsersWindow::fillLookups() {
       box->addItem(list.value(r, list.field(shown)).toString(), list.value(r, list.field(QStringLiteral("ID"))));
   };
   fill(ui->DBLookupComboBox1, qRoles_, QStringLiteral("RoleName"));
+  // The four roles by their number, in the user's language.
+  for (int i = 1; i < ui->DBLookupComboBox1->count(); ++i)
+    ui->DBLookupComboBox1->setItemText(
+        i, roleShown(ui->DBLookupComboBox1->itemData(i).toInt(), ui->DBLookupComboBox1->itemText(i)));
   fill(ui->DBLookupComboBox2, qDepts_, QStringLiteral("DeptName"));
 }
 
@@ -308,13 +328,47 @@ void UsersWindow::fitGridColumns() {
   }
 }
 
+void UsersWindow::placeControls() {
+  // The controls above keep their designed places in a window as wide as
+  // designed or wider. A narrower one keeps the sign-in column (name and its
+  // two buttons) as wide as its buttons need and shares the rest among the
+  // others in proportion.
+  const int designedRight = kDesignedWidth - 8, signInLeft = kSignInLeft;
+  const double scale = qMin(1.0, (width() - 16) / double(designedRight - 8));
+  const int buttons = ui->PasswordButton->sizeHint().width() + 7 + ui->RemoveLoginButton->sizeHint().width();
+  const int column = qMin(qMax(qRound((designedRight - signInLeft) * scale), buttons), qMax(0, width() - 16 - 300));
+  const int columnX = scale < 1.0 ? width() - 8 - column : signInLeft;
+  auto map = [&](int x, int from, int to, int newFrom, int newTo) {
+    return newFrom + qRound((x - from) * double(newTo - newFrom) / double(to - from));
+  };
+  for (const auto& [w, r] : designed_) {
+    const bool inColumn = r.x() >= signInLeft;
+    const int from = inColumn ? signInLeft : 8, to = inColumn ? designedRight : signInLeft - 8;
+    const int newFrom = inColumn ? columnX : 8,
+              newTo = inColumn ? (scale < 1.0 ? width() - 8 : designedRight) : columnX - 8;
+    const int left = map(r.x(), from, to, newFrom, newTo);
+    const int right = map(r.x() + r.width(), from, to, newFrom, newTo);
+    w->setGeometry(left, r.y(), right - left, r.height());
+  }
+  fitSignInButtons();
+}
+
 void UsersWindow::fitSignInButtons() {
-  // The two buttons side by side, each as wide as its caption needs.
+  // The two buttons side by side under the sign-in name, each as wide as
+  // its caption needs, sharing the name's width when the window is narrow.
   QPushButton* password = ui->PasswordButton;
   QPushButton* remove = ui->RemoveLoginButton;
-  password->resize(qMax(120, password->sizeHint().width()), password->height());
-  remove->setGeometry(password->geometry().right() + 7, remove->y(), qMax(140, remove->sizeHint().width()),
-                      remove->height());
+  const QRect column = ui->LoginEdit->geometry();
+  const int room = qMax(column.width(), width() - 8 - column.x()) - 7;
+  int first = qMax(qRound(120 * column.width() / 267.0), password->sizeHint().width());
+  int second = qMax(qRound(140 * column.width() / 267.0), remove->sizeHint().width());
+  if (first + second > room) {
+    // The second keeps its caption's width where the first can give it.
+    first = qMax(password->sizeHint().width(), room - remove->sizeHint().width());
+    second = qMax(1, room - first);
+  }
+  password->setGeometry(column.x(), password->y(), first, password->height());
+  remove->setGeometry(column.x() + first + 7, remove->y(), second, remove->height());
 }
 
 // --- saving and moving ------------------------------------------------------------

@@ -95,6 +95,7 @@ class UsersWindow : public QDialog {
   QString lookupName(const db::Dataset& list, const char* keyField, const char* nameField, const QString& numberField,
                      int row, const QString& text) const;
   void fitGridColumns();
+  void placeControls();
   void fitSignInButtons();
 
   std::unique_ptr<Ui::UsersWindow> ui;
@@ -103,6 +104,10 @@ class UsersWindow : public QDialog {
   db::Dataset qEmploee_, qRoles_, qDepts_;
   db::DatasetModel* model_ = nullptr;
   bool loading_ = false;  // the editors are being filled from the row
+  bool placed_ = false;   // sized and centred on the screen at the first showing
+  static constexpr int kDesignedWidth = 1055;
+  static constexpr int kSignInLeft = 780;       // where the sign-in column begins, as designed
+  QList<std::pair<QWidget*, QRect>> designed_;  // the controls above the navigator, as designed
 };
 
 }  // namespace admin

@@ -11,7 +11,6 @@
 #include "admin/userswindow.h"
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
-#include "app/splashwindow.h"
 #include "lang/errortext.h"
 #include "platform/ui/application.h"
 
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
   // Its creation reads the language and the saved sign-in and shows the
   // splash window.
   app::SignInDialog form2(passwords);
-  form2.setAboutHandler([](QWidget* owner) { app::showSplash(owner, app::kSplashMs); });
   // Then the two, hidden, one of each for the process.
   fcat = std::make_unique<admin::CategoryDialog>();
   form3 = std::make_unique<admin::UsersWindow>();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <initializer_list>
+
 #include "app/passwordstore.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
@@ -12,6 +14,7 @@
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
+#include "registry/aboutbox.h"
 #include "registry/admincommands.h"
 #include "registry/commands.h"
 #include "registry/mainwindow.h"
@@ -36,6 +39,50 @@ QString signInConnectionString(const LoginParams& params, const platform::OdbcSe
   return cs.toString();
 }
 
+QString explainConnectFailure(const db::Error& error, const LoginParams& params) {
+  if (error.kind() == db::Error::Kind::LoginFailed)
+    return lang::TranslateText(params.windowsAuth ? lang::kMsgSignInAccountRefused : lang::kMsgSignInLoginRefused);
+  if (error.kind() == db::Error::Kind::DatabaseMissing)
+    return lang::TranslateText(lang::kMsgSignInNoDatabase).arg(params.database, params.server);
+  // The words of FreeTDS, unixODBC and the embedded engine, as they say what
+  // went wrong; the first that the message holds counts.
+  struct Meaning {
+    const char* words;
+    const lang::Text& explanation;
+  };
+  static const Meaning meanings[] = {
+      {"Unknown host machine name", lang::kMsgSignInUnknownHost},
+      {"Adaptive Server is unavailable or does not exist", lang::kMsgSignInUnreachable},
+      {"Adaptive Server connection failed", lang::kMsgSignInUnreachable},
+      {"Adaptive Server connection timed out", lang::kMsgSignInUnreachable},
+      {"Unexpected EOF from the server", lang::kMsgSignInUnreachable},
+      {"Connection refused", lang::kMsgSignInUnreachable},
+      {"Login failed", lang::kMsgSignInLoginRefused},
+      {"Data source name not found", lang::kMsgSignInNoDriver},
+      {"Can't open lib", lang::kMsgSignInNoDriver},
+  };
+  const QString message = error.message();
+  for (const Meaning& m : meanings) {
+    if (!message.contains(QLatin1String(m.words), Qt::CaseInsensitive)) continue;
+    const QString text = lang::TranslateText(m.explanation);
+    return text.contains(QLatin1String("%1")) ? text.arg(params.server) : text;
+  }
+  return {};
+}
+
+QString connectFailureText(const db::Error& error, const LoginParams& params) {
+  QString text = lang::TranslateText(lang::kMsgConnectFailed) + u'\n';
+  const QString explanation = explainConnectFailure(error, params);
+  if (!explanation.isEmpty())
+    text += explanation + QStringLiteral("\n\n") + lang::TranslateText(lang::kMsgSignInDetails) + u' ';
+  text += lang::errorText(error);
+  // The advice to create the database helps only when it is missing; a
+  // wrong password or a busy or unreachable server it would mislead.
+  if (error.kind() == db::Error::Kind::DatabaseMissing)
+    text += QStringLiteral("\n\n") + lang::TranslateText(lang::kMsgCreateDemoDatabase);
+  return text;
+}
+
 namespace {
 
 // Without a credential store a saved sign-in goes without its password. The
@@ -53,9 +100,9 @@ void tellPasswordNotSaved(QWidget* parent) {
 SignInDialog::SignInDialog(PasswordStore& store, int splashMs, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::SignInDialog>()), store_(store) {
   ui->setupUi(this);
-  // A fixed dialog; with no parent, showing it centres it on the screen.
-  setFixedSize(275, 377);
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  // The designed size, larger where a language's captions need it; with no
+  // parent, showing it centres it on the screen.
+  resize(size().expandedTo(minimumSizeHint()));
   const QPixmap banner(QStringLiteral(":/quorix/banner.png"));
   if (!banner.isNull()) ui->Image1->setPixmap(banner);
 
@@ -126,18 +173,22 @@ bool SignInDialog::openMainWindow() {
     form1_ = std::make_unique<registry::MainWindow>();
     if (about_)
       form1_->commands().setHandler(registry::Command::About, [w = form1_.get(), about = about_] { about(w); });
+    else
+      form1_->commands().setHandler(registry::Command::About, [w = form1_.get()] {
+        registry::showAbout(w, registry::aboutFacts(w->connection()));
+      });
     if (fcat_ || form3_) form1_->administration().setAdminWindows(fcat_, form3_);
     db::Connection& connection = form1_->connection();
     connection.close();
     try {
       connection.open(signInConnectionString(loginParams(), platform::readOdbcSettings()));
     } catch (const db::Error& e) {
-      // The advice to create the database helps only when it is missing; a
-      // wrong password or a busy or unreachable server it would mislead.
-      QString text = lang::TranslateText(lang::kMsgConnectFailed) + u'\n' + lang::errorText(e);
-      if (e.kind() == db::Error::Kind::DatabaseMissing)
-        text += QStringLiteral("\n\n") + lang::TranslateText(lang::kMsgCreateDemoDatabase);
-      platform::MessageBox::show(this, text, platform::MessageBox::Icon::Error);
+      platform::MessageBox::show(this, connectFailureText(e, loginParams()), platform::MessageBox::Icon::Error);
+      // A refused password is typed again.
+      if (e.kind() == db::Error::Kind::LoginFailed && ui->Edit4->isVisible()) {
+        ui->Edit4->setFocus();
+        ui->Edit4->selectAll();
+      }
       return;
     }
     form1_->reopenRole();
@@ -158,6 +209,21 @@ void SignInDialog::Button1Click() {
 }
 
 void SignInDialog::Button2Click() { close(); }
+
+void SignInDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  focusFirstEmptyField();
+}
+
+void SignInDialog::focusFirstEmptyField() {
+  for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4}) {
+    if (!field->isHidden() && field->text().isEmpty()) {
+      field->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  ui->Button1->setFocus(Qt::OtherFocusReason);
+}
 
 // Cancel, Escape and the window's close button all end the application: the
 // dialog is its main window.

@@ -20,6 +20,10 @@ namespace registry {
 class MainWindow;
 }
 
+namespace db {
+class Error;
+}
+
 namespace admin {
 class CategoryDialog;
 class UsersWindow;
@@ -34,6 +38,16 @@ namespace app {
 // holding ";", "=" or quotes is quoted, so it stays one value.
 QString signInConnectionString(const LoginParams& params, const platform::OdbcSettings& odbc = {});
 
+// What a failed connection means, in the user's language: the server not
+// reached, the login or password refused, the database missing, the ODBC
+// driver missing; empty when the driver's or engine's words say nothing we
+// know.
+QString explainConnectFailure(const db::Error& error, const LoginParams& params);
+// The message of a failed connection: the heading, the explanation, then the
+// driver's or engine's own words as the details (and, when the database is
+// missing, the advice to create it).
+QString connectFailureText(const db::Error& error, const LoginParams& params);
+
 class SignInDialog : public QDialog {
   Q_OBJECT
 
@@ -44,7 +58,8 @@ class SignInDialog : public QDialog {
   explicit SignInDialog(PasswordStore& store, int splashMs = kSplashMs, QWidget* parent = nullptr);
   ~SignInDialog() override;
 
-  // What "О программе" of the main windows opened from here shows.
+  // What "О программе" of the main windows opened from here shows; by
+  // default the About box with the facts of the window's connection.
   void setAboutHandler(std::function<void(QWidget* owner)> handler);
   // The add-category dialog and the users window of the process, which the
   // main windows opened from here use (they must outlive this dialog).
@@ -64,6 +79,7 @@ class SignInDialog : public QDialog {
 
  protected:
   void reject() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate(int splashMs);
@@ -74,6 +90,9 @@ class SignInDialog : public QDialog {
   // user's role and saves the sign-in when asked to; false when any of it
   // failed and was shown (the main window is then gone).
   bool openMainWindow();
+  // The cursor goes to the first visible field that is empty; with every
+  // field filled, to the sign-in button.
+  void focusFirstEmptyField();
 
   std::unique_ptr<Ui::SignInDialog> ui;
   PasswordStore& store_;

@@ -1,8 +1,7 @@
 #pragma once
 // The splash window (Form4): the product name, the version and an author
 // line over the full-size background picture. It is shown for a moment while
-// the sign-in dialog is created and by "О программе" of the main window, and
-// destroyed after each showing.
+// the sign-in dialog is created, and destroyed after the showing.
 
 #include <QWidget>
 #include <memory>

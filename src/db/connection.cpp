@@ -10,13 +10,20 @@ Connection::~Connection() = default;
 
 void Connection::open(const QString& connectionString) {
   close();
-  backend_ = openBackend(ConnectionString::parse(connectionString));
+  const ConnectionString cs = ConnectionString::parse(connectionString);
+  backend_ = openBackend(cs);
+  const QString source = cs.value(QStringLiteral("Data Source"));
+  if (dataSourceDialect(source) == Dialect::TSql) server_ = source;
 }
 
-void Connection::open(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+void Connection::open(std::unique_ptr<Backend> backend) {
+  close();
+  backend_ = std::move(backend);
+}
 
 void Connection::close() {
   backend_.reset();
+  server_.clear();
   inTransaction_ = false;
 }
 

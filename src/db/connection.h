@@ -28,6 +28,10 @@ class Connection {
 
   QString login() const;     // the connection's login, as SUSER_NAME() answers
   QString database() const;  // the current database
+  // The server it was opened on, as the connection string names it (host,
+  // port or instance); empty for the embedded engine and for a backend
+  // handed in.
+  QString server() const { return server_; }
   Dialect dialect() const;
 
   // Runs a command text; result sets are discarded. Answers the number of
@@ -53,6 +57,7 @@ class Connection {
  private:
   Backend& backend() const;
   std::unique_ptr<Backend> backend_;
+  QString server_;
   bool inTransaction_ = false;
 };
 

@@ -139,10 +139,13 @@ bool readPasswordLine(std::FILE* in, std::FILE* err, const QString& prompt, QStr
   return ended;
 }
 
+QString runLanguage(const QString& code) {
+  return code.isEmpty() ? LanguageCode(DetectLanguageIndex(QLocale::system().uiLanguages())) : code;
+}
+
 int runUnattended(InstallOptions options, std::FILE* out, std::FILE* err, const InstallEnvironment& environment) {
   if (options.target.isEmpty()) options.target = defaultTarget();
-  if (options.languageCode.isEmpty())
-    options.languageCode = LanguageCode(DetectLanguageIndex(QLocale::system().uiLanguages()));
+  options.languageCode = runLanguage(options.languageCode);
   const QString& language = options.languageCode;
   QString error;
   try {

@@ -40,6 +40,10 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // and the typing is not echoed. False when `in` holds no line at all.
 bool readPasswordLine(std::FILE* in, std::FILE* err, const QString& prompt, QString& password);
 
+// The language of a run: the code given, or when it is empty the one of the
+// user's interface (DetectLanguageIndex), as the window starts in.
+QString runLanguage(const QString& code);
+
 // The text of --help.
 QString usageText();
 

@@ -69,6 +69,9 @@ QString deployConnectionString(const QString& dataSource, const std::optional<Sq
   cs.set(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB"));
   cs.set(QStringLiteral("Data Source"), dataSource);
   cs.set(QStringLiteral("Initial Catalog"), QStringLiteral("master"));
+  // What the server lists as the program connected, whatever the program's
+  // name shown to the user.
+  cs.set(QStringLiteral("Application Name"), QStringLiteral("QuorixInstaller"));
   if (login) {
     cs.set(QStringLiteral("User ID"), login->name);
     cs.set(QStringLiteral("Password"), login->password);

@@ -32,25 +32,23 @@ T* make(QWidget* form, const char* name, int left, int top, int width, int heigh
   return w;
 }
 
-QString russian(const char* key) { return messageText(QString::fromLatin1(key), QStringLiteral("ru")); }
-
-// The rows of the progress line and the log as designed, and the sign-in
-// row that moves them down when shown; the log ends where it was designed
-// to.
-constexpr int kProgressTop = 230, kLogTop = 252, kLogBottom = 522;
+// The window as designed, and the rows of the progress line and the log, and
+// the sign-in row that moves them down when shown. Resized, the controls keep
+// their distance to the right edge and the log takes what the height gives
+// or takes, down to kLogLeast; the buttons stay below it.
+constexpr int kWidth = 664, kHeight = 562;
+constexpr int kRightMargin = 14, kLogBelow = 40, kButtonsBelow = 26, kLogLeast = 90;
+constexpr int kProgressTop = 230, kLogTop = 252;
 constexpr int kSignInTop = 228, kSignInShift = 34;
+// Room for the window manager's frame around the window, for a frame not yet
+// known when the window is placed.
+constexpr QMargins kFrameRoom(4, 30, 4, 4);
 
 }  // namespace
 
 InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("InstallerForm"));
-  setWindowTitle(QStringLiteral("Quorix Desk Installer"));
-  // A fixed dialog-like window (outer 680 x 600 with the platform's frame).
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(664, 562);
-  // Centred on the screen.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  resize(kWidth, kHeight);
   QFont font(QStringLiteral("Segoe UI"), 9);
   setFont(font);
 
@@ -58,57 +56,49 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FBannerImage->setScaledContents(true);
   FBannerImage->setPixmap(QPixmap(QStringLiteral(":/quorix/installer-banner.png")));
   FFolderLabel = make<QLabel>(this, "FFolderLabel", 16, 106, 640);
-  FFolderLabel->setText(russian("FolderLabel"));
   FTargetEdit = make<QLineEdit>(this, "FTargetEdit", 16, 128, 535);
   FTargetEdit->setText(installer::defaultTarget());
   FBrowseButton = make<QPushButton>(this, "FBrowseButton", 560, 126, 90);
-  FBrowseButton->setText(russian("Browse"));
   FDesktopShortcut = make<QCheckBox>(this, "FDesktopShortcut", 16, 162, 260);
-  FDesktopShortcut->setText(russian("DesktopShortcut"));
   FDesktopShortcut->setChecked(true);
   FStartMenuShortcut = make<QCheckBox>(this, "FStartMenuShortcut", 300, 162, 260);
-  FStartMenuShortcut->setText(russian("StartMenuShortcut"));
   FStartMenuShortcut->setChecked(true);
   FLanguageLabel = make<QLabel>(this, "FLanguageLabel", 16, 196, -1);
-  FLanguageLabel->setText(QStringLiteral("Language"));
-  FLanguageLabel->adjustSize();
   FLanguageCombo = make<QComboBox>(this, "FLanguageCombo", 120, 192, 210);
   for (const char* item : kLanguageItems) FLanguageCombo->addItem(QString::fromUtf8(item));
   FLanguageCombo->setCurrentIndex(DetectLanguageIndex(QLocale::system().uiLanguages()));
   FRunAfterInstall = make<QCheckBox>(this, "FRunAfterInstall", 360, 194, 260);
-  FRunAfterInstall->setText(russian("RunAfterInstall"));
   FRunAfterInstall->setChecked(true);
   // The sign-in to a SQL Server found, hidden until one is. Windows signs in
   // with its own account; elsewhere a server (SQL Server for Linux) is
   // usually reached with its administrator's SQL login.
   FSqlLoginLabel = make<QLabel>(this, "FSqlLoginLabel", 16, kSignInTop + 4, -1);
-  FSqlLoginLabel->setText(russian("SqlLogin"));
   FSqlLoginEdit = make<QLineEdit>(this, "FSqlLoginEdit", 130, kSignInTop, 180);
 #ifndef Q_OS_WIN
   FSqlLoginEdit->setText(QStringLiteral("sa"));
 #endif
   FSqlPasswordLabel = make<QLabel>(this, "FSqlPasswordLabel", 330, kSignInTop + 4, -1);
-  FSqlPasswordLabel->setText(russian("SqlPassword"));
   FSqlPasswordEdit = make<QLineEdit>(this, "FSqlPasswordEdit", 420, kSignInTop, 230);
   FSqlPasswordEdit->setEchoMode(QLineEdit::Password);
-  for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
-    w->setToolTip(russian("SqlLoginHint"));
   FSqlLoginLabel->setBuddy(FSqlLoginEdit);
   FSqlPasswordLabel->setBuddy(FSqlPasswordEdit);
   FProgressLabel = make<QLabel>(this, "FProgressLabel", 16, kProgressTop, 640);
-  FProgressLabel->setText(russian("Ready"));
-  FLog = make<QPlainTextEdit>(this, "FLog", 16, kLogTop, 634, kLogBottom - kLogTop);
+  FLog = make<QPlainTextEdit>(this, "FLog", 16, kLogTop, 634, 270);
   FLog->setReadOnly(true);
-  FLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A long line (an error with the server's words) wraps rather than run
+  // out of sight.
+  FLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   FLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FInstallButton = make<QPushButton>(this, "FInstallButton", 456, 536, 95);
-  FInstallButton->setText(russian("Install"));
   FInstallButton->setDefault(true);
   FCloseButton = make<QPushButton>(this, "FCloseButton", 556, 536, 95);
-  FCloseButton->setText(russian("Close"));
-  fitCaptions();
+  FLanguageLabel->setBuddy(FLanguageCombo);
+  // Every text in the language the selector shows, from the start.
+  FProgressLabel->setText(Msg(QStringLiteral("Ready")));
+  ApplyLanguage();
   DetectServer();
+  placeOnScreen();
 
   // The change handler only after the first selection.
   connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
@@ -127,7 +117,8 @@ QString InstallerForm::Msg(const QString& key) const { return messageText(key, L
 void InstallerForm::ApplyLanguage() {
   setWindowTitle(Msg(QStringLiteral("Title")));
   FFolderLabel->setText(Msg(QStringLiteral("FolderLabel")));
-  FLanguageLabel->setText(QStringLiteral("Language"));
+  FLanguageLabel->setText(Msg(QStringLiteral("Language")));
+  FLanguageLabel->adjustSize();
   FBrowseButton->setText(Msg(QStringLiteral("Browse")));
   FDesktopShortcut->setText(Msg(QStringLiteral("DesktopShortcut")));
   FStartMenuShortcut->setText(Msg(QStringLiteral("StartMenuShortcut")));
@@ -136,7 +127,7 @@ void InstallerForm::ApplyLanguage() {
   FSqlPasswordLabel->setText(Msg(QStringLiteral("SqlPassword")));
   for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
     w->setToolTip(Msg(QStringLiteral("SqlLoginHint")));
-  if (!FProgressLabel->text().isEmpty()) FProgressLabel->setText(Msg(QStringLiteral("Ready")));
+  if (!FProgressLabel->text().isEmpty()) showProgress(Msg(QStringLiteral("Ready")));
   FInstallButton->setText(Msg(QStringLiteral("Install")));
   FCloseButton->setText(Msg(QStringLiteral("Close")));
   fitCaptions();
@@ -146,7 +137,15 @@ void InstallerForm::fitCaptions() {
   // The designed bounds, widened where a caption needs more: the browse
   // button grows to the left (the folder field gives way), the options and
   // the buttons to the right as far as the window goes.
-  const int right = 650;
+  const int right = width() - kRightMargin;
+  // Each caption's control as high as its text needs (they are made before
+  // their texts are known).
+  for (QWidget* w : std::initializer_list<QWidget*>{FFolderLabel, FBrowseButton, FDesktopShortcut, FStartMenuShortcut,
+                                                    FRunAfterInstall, FSqlLoginLabel, FSqlPasswordLabel, FProgressLabel,
+                                                    FInstallButton, FCloseButton})
+    w->resize(w->width(), w->sizeHint().height());
+  FBannerImage->resize(right - FBannerImage->x(), FBannerImage->height());
+  for (QLabel* l : {FFolderLabel, FProgressLabel}) l->resize(right + 6 - l->x(), l->height());
   auto need = [](QWidget* w) { return w->sizeHint().width(); };
   const int browse = qMax(90, need(FBrowseButton));
   FBrowseButton->setGeometry(right - browse, FBrowseButton->y(), browse, FBrowseButton->height());
@@ -158,10 +157,12 @@ void InstallerForm::fitCaptions() {
   const int run = qMax(260, need(FRunAfterInstall));
   const int runX = qMin(360, right - run);
   FRunAfterInstall->setGeometry(runX, FRunAfterInstall->y(), run, FRunAfterInstall->height());
-  FLanguageCombo->resize(qMin(210, runX - 10 - FLanguageCombo->x()), FLanguageCombo->height());
+  const int comboX = qMax(120, FLanguageLabel->geometry().right() + 9);
+  FLanguageCombo->setGeometry(comboX, FLanguageCombo->y(), qMin(210, runX - 10 - comboX), FLanguageCombo->height());
+  const int buttonsTop = height() - kButtonsBelow;
   for (QPushButton* b : {FInstallButton, FCloseButton}) b->resize(qMax(95, need(b)), b->height());
-  FCloseButton->move(right + 1 - FCloseButton->width(), FCloseButton->y());
-  FInstallButton->move(FCloseButton->x() - 5 - FInstallButton->width(), FInstallButton->y());
+  FCloseButton->move(right + 1 - FCloseButton->width(), buttonsTop);
+  FInstallButton->move(FCloseButton->x() - 5 - FInstallButton->width(), buttonsTop);
   // The sign-in row: each label as wide as its caption, the two fields
   // sharing the rest of the row.
   for (QLabel* l : {FSqlLoginLabel, FSqlPasswordLabel}) l->resize(need(l), l->height());
@@ -177,9 +178,60 @@ void InstallerForm::fitCaptions() {
 void InstallerForm::placeSignIn(bool shown) {
   for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
     w->setVisible(shown);
+  signInShown_ = shown;
   const int shift = shown ? kSignInShift : 0;
+  // As wide as designed at least; as high as the rows and a few lines of the
+  // log need.
+  const int least = kLogTop + shift + kLogLeast + kLogBelow;
+  setMinimumSize(kWidth, least);
+  if (height() < least) resize(width(), least);
+  placeRows();
+}
+
+void InstallerForm::placeRows() {
+  const int shift = signInShown_ ? kSignInShift : 0;
   FProgressLabel->move(FProgressLabel->x(), kProgressTop + shift);
-  FLog->setGeometry(FLog->x(), kLogTop + shift, FLog->width(), kLogBottom - kLogTop - shift);
+  FLog->setGeometry(FLog->x(), kLogTop + shift, width() - kRightMargin - FLog->x(),
+                    height() - kLogBelow - kLogTop - shift);
+}
+
+void InstallerForm::placeOnScreen() {
+  // The designed size where the screen has room for it with the frame,
+  // smaller where it has not; centred, the frame's top left on the screen.
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QRect frame = frameGeometry(), inner = geometry();
+  const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                       frame.bottom() - inner.bottom());
+  const QMargins room(qMax(known.left(), kFrameRoom.left()), qMax(known.top(), kFrameRoom.top()),
+                      qMax(known.right(), kFrameRoom.right()), qMax(known.bottom(), kFrameRoom.bottom()));
+  const QRect inside = available.marginsRemoved(room);
+  resize(qBound(minimumWidth(), kWidth, qMax(minimumWidth(), inside.width())),
+         qBound(minimumHeight(), kHeight, qMax(minimumHeight(), inside.height())));
+  const QSize outer = size().grownBy(room);
+  move(qMax(available.left(), available.left() + (available.width() - outer.width()) / 2),
+       qMax(available.top(), available.top() + (available.height() - outer.height()) / 2));
+  fitCaptions();
+  placeRows();
+}
+
+void InstallerForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!FCloseButton) return;  // still being built
+  fitCaptions();
+  placeRows();
+  if (!FProgressLabel->text().isEmpty()) showProgress(progress_);
+}
+
+void InstallerForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Once the window is on its screen (a command line may have placed it
+  // elsewhere than the primary one), with its frame if the platform tells.
+  if (!event->spontaneous() && !placed_) {
+    placed_ = true;
+    placeOnScreen();
+  }
 }
 
 QString InstallerForm::DetectServer() {
@@ -229,9 +281,16 @@ void InstallerForm::setOptions(const QString& target, const QString& languageCod
 
 void InstallerForm::Log(const QString& text) {
   // The line above the log holds one line of text; the log holds them all.
-  FProgressLabel->setText(text.section(QLatin1Char('\n'), 0, 0));
+  showProgress(text.section(QLatin1Char('\n'), 0, 0));
   FLog->appendPlainText(logLine(text));
   FLog->verticalScrollBar()->setValue(FLog->verticalScrollBar()->maximum());
+}
+
+void InstallerForm::showProgress(const QString& text) {
+  progress_ = text;
+  const QString shown = FProgressLabel->fontMetrics().elidedText(text, Qt::ElideRight, FProgressLabel->width());
+  FProgressLabel->setText(shown);
+  FProgressLabel->setToolTip(shown == text ? QString() : text);
 }
 
 void InstallerForm::InstallButtonClick() {
@@ -280,7 +339,7 @@ void InstallerForm::startWorker(const InstallOptions& options) {
       error = QString::fromUtf8(e.what());
     } catch (...) {
       failed = true;
-      error = QStringLiteral("An unexpected error ended the installation.");
+      error = messageText(QStringLiteral("UnexpectedError"), options.languageCode);
     }
     post([this, failed, error] { installationEnded(failed, error); });
   });

@@ -1,9 +1,9 @@
 #pragma once
-// The installer's one window (InstallerForm), built in code: the banner, the
-// installation folder with its browse button, three options, the language
-// selector, the SQL login and its password (shown when a SQL Server is
-// found), the progress line, the log and the buttons. Every text the
-// installation shows comes from Msg in the selected language.
+// The installer's one window (InstallerForm), built in code and resizable:
+// the banner, the installation folder with its browse button, three options,
+// the language selector, the SQL login and its password (shown when a SQL
+// Server is found), the progress line, the log and the buttons. Every text
+// it and the installation show comes from Msg in the selected language.
 
 #include <QWidget>
 #include <memory>
@@ -74,14 +74,26 @@ class InstallerForm : public QWidget {
   // Close during an installation lets the running steps end; the window
   // closes then.
   void closeEvent(QCloseEvent* event) override;
+  // The controls follow the window's size: widths to its right edge, the log
+  // and the buttons to its bottom.
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Widens a control whose caption needs more room than its designed width,
   // within the window.
   void fitCaptions();
-  // The progress line and the log below the options, or below the sign-in
-  // row when it is shown.
+  // Shows or hides the sign-in row; the progress line and the log below the
+  // options, or below the sign-in row when it is shown (placeRows), and the
+  // window's least height with them.
   void placeSignIn(bool shown);
+  void placeRows();
+  // The designed size, or less where the available screen (with room for the
+  // frame) is smaller, centred within it.
+  void placeOnScreen();
+  // The progress line: the text, cut with an ellipsis where it is wider than
+  // the line (whole in its tip then).
+  void showProgress(const QString& text);
   void startWorker(const InstallOptions& options);
   // Back on the window's thread after the run: idle again, the message of
   // the outcome (error empty on success).
@@ -108,6 +120,9 @@ class InstallerForm : public QWidget {
   InstallEnvironment environment_;
   std::thread worker_;
   bool closeRequested_ = false;
+  bool signInShown_ = false;
+  QString progress_;
+  bool placed_ = false;
 };
 
 }  // namespace installer

@@ -9,6 +9,7 @@
 
 #include "installer/commandline.h"
 #include "installer/installerform.h"
+#include "installer/messages.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
@@ -29,12 +30,14 @@ int main(int argc, char** argv) {
       return installer::ExitSuccess;
     }
     if (line.options.sqlLogin) {
-      const QString prompt = QStringLiteral("Password of the SQL login %1: ").arg(line.options.sqlLogin->name);
+      // Asked and refused in the language of the run, as its log lines are.
+      const QString language = installer::runLanguage(line.options.languageCode);
+      const QString prompt =
+          installer::messageText(QStringLiteral("SqlPasswordPrompt"), language).arg(line.options.sqlLogin->name);
       if (!installer::readPasswordLine(stdin, stderr, prompt, line.options.sqlLogin->password)) {
-        std::fputs(
-            "QuorixInstaller: --sql-login reads the login's password from the first line of standard "
-            "input, which holds none.\n",
-            stderr);
+        const QString refusal = QStringLiteral("QuorixInstaller: ") +
+                                installer::messageText(QStringLiteral("SqlPasswordMissing"), language) + u'\n';
+        std::fputs(refusal.toUtf8().constData(), stderr);
         return installer::ExitUsage;
       }
     }
@@ -42,7 +45,9 @@ int main(int argc, char** argv) {
   }
 
   platform::Application application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("QuorixInstaller"));
+  // The name the message boxes carry as their title: the product's. (A
+  // display name would also be appended to every window title.)
+  QApplication::setApplicationName(QStringLiteral("Quorix Desk"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));
   installer::InstallerForm form;
   form.setOptions(line.options.target, line.options.languageCode, line.options.shortcuts, line.options.runAfterInstall,

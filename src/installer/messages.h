@@ -1,6 +1,6 @@
 #pragma once
 // The installer's own texts: its language selector and the built-in message
-// table of 44 keys, each in seven languages. The installer reads no language
+// table of 48 keys, each in seven languages. The installer reads no language
 // file; everything it says comes from here.
 
 #include <QString>
@@ -8,9 +8,10 @@
 
 namespace installer {
 
-// The selector's items; their index is the language index 0 to 6.
-inline constexpr const char* kLanguageItems[] = {"Русский", "English",   "Deutsch", "Francais",
-                                                 "Espanol", "Portugues", "Italiano"};
+// The selector's items, each language's own name (UTF-8); their index is the
+// language index 0 to 6.
+inline constexpr const char* kLanguageItems[] = {"Русский", "English",   "Deutsch", "Français",
+                                                 "Español", "Português", "Italiano"};
 // The codes of the table's columns, in the order of the items.
 inline constexpr const char* kLanguageCodes[] = {"ru", "en", "de", "fr", "es", "pt", "it"};
 
@@ -30,11 +31,13 @@ struct Message {
   const char* key;
   const char* text[7];  // UTF-8
 };
-// The 44 keys: the 33 of the window and the installation in the order they
-// are looked up, then DeploySkipped, CheckApp and AppCheckFail, then the
-// eight of the sign-in to a server (SqlLogin to AuthSqlLogin). ConnectFail
+// The 48 keys: the 33 of the window and the installation in the order they
+// are looked up, then DeploySkipped, CheckApp and AppCheckFail, the eight of
+// the sign-in to a server (SqlLogin to AuthSqlLogin), then Language,
+// SqlPasswordPrompt, SqlPasswordMissing and UnexpectedError. ConnectFail
 // holds %1 (the server), %2 (AuthWindows or AuthSqlLogin, whose %1 is the
-// login) and %3 (the engine's words); ConnectEmbeddedFail %1 and %2 alike.
+// login) and %3 (the engine's words); ConnectEmbeddedFail %1 and %2 alike;
+// SqlPasswordPrompt %1 (the login).
 const QList<Message>& messageTable();
 
 // The text of `key` (case-sensitive) in the language of `code`; the Russian

@@ -11,6 +11,7 @@
 #include "lang/languagefile.h"
 #include "lang/strings.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace lang {
@@ -23,7 +24,9 @@ QString GetCurrentLanguage();
 
 // Makes `code` current, drops the loaded file and loads the code's file when
 // there is one. Throws platform::FileError when the file exists but cannot
-// be read (the code is current then, with no file loaded).
+// be read (the code is current then, with no file loaded). Whatever the file,
+// the code's number locale becomes the default QLocale and Qt's own texts
+// (standard buttons, file dialog) follow the code.
 void LoadLanguage(const QString& code);
 
 // Loads the language named by Code in section LANGUAGE of the settings file
@@ -38,6 +41,20 @@ QString TranslateText(const QString& key, const QString& defaultText);
 // The text of a catalogue entry (lang/strings.h): its key's text, or its
 // built-in text.
 QString TranslateText(const Text& text);
+
+// The locale whose numbers and dates go with a language code: one country
+// per language (en_GB, de_DE, es_ES, fr_FR, it_IT, pt_BR, ru_RU); another
+// code as Qt knows it, else the system's. An empty code is the built-in
+// Russian. LoadLanguage makes it QLocale's default, so that QLocale() formats
+// as the chosen language does.
+QLocale numberLocale(const QString& code);
+// The number locale of the current language.
+QLocale numberLocale();
+
+// The file of Qt's own translations (qtbase_*.qm in Qt's translations
+// folder) loaded for the current language, or empty when none is: for
+// English, and for a language Qt has no translation of.
+QString qtTranslationFile();
 
 // The loaded language file, or nullptr when none is loaded.
 const LanguageFile* currentLanguageFile();

@@ -35,6 +35,14 @@ inline constexpr Text kImportDuplicateHint{"Import.DuplicateHint",
 inline constexpr Text kImportDone{"Import.Done", "Импортировано записей: %1."};
 inline constexpr Text kImportFailed{"Import.Failed", "Записи не импортированы, реестр не изменён:"};
 inline constexpr Text kImportNothing{"Import.Nothing", "Нет записей для импорта."};
+// The import window: its progress and its cancel.
+inline constexpr Text kImportCancelled{"Import.Cancelled", "Импорт отменён, реестр не изменён."};
+inline constexpr Text kImportWorking{"Import.Working", "Импорт записей"};
+inline constexpr Text kImportReading{"Import.Reading", "Чтение файла…"};
+inline constexpr Text kImportChecking{"Import.Checking", "Проверка строк…"};
+inline constexpr Text kImportWriting{"Import.Writing", "Запись в реестр…"};
+inline constexpr Text kImportCommitting{"Import.Committing", "Сохранение в реестре…"};
+inline constexpr Text kImportRowsOf{"Import.RowsOf", "%1 из %2"};
 inline constexpr Text kMsgImportNoExpiry{"Msg.ImportNoExpiry", "Поле «%1»: не указана дата окончания."};
 inline constexpr Text kMsgImportAmbiguousName{"Msg.ImportAmbiguousName",
                                               "Поле «%1»: «%2» встречается в списке несколько раз."};
@@ -151,6 +159,18 @@ inline constexpr Text kMsgExportNoViewer{"Msg.ExportNoViewer",
                                          "Книга сохранена в файле %1, но программа для её открытия не найдена."};
 inline constexpr Text kExportSheet{"Export.Sheet", "Лицензии"};
 
+// The export's save chooser and progress, and a document no program opens
+// (export, user guide).
+inline constexpr Text kExportSaveTitle{"Export.SaveTitle", "Сохранить выгрузку в Excel"};
+inline constexpr Text kExportFilter{"Export.Filter", "Книги Excel (*.xlsx)"};
+inline constexpr Text kExportReading{"Export.Reading", "Чтение списка…"};
+inline constexpr Text kExportProgress{"Export.Progress", "Записано строк: %1 из %2"};
+inline constexpr Text kMsgUserGuideNoViewer{
+    "Msg.UserGuideNoViewer",
+    "Руководство пользователя находится в файле %1, но программа для его открытия не найдена."};
+inline constexpr Text kShellOpenFolder{"Shell.OpenFolder", "Открыть папку"};
+inline constexpr Text kShellCopyPath{"Shell.CopyPath", "Копировать путь"};
+
 // The banner and the about window.
 inline constexpr Text kLabelName{"Label.Name", "Quorix Desk"};
 inline constexpr Text kLabelAuthor{"Label.Author", "© Quorix Desk"};
@@ -207,8 +227,128 @@ inline constexpr Text kTotalsSum{"Totals.Sum", "Сумма"};
 inline constexpr Text kTotalsExpiring{"Totals.Expiring", "Истекает за 90 дней"};
 inline constexpr Text kTotalsSheet{"Totals.Sheet", "Итоги"};
 
+// The main window's status bar.
+inline constexpr Text kStatusRecords{"Status.Records", "Записей: %1"};
+inline constexpr Text kStatusRecordsLoading{"Status.RecordsLoading", "Записей: %1, загрузка…"};
+inline constexpr Text kStatusUser{"Status.User", "Пользователь: %1 (%2)"};
+inline constexpr Text kStatusServer{"Status.Server", "База данных: %1 на сервере %2"};
+inline constexpr Text kStatusEmbedded{"Status.Embedded", "База данных: %1 (встроенная)"};
+
+// The record editor: a cancel that would drop typed input, a bulk save's progress.
+inline constexpr Text kMsgDropChanges{"Msg.DropChanges", "Отменить внесённые изменения?"};
+inline constexpr Text kMsgBulkSaving{"Msg.BulkSaving", "Сохранение записей: %1 из %2"};
+
+// The mail settings dialog (section [MAIL] of the settings file).
+inline constexpr Text kMailSettingsNoRight{"MailSettings.NoRight",
+                                           "Изменять настройки почты может только администратор."};
+inline constexpr Text kMailSettingsServerMissing{"MailSettings.ServerMissing", "Укажите имя почтового сервера."};
+inline constexpr Text kMailSettingsServerNotHost{
+    "MailSettings.ServerNotHost",
+    "«%1» не является именем сервера: укажите имя узла или IP-адрес без пути и пробелов."};
+inline constexpr Text kMailSettingsSecurityUnknown{"MailSettings.SecurityUnknown",
+                                                   "«%1» не является видом защиты соединения."};
+inline constexpr Text kMailSettingsPortInvalid{"MailSettings.PortInvalid",
+                                               "Порт «%1» должен быть числом от 1 до 65535."};
+inline constexpr Text kMailSettingsFromMissing{"MailSettings.FromMissing", "Укажите адрес отправителя."};
+inline constexpr Text kMailSettingsNotAnAddress{"MailSettings.NotAnAddress", "«%1» не является адресом почты."};
+inline constexpr Text kMailSettingsUserWithoutTls{
+    "MailSettings.UserWithoutTls",
+    "Для входа на сервер нужна защита соединения (STARTTLS или TLS): иначе пароль передаётся открытым текстом."};
+inline constexpr Text kMailSettingsPasswordRequired{"MailSettings.PasswordRequired", "Укажите пароль пользователя %1."};
+inline constexpr Text kMailSettingsPasswordNotStored{
+    "MailSettings.PasswordNotStored",
+    "Хранилище учётных данных системы недоступно или не приняло пароль. Настройки не сохранены."};
+inline constexpr Text kMailSettingsPasswordKept{"MailSettings.PasswordKept", "(сохранён в хранилище учётных данных)"};
+inline constexpr Text kMailSettingsTestAddressMissing{"MailSettings.TestAddressMissing",
+                                                      "Укажите адрес для проверочного письма."};
+inline constexpr Text kMailSettingsTestSubject{"MailSettings.TestSubject", "Quorix Desk: проверочное письмо"};
+inline constexpr Text kMailSettingsTestBody{
+    "MailSettings.TestBody",
+    "Это проверочное письмо Quorix Desk, отправленное через сервер %1. Уведомления о сроках пойдут тем же путём."};
+inline constexpr Text kMailSettingsTestSent{"MailSettings.TestSent",
+                                            "Проверочное письмо отправлено на адрес %1. Убедитесь, что оно пришло."};
+inline constexpr Text kMailSettingsTestUnreachable{
+    "MailSettings.TestUnreachable",
+    "Почтовый сервер %1 недоступен: проверьте его имя и порт и что он принимает соединения с этого компьютера."};
+inline constexpr Text kMailSettingsTestAuthRefused{"MailSettings.TestAuthRefused",
+                                                   "Почтовый сервер отклонил имя пользователя или пароль."};
+inline constexpr Text kMailSettingsTestSecure{
+    "MailSettings.TestSecure",
+    "Не удалось установить защищённое соединение с почтовым сервером: проверьте вид защиты и сертификат "
+    "сервера."};
+inline constexpr Text kMailSettingsTestNotTaken{"MailSettings.TestNotTaken",
+                                                "Почтовый сервер не принял проверочное письмо."};
+
+// The administration windows: the change-log viewer, the role names, the
+// progress of a backup or restore.
+inline constexpr Text kRoleAdministrator{"Role.Administrator", "Администратор"};
+inline constexpr Text kRoleDepartmentHead{"Role.DepartmentHead", "Руководитель отдела"};
+inline constexpr Text kRoleResponsible{"Role.Responsible", "Ответственный"};
+inline constexpr Text kRoleObserver{"Role.Observer", "Наблюдатель"};
+inline constexpr Text kLogRecord{"Log.Record", "Запись:"};
+inline constexpr Text kLogRecordHint{"Log.RecordHint", "Номер или название"};
+inline constexpr Text kLogUser{"Log.User", "Пользователь:"};
+inline constexpr Text kLogAllUsers{"Log.AllUsers", "(все)"};
+inline constexpr Text kLogFrom{"Log.From", "С"};
+inline constexpr Text kLogTo{"Log.To", "По"};
+inline constexpr Text kLogReset{"Log.Reset", "Сбросить"};
+inline constexpr Text kLogExport{"Log.Export", "Экспорт в Excel…"};
+inline constexpr Text kLogClose{"Log.Close", "Закрыть"};
+inline constexpr Text kLogCount{"Log.Count", "Записей: %1"};
+inline constexpr Text kLogChanges{"Log.Changes", "Изменения"};
+inline constexpr Text kLogEmptyValue{"Log.EmptyValue", "(пусто)"};
+inline constexpr Text kLogActionInsert{"Log.ActionInsert", "Создание"};
+inline constexpr Text kLogActionUpdate{"Log.ActionUpdate", "Изменение"};
+inline constexpr Text kLogActionDelete{"Log.ActionDelete", "Удаление"};
+inline constexpr Text kLogCommentDeleted{"Log.CommentDeleted", "Запись помечена как удалённая"};
+inline constexpr Text kLogCommentRestored{"Log.CommentRestored", "Запись восстановлена"};
+inline constexpr Text kLogCommentRemoved{"Log.CommentRemoved", "Запись удалена из таблицы"};
+inline constexpr Text kLogExportChoose{"Log.ExportChoose", "Папка для журнала изменений"};
+inline constexpr Text kLogExported{"Log.Exported", "Журнал изменений сохранён в файле %1. Открыть его?"};
+inline constexpr Text kLogSheet{"Log.Sheet", "Журнал"};
+inline constexpr Text kProgressBackupTitle{"Progress.BackupTitle", "Резервное копирование"};
+inline constexpr Text kProgressBackup{"Progress.Backup",
+                                      "Создаётся резервная копия базы данных «%1». Это может занять несколько минут."};
+inline constexpr Text kProgressRestoreTitle{"Progress.RestoreTitle", "Восстановление"};
+inline constexpr Text kProgressRestore{
+    "Progress.Restore", "База данных «%1» восстанавливается из файла %2. Это может занять несколько минут."};
+inline constexpr Text kProgressElapsed{"Progress.Elapsed", "Прошло: %1"};
+
+// The sign-in (what a failed connection means) and the About box.
+inline constexpr Text kMsgSignInUnreachable{
+    "Msg.SignIn.Unreachable", "Сервер %1 недоступен: проверьте его имя и то, что он принимает подключения по TCP."};
+inline constexpr Text kMsgSignInUnknownHost{"Msg.SignIn.UnknownHost",
+                                            "В сети не найден компьютер с именем %1: проверьте имя сервера."};
+inline constexpr Text kMsgSignInLoginRefused{
+    "Msg.SignIn.LoginRefused", "Сервер не принял имя пользователя или пароль: проверьте их и повторите вход."};
+inline constexpr Text kMsgSignInAccountRefused{
+    "Msg.SignIn.AccountRefused",
+    "Сервер не принял вашу учётную запись Windows: попросите администратора разрешить ей вход."};
+inline constexpr Text kMsgSignInNoDatabase{
+    "Msg.SignIn.NoDatabase", "На сервере %2 нет базы данных «%1», или этому пользователю не разрешено её открывать."};
+inline constexpr Text kMsgSignInNoDriver{
+    "Msg.SignIn.NoDriver",
+    "Драйвер ODBC, указанный в настройках, не установлен: проверьте параметр Driver в разделе [ODBC] файла настроек."};
+inline constexpr Text kMsgSignInDetails{"Msg.SignIn.Details", "Подробности:"};
+inline constexpr Text kAboutTitle{"About.Title", "О программе Quorix Desk"};
+inline constexpr Text kAboutQt{"About.Qt", "Использует Qt %1"};
+inline constexpr Text kAboutDatabase{"About.Database", "База данных: %1 на сервере %2"};
+inline constexpr Text kAboutEmbedded{"About.Embedded", "База данных: %1 (встроенный движок, файл %2)"};
+inline constexpr Text kAboutNotConnected{"About.NotConnected", "Нет подключения к базе данных."};
+inline constexpr Text kAboutLicence{
+    "About.Licence",
+    "Лицензия: предоставлена вашей организации по лицензионному соглашению Quorix Desk; Qt используется по лицензии "
+    "LGPL 3."};
+
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
+    &kMsgDropChanges,
+    &kMsgBulkSaving,
+    &kStatusRecords,
+    &kStatusRecordsLoading,
+    &kStatusUser,
+    &kStatusServer,
+    &kStatusEmbedded,
     &kImportChoose,
     &kImportFilter,
     &kImportUnreadable,
@@ -225,6 +365,13 @@ inline constexpr const Text* kAllStrings[] = {
     &kImportDone,
     &kImportFailed,
     &kImportNothing,
+    &kImportCancelled,
+    &kImportWorking,
+    &kImportReading,
+    &kImportChecking,
+    &kImportWriting,
+    &kImportCommitting,
+    &kImportRowsOf,
     &kMsgImportNoExpiry,
     &kMsgImportAmbiguousName,
     &kMsgImportTooLong,
@@ -299,6 +446,13 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgExportFailed,
     &kMsgExportNoViewer,
     &kExportSheet,
+    &kExportSaveTitle,
+    &kExportFilter,
+    &kExportReading,
+    &kExportProgress,
+    &kMsgUserGuideNoViewer,
+    &kShellOpenFolder,
+    &kShellCopyPath,
     &kLabelName,
     &kLabelAuthor,
     &kLabelVersion,
@@ -338,6 +492,68 @@ inline constexpr const Text* kAllStrings[] = {
     &kTotalsSum,
     &kTotalsExpiring,
     &kTotalsSheet,
+    &kMailSettingsNoRight,
+    &kMailSettingsServerMissing,
+    &kMailSettingsServerNotHost,
+    &kMailSettingsSecurityUnknown,
+    &kMailSettingsPortInvalid,
+    &kMailSettingsFromMissing,
+    &kMailSettingsNotAnAddress,
+    &kMailSettingsUserWithoutTls,
+    &kMailSettingsPasswordRequired,
+    &kMailSettingsPasswordNotStored,
+    &kMailSettingsPasswordKept,
+    &kMailSettingsTestAddressMissing,
+    &kMailSettingsTestSubject,
+    &kMailSettingsTestBody,
+    &kMailSettingsTestSent,
+    &kMailSettingsTestUnreachable,
+    &kMailSettingsTestAuthRefused,
+    &kMailSettingsTestSecure,
+    &kMailSettingsTestNotTaken,
+    &kRoleAdministrator,
+    &kRoleDepartmentHead,
+    &kRoleResponsible,
+    &kRoleObserver,
+    &kLogRecord,
+    &kLogRecordHint,
+    &kLogUser,
+    &kLogAllUsers,
+    &kLogFrom,
+    &kLogTo,
+    &kLogReset,
+    &kLogExport,
+    &kLogClose,
+    &kLogCount,
+    &kLogChanges,
+    &kLogEmptyValue,
+    &kLogActionInsert,
+    &kLogActionUpdate,
+    &kLogActionDelete,
+    &kLogCommentDeleted,
+    &kLogCommentRestored,
+    &kLogCommentRemoved,
+    &kLogExportChoose,
+    &kLogExported,
+    &kLogSheet,
+    &kProgressBackupTitle,
+    &kProgressBackup,
+    &kProgressRestoreTitle,
+    &kProgressRestore,
+    &kProgressElapsed,
+    &kMsgSignInUnreachable,
+    &kMsgSignInUnknownHost,
+    &kMsgSignInLoginRefused,
+    &kMsgSignInAccountRefused,
+    &kMsgSignInNoDatabase,
+    &kMsgSignInNoDriver,
+    &kMsgSignInDetails,
+    &kAboutTitle,
+    &kAboutQt,
+    &kAboutDatabase,
+    &kAboutEmbedded,
+    &kAboutNotConnected,
+    &kAboutLicence,
 };
 
 }  // namespace lang

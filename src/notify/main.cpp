@@ -8,13 +8,15 @@
 //                 [--dry-run] [--store-smtp-password]
 //
 // The SMTP password comes from QUORIX_SMTP_PASSWORD or from the credential
-// store (--store-smtp-password puts it there), never from the settings file.
+// store (--store-smtp-password or the client's mail settings put it there),
+// never from the settings file. --dry-run needs no mail server in [MAIL].
 
 #include <curl/curl.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTextStream>
 #include <optional>
 #include <qt6keychain/keychain.h>
@@ -41,8 +43,6 @@ int fail(const QString& message, int code) {
   return code;
 }
 
-QString keychainKey(const notify::MailSettings& s) { return QStringLiteral("smtp:%1@%2").arg(s.user, s.server); }
-
 // Runs a credential-store job to its end; true when it succeeded.
 bool runJob(QKeychain::Job& job) {
   QEventLoop loop;
@@ -55,7 +55,7 @@ bool runJob(QKeychain::Job& job) {
 
 std::optional<QString> storedPassword(const notify::MailSettings& s) {
   QKeychain::ReadPasswordJob job(kKeychainService);
-  job.setKey(keychainKey(s));
+  job.setKey(notify::smtpPasswordKey(s));
   if (!runJob(job)) return std::nullopt;
   return job.textData();
 }
@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
       QStringLiteral("settings"),
       QStringLiteral("Settings file to read [MAIL] and [LANGUAGE] from (default: the client's quorix.ini)."),
       QStringLiteral("FILE"));
-  const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                  QStringLiteral("Print the mails instead of sending them; write nothing."));
+  const QCommandLineOption dryRun(
+      QStringLiteral("dry-run"),
+      QStringLiteral("Print the mails instead of sending them; write nothing. Needs no mail server in [MAIL]."));
   const QCommandLineOption today(QStringLiteral("today"),
                                  QStringLiteral("Count days left from this day instead of the current one."),
                                  QStringLiteral("YYYY-MM-DD"));
@@ -114,11 +115,24 @@ int main(int argc, char** argv) {
       return fail(QStringLiteral("--today \"%1\" is not a date YYYY-MM-DD").arg(p.value(today)), kUsage);
   }
 
+  const bool dry = p.isSet(dryRun) && !p.isSet(storePassword);
   notify::MailSettings mail;
-  try {
-    mail = notify::readMailSettings(settingsPath);
-  } catch (const notify::MailError& e) {
-    return fail(QString::fromUtf8(e.what()), kUsage);
+  if (dry) {
+    // A dry run sends nothing: it needs no mail server and no sender, and
+    // runs before [MAIL] is set; a value that is set must still be right.
+    if (p.isSet(settings) && !QFileInfo(settingsPath).isFile())
+      return fail(QStringLiteral("%1: no such settings file").arg(settingsPath), kUsage);
+    const notify::MailFields fields = notify::readMailFields(settingsPath);
+    for (const notify::MailFieldError& e : notify::checkMailFields(fields))
+      if (e.problem != notify::MailProblem::ServerMissing && e.problem != notify::MailProblem::FromMissing)
+        return fail(QStringLiteral("%1: %2").arg(settingsPath, notify::describeMailProblem(e)), kUsage);
+    mail = notify::mailSettings(fields);
+  } else {
+    try {
+      mail = notify::readMailSettings(settingsPath);
+    } catch (const notify::MailError& e) {
+      return fail(QString::fromUtf8(e.what()), kUsage);
+    }
   }
 
   if (p.isSet(storePassword)) {
@@ -127,14 +141,13 @@ int main(int argc, char** argv) {
     if (!cli::readSecretLine("SMTP password: ", password))
       return fail(QStringLiteral("no password on standard input"), kFailed);
     QKeychain::WritePasswordJob job(kKeychainService);
-    job.setKey(keychainKey(mail));
+    job.setKey(notify::smtpPasswordKey(mail));
     job.setTextData(password);
     if (!runJob(job))
       return fail(QStringLiteral("the credential store refused the password: %1").arg(job.errorString()), kFailed);
     return kOk;
   }
 
-  const bool dry = p.isSet(dryRun);
   if (!mail.user.isEmpty() && !dry) {
     if (qEnvironmentVariableIsSet("QUORIX_SMTP_PASSWORD")) {
       mail.password = qEnvironmentVariable("QUORIX_SMTP_PASSWORD");

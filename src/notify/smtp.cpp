@@ -31,6 +31,25 @@ size_t readChunk(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+MailError::Kind failureKind(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING: return MailError::Kind::Unreachable;
+    case CURLE_LOGIN_DENIED: return MailError::Kind::Authentication;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return MailError::Kind::Secure;
+    default: return MailError::Kind::NotTaken;
+  }
+}
+
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -40,50 +59,99 @@ struct ListDeleter {
 
 }  // namespace
 
-MailSettings readMailSettings(const QString& path) {
-  if (!QFileInfo(path).isFile())
-    settingError(QStringLiteral("%1: no such settings file (section [MAIL] is needed)").arg(path));
-  MailSettings s;
+MailFields readMailFields(const QString& path) {
   const auto value = [&](const char* key) {
     return platform::readIniString(path, kSection, QString::fromLatin1(key)).trimmed();
   };
-  s.server = value("Server");
-  if (s.server.isEmpty()) settingError(QStringLiteral("%1: [MAIL] Server is not set").arg(path));
-  if (s.server.contains(u'/') || s.server.contains(u' '))
-    settingError(QStringLiteral("%1: [MAIL] Server \"%2\" is not a host name").arg(path, s.server));
-  const QString security = value("Security").toLower();
-  if (security.isEmpty() || security == u"starttls")
-    s.security = Security::StartTls;
-  else if (security == u"tls")
-    s.security = Security::Tls;
-  else if (security == u"none")
-    s.security = Security::None;
-  else
-    settingError(QStringLiteral("%1: [MAIL] Security \"%2\" is none of starttls, tls, none").arg(path, security));
-  const QString port = value("Port");
-  if (port.isEmpty()) {
-    s.port = s.security == Security::Tls ? 465 : 587;
-  } else {
+  return {.server = value("Server"),
+          .port = value("Port"),
+          .security = value("Security"),
+          .from = value("From"),
+          .user = value("User"),
+          .adminAddress = value("AdminAddress")};
+}
+
+void writeMailFields(const QString& path, const MailFields& f) {
+  const std::pair<const char*, const QString*> keys[] = {{"Server", &f.server},     {"Port", &f.port},
+                                                         {"Security", &f.security}, {"From", &f.from},
+                                                         {"User", &f.user},         {"AdminAddress", &f.adminAddress}};
+  for (const auto& [key, value] : keys)
+    platform::writeIniString(path, kSection, QString::fromLatin1(key), value->trimmed());
+}
+
+QList<MailFieldError> checkMailFields(const MailFields& f) {
+  QList<MailFieldError> errors;
+  const auto wrong = [&](MailProblem problem, const char* key, const QString& value) {
+    errors.append({problem, QString::fromLatin1(key), value});
+  };
+  if (f.server.isEmpty())
+    wrong(MailProblem::ServerMissing, "Server", f.server);
+  else if (f.server.contains(u'/') || f.server.contains(u' ') || f.server.contains(u'@'))
+    wrong(MailProblem::ServerNotHost, "Server", f.server);
+  const QString security = f.security.toLower();
+  const bool none = security == u"none";
+  if (!security.isEmpty() && security != u"starttls" && security != u"tls" && !none)
+    wrong(MailProblem::SecurityUnknown, "Security", security);
+  if (!f.port.isEmpty()) {
     bool ok = false;
-    s.port = port.toInt(&ok);
-    if (!ok || s.port < 1 || s.port > 65535)
-      settingError(QStringLiteral("%1: [MAIL] Port \"%2\" is not a port number").arg(path, port));
+    const int port = f.port.toInt(&ok);
+    if (!ok || port < 1 || port > 65535) wrong(MailProblem::PortInvalid, "Port", f.port);
   }
-  s.from = value("From");
-  if (!isUsableAddress(s.from))
-    settingError(QStringLiteral("%1: [MAIL] From \"%2\" is not a mail address").arg(path, s.from));
-  s.user = value("User");
-  s.adminAddress = value("AdminAddress");
-  if (!s.adminAddress.isEmpty() && !isUsableAddress(s.adminAddress))
-    settingError(QStringLiteral("%1: [MAIL] AdminAddress \"%2\" is not a mail address").arg(path, s.adminAddress));
-  if (!s.user.isEmpty() && s.security == Security::None)
-    settingError(QStringLiteral("%1: [MAIL] User is set with Security none: a password goes over TLS only").arg(path));
+  if (f.from.isEmpty())
+    wrong(MailProblem::FromMissing, "From", f.from);
+  else if (!isUsableAddress(f.from))
+    wrong(MailProblem::FromInvalid, "From", f.from);
+  if (!f.adminAddress.isEmpty() && !isUsableAddress(f.adminAddress))
+    wrong(MailProblem::AdminAddressInvalid, "AdminAddress", f.adminAddress);
+  if (!f.user.isEmpty() && none) wrong(MailProblem::UserWithoutTls, "User", f.user);
+  return errors;
+}
+
+QString describeMailProblem(const MailFieldError& e) {
+  switch (e.problem) {
+    case MailProblem::ServerMissing: return QStringLiteral("[MAIL] Server is not set");
+    case MailProblem::ServerNotHost: return QStringLiteral("[MAIL] Server \"%1\" is not a host name").arg(e.value);
+    case MailProblem::SecurityUnknown:
+      return QStringLiteral("[MAIL] Security \"%1\" is none of starttls, tls, none").arg(e.value);
+    case MailProblem::PortInvalid: return QStringLiteral("[MAIL] Port \"%1\" is not a port number").arg(e.value);
+    case MailProblem::FromMissing: return QStringLiteral("[MAIL] From is not set");
+    case MailProblem::FromInvalid:
+    case MailProblem::AdminAddressInvalid:
+      return QStringLiteral("[MAIL] %1 \"%2\" is not a mail address").arg(e.key, e.value);
+    case MailProblem::UserWithoutTls:
+      return QStringLiteral("[MAIL] User is set with Security none: a password goes over TLS only");
+  }
+  return QStringLiteral("[MAIL] %1 \"%2\" is wrong").arg(e.key, e.value);
+}
+
+MailSettings mailSettings(const MailFields& f) {
+  MailSettings s;
+  s.server = f.server;
+  const QString security = f.security.toLower();
+  s.security = security == u"tls" ? Security::Tls : security == u"none" ? Security::None : Security::StartTls;
+  bool ok = false;
+  const int port = f.port.toInt(&ok);
+  s.port = ok && port >= 1 && port <= 65535 ? port : s.security == Security::Tls ? 465 : 587;
+  s.from = f.from;
+  s.user = f.user;
+  s.adminAddress = f.adminAddress;
   return s;
 }
 
+MailSettings readMailSettings(const QString& path) {
+  if (!QFileInfo(path).isFile())
+    settingError(QStringLiteral("%1: no such settings file (section [MAIL] is needed)").arg(path));
+  const MailFields fields = readMailFields(path);
+  const QList<MailFieldError> errors = checkMailFields(fields);
+  if (!errors.isEmpty()) settingError(QStringLiteral("%1: %2").arg(path, describeMailProblem(errors.first())));
+  return mailSettings(fields);
+}
+
+QString smtpPasswordKey(const MailSettings& s) { return QStringLiteral("smtp:%1@%2").arg(s.user, s.server); }
+
 void sendMail(const MailSettings& s, const QStringList& recipients, const QByteArray& message) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) throw MailError("libcurl could not be started");
+  if (!curl) throw MailError("libcurl could not be started", MailError::Kind::NotTaken);
   QString host = s.server;
   if (host.contains(u':') && !host.startsWith(u'[')) host = u'[' + host + u']';
   const QByteArray url =
@@ -95,7 +163,7 @@ void sendMail(const MailSettings& s, const QStringList& recipients, const QByteA
   std::unique_ptr<curl_slist, ListDeleter> rcpt;
   for (const QString& r : recipients) {
     curl_slist* l = curl_slist_append(rcpt.get(), ("<" + r.toUtf8() + ">").constData());
-    if (!l) throw MailError("out of memory");
+    if (!l) throw MailError("out of memory", MailError::Kind::NotTaken);
     (void)rcpt.release();
     rcpt.reset(l);
   }
@@ -126,7 +194,7 @@ void sendMail(const MailSettings& s, const QStringList& recipients, const QByteA
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
     QString text = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc));
     if (response > 0) text += QStringLiteral(" (server answered %1)").arg(response);
-    throw MailError(QStringLiteral("%1:%2: %3").arg(s.server).arg(s.port).arg(text).toStdString());
+    throw MailError(QStringLiteral("%1:%2: %3").arg(s.server).arg(s.port).arg(text).toStdString(), failureKind(rc));
   }
 }
 

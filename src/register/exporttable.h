@@ -2,8 +2,9 @@
 // The register list as the export writes it: the first n + 1 fields of the
 // list query, where n is the number of the grid's columns (the exported
 // fields of the record), under the query's own field names, with their
-// widths, the flag columns as yes/no, and each row's days left for its
-// colour.
+// widths, the flag columns as yes/no, the keys, days left, amounts and
+// quantities as numbers, the dates as dates, everything else as text, and
+// each row's days left for its colour.
 
 #include "reports/table.h"
 

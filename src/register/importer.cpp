@@ -196,12 +196,14 @@ std::optional<bool> flagFromText(const QString& text) {
   return std::nullopt;
 }
 
+ImportCancelled::ImportCancelled() : lang::Refusal(lang::TranslateText(lang::kImportCancelled)) {}
+
 int ImportCheck::duplicates() const {
   return int(std::count_if(records.cbegin(), records.cend(), [](const ImportRecord& r) { return r.duplicate; }));
 }
 
 ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match, const ImportLookups& lookups,
-                        const rights::RoleRecord& user) {
+                        const rights::RoleRecord& user, const RowProgress& progress) {
   const QList<ImportField>& fields = importFields();
   const QHash<QString, QString> types = typeNames();
   // The column of each field, -1 where no column fills it.
@@ -211,7 +213,10 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
 
   ImportCheck check;
   QSet<QString> seen = lookups.existing;
+  const int rows = int(qMax(sheet.size() - 1, qsizetype(0)));
+  const int every = qMax(1, rows / 100);
   for (int row = 1; row < sheet.size(); ++row) {
+    if (progress && row % every == 0 && !progress(row - 1, rows)) throw ImportCancelled();
     const QStringList& cells = sheet[row];
     if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.trimmed().isEmpty(); })) continue;
     ++check.dataRows;
@@ -326,11 +331,12 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
     seen.insert(key);
     check.records.append(std::move(record));
   }
+  if (progress && !progress(rows, rows)) throw ImportCancelled();
   return check;
 }
 
 int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates,
-                const rights::RoleRecord& user, const QString& author) {
+                const rights::RoleRecord& user, const QString& author, const RowProgress& progress) {
   // Every column an import fills, and who wrote the record when.
   static const QString insert = [] {
     QStringList columns;
@@ -342,9 +348,13 @@ int writeImport(db::Connection& connection, const QList<ImportRecord>& records, 
   const auto refused = [](const QString& name) {
     return lang::Refusal(lang::TranslateText(lang::kMsgNoRightToChange).arg(name));
   };
+  const int total = int(std::count_if(records.cbegin(), records.cend(),
+                                      [&](const ImportRecord& r) { return withDuplicates || !r.duplicate; }));
+  const int every = qMax(1, total / 100);
   int written = 0;
   const QDateTime now = QDateTime::currentDateTime();
   db::Transaction transaction(connection);
+  if (progress && !progress(0, total)) throw ImportCancelled();
   for (const ImportRecord& record : records) {
     if (record.duplicate && !withDuplicates) continue;
     const QString name = record.values.value(QStringLiteral("name")).toString();
@@ -360,7 +370,10 @@ int writeImport(db::Connection& connection, const QList<ImportRecord>& records, 
     }
     connection.execute(insert, params);
     ++written;
+    if (progress && written < total && written % every == 0 && !progress(written, total)) throw ImportCancelled();
   }
+  // The last word before the commit, which nothing stops.
+  if (progress && !progress(total, total)) throw ImportCancelled();
   transaction.commit();
   return written;
 }

@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
+#include "lang/refusal.h"
 #include "rights/rights.h"
 
 namespace db {
@@ -80,18 +82,34 @@ struct ImportCheck {
   int duplicates() const;
 };
 
+// Told how far a long step has come, `done` of `total` rows, now and then
+// and once at the end; answers false to stop the step, which then throws
+// ImportCancelled.
+using RowProgress = std::function<bool(int done, int total)>;
+
+// The user stopped a reading or a write: nothing was kept. Its text says so
+// in the user's language.
+class ImportCancelled : public lang::Refusal {
+ public:
+  ImportCancelled();
+};
+
 // Checks every row below the header of `sheet` with the columns filling the
 // fields `match` gives (matchColumns()), for `user` importing.
 ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match, const ImportLookups& lookups,
-                        const rights::RoleRecord& user);
+                        const rights::RoleRecord& user, const RowProgress& progress = {});
 
 // Writes the records (those marked duplicate only with `withDuplicates`) as
 // new records in one transaction: all of them or, on any error, none, each
 // recorded as changed by `author` now. The rights of `user` are checked as
 // it writes: the user imports at all, and gives each record a department
 // they may assign. Answers the number written. Throws db::Error.
+// `progress` hears of each record written, of the records to write; its
+// call with done == total comes last, just before the commit: a false
+// answer up to it rolls the whole write back (ImportCancelled), after it
+// the commit can no longer be stopped.
 int writeImport(db::Connection& connection, const QList<ImportRecord>& records, bool withDuplicates,
-                const rights::RoleRecord& user, const QString& author);
+                const rights::RoleRecord& user, const QString& author, const RowProgress& progress = {});
 
 // The text of a flag cell: "+", "1", "x", yes in the languages of the
 // program's files; "", "-", "0", no. Nothing for any other text.

@@ -14,7 +14,7 @@
 #include "lang/refusal.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/waitcursor.h"
+#include "register/recordschema.h"
 #include "registry/commands.h"
 #include "registry/mainwindow.h"
 #include "registry/recordeditor.h"
@@ -122,23 +122,11 @@ void AdminCommands::Button13Click() {
 
 void AdminCommands::Button14Click() {
   if (!rights::mayAdminister(window_->role().role)) return;
-  db::Connection& connection = window_->connection();
-  QString message;
-  try {
-    // The database this window is signed in to.
-    QString path;
-    {
-      const platform::WaitCursor wait;
-      path = admin::QuorixBackup::BackupDatabase(&connection, admin::backupFolder(connection), connection.database());
-    }
-    message = lang::TranslateText(lang::kMsgBackupCreated) + QStringLiteral("\r\n") + path;
-  } catch (const std::exception& e) {
-    platform::MessageBox::show(
-        window_, lang::TranslateText(lang::kMsgBackupFailed) + QStringLiteral("\r\n") + lang::errorText(e),
-        platform::MessageBox::Icon::Error);
-    return;
-  }
-  platform::MessageBox::show(window_, message);
+  // The backup runs on a thread of its own while the window shows its
+  // progress; the list's rows still coming in are read first, so that
+  // nothing else uses the connection meanwhile.
+  window_->qLicList().fetchAll();
+  admin::backUpShowingProgress(window_, window_->connection());
 }
 
 void AdminCommands::miRestoreDBClick() {
@@ -173,8 +161,8 @@ void AdminCommands::miRestoreDBClick() {
 
   QString kept;
   try {
-    const platform::WaitCursor wait;
-    kept = admin::restoreDatabase(connection, path);
+    window_->qLicList().fetchAll();
+    kept = admin::restoreShowingProgress(window_, connection, path);
   } catch (const std::exception& e) {
     failed(e);
     return;
@@ -190,7 +178,17 @@ void AdminCommands::miRestoreDBClick() {
 
 void AdminCommands::miViewLogsClick() {
   if (!rights::mayAdminister(window_->role().role)) return;
-  admin::viewLogs(window_, window_->connection());
+  // The log names the columns of licenses; the user reads the titles of
+  // the register's fields.
+  admin::viewLogs(window_, window_->connection(), [](const QString& column) {
+    for (const RecordField& f : recordFields())
+      if (f.column && column.compare(QString::fromUtf8(f.column), Qt::CaseInsensitive) == 0 && f.gridOrder >= 0)
+        return QString::fromUtf8(f.field);
+    for (const RecordField& f : recordFields())
+      if (f.column && column.compare(QString::fromUtf8(f.column), Qt::CaseInsensitive) == 0 && f.twinShows)
+        return QString::fromUtf8(f.twinShows);
+    return QString();
+  });
 }
 
 }  // namespace registry

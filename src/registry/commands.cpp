@@ -9,7 +9,7 @@
 namespace registry {
 namespace {
 
-constexpr int kCount = int(Command::UserGuide) + 1;
+constexpr int kCount = int(Command::Quit) + 1;
 
 // A view's state as the action's, now and at each change of it.
 template <typename View>
@@ -73,6 +73,10 @@ QAction* Commands::addItem(Command c, QWidget* menu, const char* name, const cha
   auto* item = new QAction(QString::fromUtf8(caption), menu);
   item->setObjectName(QString::fromUtf8(name));
   menu->addAction(item);
+  // The keys work through the command's own action; the item only shows
+  // them (and answers them while its menu is open).
+  item->setShortcuts(action(c)->shortcuts());
+  item->setShortcutContext(Qt::WidgetShortcut);
   connect(item, &QAction::triggered, action(c), &QAction::trigger);
   follow(action(c), item);
   if (auto* m = qobject_cast<QMenu*>(menu))

@@ -36,6 +36,9 @@ enum class Command {
   Totals,
   About,
   UserGuide,
+  Refresh,       // the list read again (F5)
+  MailSettings,  // the notice mail's server
+  Quit,          // closes the window, ending the program (Ctrl+Q)
 };
 
 class Commands : public QObject {
@@ -62,7 +65,7 @@ class Commands : public QObject {
   // the command is.
   void bind(Command c, QPushButton* button);
   // A menu item of its own (its own object name and caption), running the
-  // command and enabled and shown as it is.
+  // command and enabled and shown as it is. It shows the command's keys.
   QAction* addItem(Command c, QWidget* menu, const char* name, const char* caption);
 
  Q_SIGNALS:

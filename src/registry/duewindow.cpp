@@ -15,7 +15,8 @@
 
 namespace registry {
 
-DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A tool window of the main window: it stays in front of it.
+DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName(QStringLiteral("FormDue"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);

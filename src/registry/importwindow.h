@@ -3,7 +3,10 @@
 // choice of register field above each column, every problem by row and
 // column, rows that match records of the register marked. Nothing is
 // written until the user presses Import; then the window's writer writes
-// all rows or none.
+// all rows or none. Reading the file and writing the records show their
+// progress in a small window of their own ("ImportProgress": what is being
+// done, a bar with the count of rows, Cancel while cancelling keeps
+// nothing), the window's commands disabled meanwhile.
 
 #include <QDialog>
 #include <QList>
@@ -28,19 +31,28 @@ class ImportWindow : public QDialog {
   // Writes the records (duplicates only with the flag) and answers how many;
   // throws db::Error, having written nothing.
   using Writer = std::function<int(const QList<ImportRecord>& records, bool withDuplicates)>;
+  // The same, telling `progress` of each record as writeImport() does, so
+  // that the write can show its count and be cancelled before its commit.
+  using ProgressWriter =
+      std::function<int(const QList<ImportRecord>& records, bool withDuplicates, const RowProgress& progress)>;
 
   // Reads what rows are checked against, from the register as it is now.
   using LookupReader = std::function<ImportLookups()>;
 
   ImportWindow(QString path, LookupReader readLookups, rights::RoleRecord user, Writer writer,
                QWidget* parent = nullptr);
+  ImportWindow(QString path, LookupReader readLookups, rights::RoleRecord user, ProgressWriter writer,
+               QWidget* parent = nullptr);
   ~ImportWindow() override;
 
   // Reads the file and the register's lists and shows the file checked;
   // throws reports::Error when the file cannot be read, db::Error when the
-  // register cannot. A second read keeps the user's choice of fields while
-  // the headers stay the same.
+  // register cannot, ImportCancelled when the user cancelled the reading
+  // (the preview then holds what it held before). A second read keeps the
+  // user's choice of fields while the headers stay the same.
   void load();
+  // Whether a reading or a write is under way.
+  bool working() const { return working_; }
 
   // What the preview holds now.
   const QList<QStringList>& sheet() const { return sheet_; }
@@ -62,8 +74,12 @@ class ImportWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void fillGrid();
+  class Work;
+  void fillGrid(Work& work);
   void refresh();
+  // Shows check_ on the grid and in the list of problems.
+  void showCheck(Work* work);
+  void setWorking(bool working);
   void updateCommands();
   int toWrite() const;
   QString columnName(int column) const;
@@ -73,12 +89,13 @@ class ImportWindow : public QDialog {
   LookupReader readLookups_;
   ImportLookups lookups_;
   rights::RoleRecord user_;
-  Writer writer_;
+  ProgressWriter writer_;
   QList<QStringList> sheet_;
   QList<int> match_;
   ImportCheck check_;
   int columns_ = 0;
   int written_ = 0;
+  bool working_ = false;
 };
 
 }  // namespace registry

@@ -3,8 +3,10 @@
 
 #include "registry/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
+#include <algorithm>
 
 #include "lang/formtranslation.h"
 #include "lang/guard.h"
@@ -21,6 +24,7 @@
 #include "register/statements.h"
 #include "registry/admincommands.h"
 #include "registry/commands.h"
+#include "registry/flowstrip.h"
 #include "registry/lookups.h"
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
@@ -32,6 +36,7 @@ namespace {
 
 // Where the design puts the search and filter panel, and the grid.
 constexpr int kListControlsLeft = 1176;
+constexpr int kBannerLeft = 1520;
 constexpr int kGridTop = 152;
 
 }  // namespace
@@ -50,6 +55,8 @@ MainWindow::MainWindow(QWidget* parent)
   commands_->bind(Command::Users, ui->Button13);
   commands_->bind(Command::Backup, ui->Button14);
   placeControlsInStrip();
+  setUpKeys();
+  setUpStatusBar();
 
   // The grid's popup menu: each item runs its command.
   auto* popup = new QMenu(this);
@@ -88,6 +95,8 @@ void MainWindow::reopenRole() {
   }
   role_.login = connection_.login();
   role_.open = true;
+  // The login the server signed in, whatever name the settings hold.
+  setWindowTitle(QStringLiteral("Quorix Desk - ") + role_.login);
   // The database checks the row rule again at every write.
   const QString rule = changeableRowCondition(role_);
   list_->dataset().setUpdateCondition(rule.isEmpty() ? QStringLiteral("dtdelete IS NULL")
@@ -95,7 +104,8 @@ void MainWindow::reopenRole() {
 }
 
 void MainWindow::showModal() {
-  setWindowModality(Qt::ApplicationModal);
+  // The program's one window: the windows it opens (the due list, the
+  // totals) stay usable beside it, so it is not application-modal.
   QEventLoop loop;
   connect(this, &MainWindow::closed, &loop, &QEventLoop::quit);
   showMaximized();
@@ -121,49 +131,101 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::placeControlsInStrip() {
-  // Every control above the grid keeps the place the design gives it, in a
-  // strip as wide as the design: the record editor, the list's search and
-  // filter, the banner and its buttons. A window narrower than that (a
-  // 1366-pixel screen) scrolls the strip sideways instead of cutting off
-  // the search, the filter and the buttons at its right edge.
+  // The controls above the grid stand in three groups of a strip: the
+  // record editor, the list's search and filter, the banner with its
+  // buttons. The design puts them in one row; a narrower window (a laptop's
+  // screen, a large scaling) lets them flow into rows, and the strip
+  // scrolls when even that is more than the window can give it.
   gridTop_ = kGridTop;
-  auto* strip = new QWidget;
-  editor_->setParent(strip);
-  editor_->move(0, 0);
-  list_->controls()->setParent(strip);
-  list_->controls()->move(kListControlsLeft, 0);
-  int right = qMax(editor_->geometry().right(), list_->controls()->geometry().right());
-  QWidget* lastControl = nullptr;
+  // The editor's groups in their designed row; its widest folds in two
+  // where the window cannot hold it.
+  for (QGroupBox* g : editor_->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) editorGroups_.append(g);
+  std::sort(editorGroups_.begin(), editorGroups_.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+  for (QWidget* g : editorGroups_) editorDesign_.append(g->pos());
+  editorDesignSize_ = editor_->size();
+  if (!editorGroups_.isEmpty()) editorFold_ = std::make_unique<GroupFold>(editorGroups_.front());
+  strip_ = new FlowStrip;
+  strip_->addBlock(editor_, 0);
+  strip_->addBlock(list_->controls(), kListControlsLeft);
+  banner_ = new QWidget;
+  banner_->setObjectName(QStringLiteral("Banner"));
   for (QWidget* c : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (c == list_) continue;
     const bool hidden = c->isHidden();
-    c->setParent(strip);
+    const QPoint at = c->pos() - QPoint(kBannerLeft, 0);
+    c->setParent(banner_);
+    c->move(at);
     c->setVisible(!hidden);
-    right = qMax(right, c->geometry().right());
-    lastControl = c;
   }
-  strip->resize(right + 1 + 8, gridTop_);
+  fitBanner();
+  strip_->addBlock(banner_, kBannerLeft);
   topStrip_ = new QScrollArea(centralWidget());
+  topStrip_->setObjectName(QStringLiteral("TopStrip"));
   topStrip_->setFrameShape(QFrame::NoFrame);
   topStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  topStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  topStrip_->setWidget(strip);
-  topStrip_->setGeometry(0, 0, strip->width(), gridTop_);
+  topStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  topStrip_->setWidget(strip_);
+  // A control reached by the keyboard is scrolled into sight.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && strip_->isAncestorOf(now)) {
+      // The whole control, not only its text cursor.
+      const QRect r(now->mapTo(strip_, QPoint(0, 0)), now->size());
+      topStrip_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+    }
+  });
   // The keyboard goes from the editor to the search and filter, the
   // banner's buttons and then the grid.
   QWidget::setTabOrder(editor_, list_->controls());
-  if (lastControl) QWidget::setTabOrder(lastControl, list_->grid());
+  QWidget* last = list_->controls();
+  for (const char* name : {"Button14", "Button13", "Button12"})
+    if (auto* b = banner_->findChild<QWidget*>(QString::fromLatin1(name))) {
+      QWidget::setTabOrder(last, b);
+      last = b;
+    }
+  QWidget::setTabOrder(last, list_->grid());
+}
+
+void MainWindow::fitBanner() {
+  const QRect r = banner_->childrenRect();
+  banner_->resize(r.right() + 1 + 8, std::max(r.bottom() + 1, kGridTop - kFlowGap));
+}
+
+void MainWindow::setTopPanelShown(bool shown) {
+  topStrip_->setVisible(shown);
+  arrangeTop();
+}
+
+void MainWindow::arrangeTop() {
+  // The strip spans the window with the list anchored below it. The strip
+  // takes at most half of the window's height: the list keeps the rest.
+  const QRect area = centralWidget()->rect();
+  int top = 0;
+  if (!topStrip_->isHidden()) {
+    foldEditor(area.width() - topStrip_->verticalScrollBar()->sizeHint().width() < editorDesignSize_.width());
+    strip_->arrange(area.width());
+    const int bar = topStrip_->horizontalScrollBar()->sizeHint().height();
+    const bool sideways = strip_->width() > area.width();
+    const int wanted = (strip_->designed() ? gridTop_ : strip_->height() + kFlowGap) + (sideways ? bar : 0);
+    top = std::min(wanted, std::max(area.height() / 2, std::min(wanted, gridTop_)));
+    topStrip_->setGeometry(0, 0, area.width(), top);
+  }
+  list_->setGeometry(0, top, std::max(116, area.width()), std::max(105, area.height() - top));
+}
+
+void MainWindow::foldEditor(bool fold) {
+  if (!editorFold_ || fold == editorFold_->folded()) return;
+  editorFold_->setFolded(fold);
+  if (fold) {
+    placeInRow(editor_, editorGroups_, editorDesign_.front().x(), kFlowGap / 2);
+    return;
+  }
+  for (qsizetype i = 0; i < editorGroups_.size(); ++i) editorGroups_[i]->move(editorDesign_[i]);
+  editor_->resize(editorDesignSize_);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  // The strip of controls spans the window, with its scroll bar below it
-  // when it is cut; the list is anchored to all four sides below that.
-  const QRect area = centralWidget()->rect();
-  const bool cut = area.width() < topStrip_->widget()->width();
-  const int top = gridTop_ + (cut ? topStrip_->horizontalScrollBar()->sizeHint().height() : 0);
-  topStrip_->setGeometry(0, 0, area.width(), top);
-  list_->setGeometry(0, top, qMax(116, area.width()), qMax(105, area.height() - top));
+  arrangeTop();
 }
 
 void MainWindow::FormShow() {
@@ -176,6 +238,7 @@ void MainWindow::FormShow() {
   applyRole();
   editor_->loadEditors();  // now that the lookups have their lists
   SyncMainMenu();
+  updateStatus();
   if (!shownOnce_) reports_->openDueListAtSignIn();
   shownOnce_ = true;
 }
@@ -193,6 +256,7 @@ void MainWindow::signInAgain() {
   applyRole();
   editor_->loadEditors();
   SyncMainMenu();
+  updateStatus();
 }
 
 }  // namespace registry

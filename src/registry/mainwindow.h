@@ -22,7 +22,10 @@ class MainWindow;
 namespace registry {
 
 class AdminCommands;
+enum class Command;
 class Commands;
+class FlowStrip;
+class GroupFold;
 class RecordEditor;
 class RegisterList;
 class ReportCommands;
@@ -41,7 +44,7 @@ class MainWindow : public QMainWindow {
   // Closes and reopens the role query on the connection (qRole).
   void reopenRole();
   const rights::RoleRecord& role() const { return role_; }
-  // Shows the window maximised and modally; returns when it closes.
+  // Shows the window maximised; returns when it closes.
   void showModal();
   // The window's start, run when it is shown: the menu, the texts, the
   // list, the lookups and the role applied to every part.
@@ -73,14 +76,30 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  // The controls above the grid in a strip of their own, which scrolls
-  // sideways in a window narrower than the design.
+  // The controls above the grid in a strip of their own, whose groups flow
+  // into rows in a window narrower than the design.
   void placeControlsInStrip();
+  void fitBanner();
+  void arrangeTop();
+  // The record editor's widest group folded in two, the others beside it.
+  void foldEditor(bool fold);
+  // Shows or hides the strip above the grid (the grid takes its room).
+  void setTopPanelShown(bool shown);
   void BuildMainMenu();
   void BuildLanguageMenu();
   void applyRole();
+  // The standard keys (mainwindow_keys.cpp).
+  void setUpKeys();
+  // Runs a command that starts from the list (New, Edit), when it may.
+  void runFromList(Command c);
+  // The search box, with the strip shown.
+  void findText();
+  void setUpStatusBar();
+  void updateStatus();
+  static QString roleTitle(const rights::RoleRecord& role);
 
   std::unique_ptr<Ui::MainWindow> ui;
   db::Connection connection_;
@@ -92,6 +111,12 @@ class MainWindow : public QMainWindow {
   AdminCommands* admin_;
   ReportCommands* reports_;
   QScrollArea* topStrip_ = nullptr;
+  FlowStrip* strip_ = nullptr;
+  QList<QWidget*> editorGroups_;
+  QList<QPoint> editorDesign_;
+  QSize editorDesignSize_;
+  std::unique_ptr<GroupFold> editorFold_;
+  QWidget* banner_ = nullptr;
   int gridTop_ = 0;  // where the design puts the grid
   bool shownOnce_ = false;
 };

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 
 #include "lang/formtranslation.h"
 #include "lang/guard.h"
@@ -42,7 +44,9 @@ void openUserGuide(QWidget* owner) {
   for (const QString& name : {own, english, russian}) {
     const QString path = dir.filePath(name);
     if (QFileInfo::exists(path)) {
-      platform::shellOpen(path);
+      platform::openOrTell(owner, path,
+                           {lang::TranslateText(lang::kMsgUserGuideNoViewer).arg(QDir::toNativeSeparators(path)),
+                            lang::TranslateText(lang::kShellOpenFolder), lang::TranslateText(lang::kShellCopyPath)});
       return;
     }
   }
@@ -80,6 +84,8 @@ void MainWindow::BuildMainMenu() {
   item(creation, Command::CancelCreation, "miCreationCancel", "Отменить");
   creation->addSeparator();
   item(creation, Command::Import, "miImport", "Импорт…");
+  creation->addSeparator();
+  item(creation, Command::Quit, "miQuit", "Выход");
   QMenu* management = submenu("miManagement", "Управление");
   item(management, Command::Edit, "miEdit", "Редактировать");
   item(management, Command::Delete, "miDelete", "Удалить");
@@ -93,16 +99,44 @@ void MainWindow::BuildMainMenu() {
   item(reportsMenu, Command::Export, "miExportExcel", "Экспорт в Excel");
   item(reportsMenu, Command::DueList, "miDueList", "Истекающие");
   item(reportsMenu, Command::Totals, "miTotals", "Итоги по стоимости");
+  QMenu* view = submenu("miView", "Вид");
+  auto* panel = new QAction(QStringLiteral("Панель редактора и поиска"), view);
+  panel->setObjectName(QStringLiteral("miShowPanel"));
+  panel->setCheckable(true);
+  panel->setChecked(true);
+  panel->setShortcut(QKeySequence(Qt::Key_F9));
+  addAction(panel);
+  view->addAction(panel);
+  connect(panel, &QAction::toggled, this, [this](bool on) { setTopPanelShown(on); });
+  item(view, Command::Refresh, "miRefresh", "Обновить список");
   submenu("miLanguage", "Language");
   QMenu* help = submenu("miHelp", "Помощь");
   item(help, Command::About, "miAbout", "О программе");
   item(help, Command::UserGuide, "miUserGuide", "Руководство пользователя");
   BuildLanguageMenu();
+  // The items of the commands whose keys depend on the mode show the keys
+  // (mainwindow_keys.cpp).
+  const std::pair<const char*, QKeySequence> keys[] = {
+      {"miCreateNew", QKeySequence(QKeySequence::New)},
+      {"N3", QKeySequence(QKeySequence::New)},
+      {"miEdit", QKeySequence(Qt::Key_F2)},
+      {"N1", QKeySequence(Qt::Key_F2)},
+      {"miCreationCancel", QKeySequence(Qt::Key_Escape)},
+      {"miManagementCancel", QKeySequence(Qt::Key_Escape)},
+  };
+  for (const auto& [name, sequence] : keys)
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) {
+      a->setShortcut(sequence);
+      a->setShortcutContext(Qt::WidgetShortcut);
+    }
   SyncMainMenu();
 }
 
 void MainWindow::SyncMainMenu() {
   commands_->update();
+  // A record under way needs the editor in sight.
+  if (topStrip_ && topStrip_->isHidden() && inWorkingMode())
+    if (auto* panel = findChild<QAction*>(QStringLiteral("miShowPanel"))) panel->setChecked(true);
   if (auto* administration = findChild<QMenu*>(QStringLiteral("miAdministration")))
     administration->menuAction()->setVisible(role_.open && rights::mayAdminister(role_.role));
 }
@@ -153,6 +187,9 @@ void MainWindow::LocalizeMainWindow() {
   list_->localize();
   editor_->setCaptions();
   fitLabels(this, ui->Image1);
+  fitBanner();
+  arrangeTop();
+  updateStatus();
   reports_->localize();
 }
 

@@ -3,6 +3,7 @@
 // rules, typing values into grid cells, and the date and link handlers.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,26 @@
 #include "ui_recordeditor.h"
 
 namespace registry {
+namespace {
+
+// A list's drop-down is as wide as its longest item, which it shows whole;
+// the closed list shows its choice from the start and the whole of it as
+// its tip.
+void fitListPopup(QComboBox* box) {
+  const QFontMetrics metrics(box->view()->font());
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+  box->view()->setTextElideMode(Qt::ElideRight);
+  box->view()->setMinimumWidth(widest + 4 * metrics.averageCharWidth());
+  box->setToolTip(box->currentText());
+  if (!box->property("tipFollows").toBool()) {
+    box->setProperty("tipFollows", true);
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& text) { box->setToolTip(text); });
+  }
+}
+
+}  // namespace
+
 Command RecordEditor::commandOf(const QPushButton* button) const {
   return button == ui->Button6 ? Command::Create : button == ui->Button7 ? Command::Clone : Command::Edit;
 }
@@ -122,6 +143,12 @@ RecordEditor::RecordEditor(db::Connection* connection, const rights::RoleRecord*
       if (c->checkState() != Qt::PartiallyChecked) c->setTristate(false);
     });
 
+  // A date is typed into its edit or picked from the calendar beside it;
+  // the narrow picker itself takes no keyboard focus.
+  for (QDateEdit* picker : {ui->DateTimePicker1, ui->DateTimePicker2}) picker->setFocusPolicy(Qt::ClickFocus);
+  setVisualTabOrder();
+  fitListPopups();
+
   // The editors show the current row.
   connect(&qLicList_, &db::Dataset::currentChanged, this, [this] { lang::guarded(this, [&] { loadEditors(); }); });
   connect(&qLicList_, &db::Dataset::opened, this, [this] { lang::guarded(this, [&] { loadEditors(); }); });
@@ -187,6 +214,7 @@ void RecordEditor::fillDepartmentLookup(bool allowedOnly) {
                  ds.value(r, ds.field(QStringLiteral("ID"))));
   const bool hasRow = qLicList_.isOpen() && qLicList_.recNo() >= 0;
   showIndex(box, indexOfKey(box, hasRow ? qLicList_.value(QStringLiteral("DeptID")) : QVariant()));
+  fitListPopup(box);
 }
 
 bool RecordEditor::mayChangeRow(int row) const {
@@ -219,21 +247,65 @@ void RecordEditor::setCaptions() {
   const QString cancel = lang::TranslateText(lang::kButtonCancel);
   ui->Button10->setText(cancel);
   ui->Button11->setText(cancel);
+  fitListPopups();
+}
+
+void RecordEditor::setVisualTabOrder() {
+  // Group by group from left to right; inside a group row by row from the
+  // top, each row from the left. A twin follows the editor it covers, so
+  // that bulk editing walks the twins in the same order.
+  auto focusable = [](QWidget* group) {
+    QList<QWidget*> list;
+    for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->focusPolicy() & Qt::TabFocus) list.append(w);
+    // Rows: a control whose top lies within half a row of the row's first
+    // control stands in that row.
+    std::stable_sort(list.begin(), list.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    constexpr int kHalfRow = 12;
+    QHash<QWidget*, int> rowOf;
+    int row = 0, rowTop = list.isEmpty() ? 0 : list.front()->y();
+    for (QWidget* w : list) {
+      if (w->y() > rowTop + kHalfRow) {
+        ++row;
+        rowTop = w->y();
+      }
+      rowOf[w] = row;
+    }
+    auto isTwin = [](QWidget* w) { return w->objectName().startsWith(u'g'); };
+    std::stable_sort(list.begin(), list.end(), [&](QWidget* a, QWidget* b) {
+      if (rowOf[a] != rowOf[b]) return rowOf[a] < rowOf[b];
+      if (a->x() != b->x()) return a->x() < b->x();
+      return !isTwin(a) && isTwin(b);
+    });
+    return list;
+  };
+  QList<QWidget*> groups{ui->GroupBox2, ui->GroupBox5, ui->GroupBox4};
+  std::stable_sort(groups.begin(), groups.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+  QList<QWidget*> chain;
+  for (QWidget* g : groups) chain += focusable(g);
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+void RecordEditor::fitListPopups() {
+  for (QComboBox* box : findChildren<QComboBox*>()) fitListPopup(box);
 }
 
 // --- modes --------------------------------------------------------------------
 
 void RecordEditor::EnableControls(QPushButton* Sender, bool DoIt) {
+  // The dates are typed (yyyy-mm-dd) or picked.
   for (QWidget* w : std::initializer_list<QWidget*>{
            ui->DateTimePicker1, ui->DateTimePicker2, ui->DBEdit1, ui->DBEdit2, ui->DBEdit3, ui->DBEdit4, ui->DBEdit9,
-           ui->DBEdit7, ui->DBEdit8, ui->DBCheckBox1, ui->DBCheckBox2, ui->DBCheckBox3, ui->DBLookupComboBox1,
-           ui->DBLookupComboBox2, ui->DBLookupComboBox3, ui->DBCombobox1})
+           ui->DBEdit5, ui->DBEdit6, ui->DBEdit7, ui->DBEdit8, ui->DBCheckBox1, ui->DBCheckBox2, ui->DBCheckBox3,
+           ui->DBLookupComboBox1, ui->DBLookupComboBox2, ui->DBLookupComboBox3, ui->DBCombobox1})
     w->setEnabled(DoIt);
   for (Command c : {Command::Create, Command::Clone, Command::Edit, Command::Delete}) commands_->enable(c, !DoIt);
   list_->grid()->setEnabled(!DoIt);
   const QString sender = Sender ? Sender->objectName() : QString();
-  commands_->enable(Command::CancelCreation, sender == u"Button6" || sender == u"Button7");
-  commands_->enable(Command::CancelEdit, sender == u"Button4");
+  // A mode's cancel is offered while the mode lasts, not while it saves or
+  // after it.
+  commands_->enable(Command::CancelCreation, DoIt && (sender == u"Button6" || sender == u"Button7"));
+  commands_->enable(Command::CancelEdit, DoIt && sender == u"Button4");
   for (QWidget* w : twins()) w->setEnabled(DoIt);
   if (Sender) commands_->enable(commandOf(Sender), true);
   list_->setLocked(inWorkingMode());
@@ -370,8 +442,10 @@ void RecordEditor::DateTimePicker1Change() { pickDate(ui->DateTimePicker1->date(
 void RecordEditor::DateTimePicker2Change() { pickDate(ui->DateTimePicker2->date(), "gDBEdit6", "DBEdit6"); }
 
 void RecordEditor::showDateIn(const QString& editText, QDateEdit* picker) {
-  if (editText.isEmpty()) return;
-  const QDate date = dateFromText(editText);
+  // A date being typed moves the picker once it is whole; until then, and
+  // for a text that gives no date, the picker stays (the save names it).
+  const QDate date = QDate::fromString(editText.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid()) return;
   const QSignalBlocker quiet(picker);
   picker->setDate(date);
 }
@@ -429,6 +503,7 @@ void RecordEditor::fillLookups() {
   // The lookups of the editor show the names of their lists.
   fill(ui->DBLookupComboBox1, lookups_->qCat, "CatID", "catName", all);
   fill(ui->DBLookupComboBox2, lookups_->qContacts, "WorkerID", "FIO", all);
+  fitListPopups();
 }
 
 void RecordEditor::reloadLookups() {

@@ -75,7 +75,10 @@ class RecordEditor : public QWidget {
   void Button5Click();   // delete the selected rows
   void Button10Click();  // cancel a creation or a clone
   void Button11Click();  // cancel an edit
-  void Button8Click();   // open the record's web address
+  // The editors hold input not yet saved: a text, a choice or a flag other
+  // than the pending row's (or, in bulk editing, than the twins' fill).
+  bool hasTypedChanges() const;
+  void Button8Click();  // open the record's web address
   void DateTimePicker1Change();
   void DateTimePicker2Change();
   void DBEdit5Change();
@@ -93,6 +96,15 @@ class RecordEditor : public QWidget {
   void showCommonCheck(const QString& fieldName, QCheckBox* twin, const QList<int>& rows, int& cursor);
   void restoreTwins();
   void showDateIn(const QString& editText, QDateEdit* picker);
+  // The tab order follows the places of the controls on the screen.
+  void setVisualTabOrder();
+  // The lists' drop-downs as wide as their longest item, their full text
+  // as a tip.
+  void fitListPopups();
+  // Asks before a cancel drops typed input; false keeps the mode.
+  bool mayDropTypedChanges();
+  // The bulk save's rows written inside one transaction, with progress.
+  void writeBulkRows(const QList<int>& rows, const QList<std::pair<int, QVariant>>& values);
   void pickDate(const QDate& date, const char* twin, const char* edit);
   // The command of a mode button.
   Command commandOf(const QPushButton* button) const;

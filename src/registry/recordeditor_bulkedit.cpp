@@ -4,8 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <memory>
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -13,6 +17,7 @@
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
 #include "register/editorfields.h"
 #include "register/fieldtext.h"
 #include "register/recordschema.h"
@@ -29,6 +34,12 @@ namespace {
 
 // A field whose twin takes typed text (the keys and flags have lists and
 // check boxes).
+// The focus policy an editor was designed with, kept while its twin covers it.
+constexpr const char* kOwnFocus = "ownFocusPolicy";
+
+// From this many rows on, a bulk save shows its progress.
+constexpr int kProgressFromRows = 50;
+
 bool isTypedKind(FieldKind kind) {
   switch (kind) {
     case FieldKind::Text:
@@ -51,6 +62,12 @@ QList<QWidget*> RecordEditor::twins() const {
 
 void RecordEditor::setTwinsVisible(bool visible) {
   for (QWidget* w : twins()) w->setVisible(visible);
+  // An editor under its twin takes no focus: Tab walks the twins instead.
+  for (const EditorField& f : editorFields())
+    if (auto* e = findChild<QWidget*>(f.editor)) {
+      if (!e->property(kOwnFocus).isValid()) e->setProperty(kOwnFocus, int(e->focusPolicy()));
+      e->setFocusPolicy(visible ? Qt::NoFocus : Qt::FocusPolicy(e->property(kOwnFocus).toInt()));
+    }
 }
 
 // The fills read the rows where they lie, without moving the list: `cursor`
@@ -171,14 +188,7 @@ void RecordEditor::saveBulk() {
   if (!values.isEmpty()) {
     const db::Dataset::Snapshot before = qLicList_.snapshot();
     try {
-      db::Transaction transaction(*connection_);
-      for (int row : rows) {
-        qLicList_.setRecNo(row);
-        qLicList_.edit();
-        for (const auto& [field, value] : values) qLicList_.setValue(field, value);
-        qLicList_.post();
-      }
-      transaction.commit();
+      writeBulkRows(rows, values);
     } catch (const std::exception& e) {
       qLicList_.restore(before);
       saveFailed(ui->Button4, e);
@@ -188,6 +198,50 @@ void RecordEditor::saveBulk() {
   setSaving(ui->Button4, false);
   rereadOnCancel_ = false;
   list_->qLicListRefresh();
+}
+
+void RecordEditor::writeBulkRows(const QList<int>& rows, const QList<std::pair<int, QVariant>>& values) {
+  // The save and its cancel wait for the end; the window repaints and a bar
+  // counts the rows meanwhile, while the user's input waits. The rows are
+  // written in one transaction: all of them or none.
+  struct CommandsOff {
+    Commands* commands;
+    explicit CommandsOff(Commands* c) : commands(c) { set(false); }
+    ~CommandsOff() { set(true); }
+    void set(bool on) {
+      commands->enable(Command::Edit, on);
+      commands->update();
+    }
+  } off(commands_);
+  commands_->enable(Command::CancelEdit, false);
+  const platform::WaitCursor wait;
+  std::unique_ptr<QProgressDialog> progress;
+  const int total = int(rows.size());
+  if (total >= kProgressFromRows) {
+    progress = std::make_unique<QProgressDialog>(this);
+    progress->setWindowTitle(QGuiApplication::applicationDisplayName());
+    progress->setCancelButton(nullptr);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setRange(0, total);
+  }
+  auto report = [&](int done) {
+    if (!progress) return;
+    progress->setLabelText(lang::TranslateText(lang::kMsgBulkSaving).arg(done).arg(total));
+    progress->setValue(done);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  report(0);
+  db::Transaction transaction(*connection_);
+  int done = 0;
+  for (int row : rows) {
+    qLicList_.setRecNo(row);
+    qLicList_.edit();
+    for (const auto& [field, value] : values) qLicList_.setValue(field, value);
+    qLicList_.post();
+    if (++done % 20 == 0 || done == total) report(done);
+  }
+  transaction.commit();
 }
 
 void RecordEditor::restoreTwins() {

@@ -93,7 +93,15 @@ void RecordEditor::startNewRow(QPushButton* button, QList<std::pair<QString, QVa
   setSaving(button, true);
   fillDepartmentLookup(true);
   loadEditors();
+  // A date the new record lacks is picked from a calendar opening at today.
+  for (auto [edit, picker] : {std::pair{ui->DBEdit5, ui->DateTimePicker1}, {ui->DBEdit6, ui->DateTimePicker2}})
+    if (edit->text().isEmpty()) {
+      const QSignalBlocker quiet(picker);
+      picker->setDate(QDate::currentDate());
+    }
   commands_->update();
+  // The user types the name first.
+  ui->DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordEditor::Button6Click() {
@@ -105,7 +113,7 @@ void RecordEditor::Button6Click() {
     return;
   }
   EnableControls(ui->Button6, false);
-  if (ui->DBEdit6->text().isEmpty()) {
+  if (ui->DBEdit6->text().trimmed().isEmpty()) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgNoExpiryDate));
     EnableControls(ui->Button6, true);
     return;
@@ -152,9 +160,9 @@ void RecordEditor::Button4Click() {
     qLicList_.edit();
     EnableControls(ui->Button4, true);
     if (!bulk) setTwinsVisible(false);
-    ui->gDBLookupCombobox1->setEnabled(false);
     setSaving(ui->Button4, true);
     commands_->update();
+    (bulk ? ui->gDBEdit1 : ui->DBEdit1)->setFocus(Qt::OtherFocusReason);
     return;
   }
   EnableControls(ui->Button4, false);
@@ -168,7 +176,6 @@ void RecordEditor::returnToMode(QPushButton* button) {
   // Back to the working mode the save started from, with what the user
   // typed still in the editors and the pending row still pending.
   EnableControls(button, true);
-  if (button == ui->Button4) ui->gDBLookupCombobox1->setEnabled(false);
 }
 
 void RecordEditor::saveFailed(QPushButton* button, const std::exception& error) {
@@ -278,11 +285,50 @@ void RecordEditor::leaveMode(QPushButton* button) {
   loadEditors();
 }
 
-void RecordEditor::Button10Click() { leaveMode(ui->Button6); }
+bool RecordEditor::hasTypedChanges() const {
+  // In bulk editing the input is in the twins, against what they were filled
+  // with.
+  if (editing_ && !ui->gDBEdit1->isHidden()) {
+    for (auto it = twinShown_.begin(); it != twinShown_.end(); ++it) {
+      QString now;
+      if (auto* e = qobject_cast<QLineEdit*>(it.key()))
+        now = e->text();
+      else if (auto* b = qobject_cast<QComboBox*>(it.key()))
+        now = b->currentText();
+      else if (auto* c = qobject_cast<QCheckBox*>(it.key()))
+        now = QString::number(int(c->checkState()));
+      if (now != it.value()) return true;
+    }
+    return false;
+  }
+  if (!qLicList_.isPending()) return false;
+  for (const EditorField& f : editorFields()) {
+    auto* w = findChild<QWidget*>(f.editor);
+    const QVariant stored = qLicList_.value(qLicList_.field(f.field));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      if (e->text() != ListModel::displayText(stored)) return true;
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+      if (c->isChecked() != stored.toBool()) return true;
+    } else if (auto* b = qobject_cast<QComboBox*>(w); b && choiceChanged(b)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RecordEditor::mayDropTypedChanges() {
+  return !hasTypedChanges() || platform::MessageBox::ask(this, lang::TranslateText(lang::kMsgDropChanges));
+}
+
+void RecordEditor::Button10Click() {
+  if (mayDropTypedChanges()) leaveMode(ui->Button6);
+}
 
 // With several rows the pending edit holds no change (the input went to the
 // twins); cancelling it is the same as letting it lapse.
-void RecordEditor::Button11Click() { leaveMode(ui->Button4); }
+void RecordEditor::Button11Click() {
+  if (mayDropTypedChanges()) leaveMode(ui->Button4);
+}
 
 void RecordEditor::toggleNoticeFlag(const QString& field) {
   // A flag is a field of the record: it changes where the record may.

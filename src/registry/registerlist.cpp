@@ -1,5 +1,7 @@
 #include "registry/registerlist.h"
 
+#include <QAction>
+
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -156,6 +158,20 @@ RegisterList::RegisterList(db::Connection* connection, const RegisterLookups* lo
   commands->setHandler(Command::ReturnAll, [this] { Button9Click(); });
   commands->bind(Command::Find, ui->Button3);
   commands->bind(Command::ReturnAll, ui->Button9);
+  // Enter in the search's text searches, as Find does.
+  auto find = [commands] {
+    if (commands->isOn(Command::Find)) commands->action(Command::Find)->trigger();
+  };
+  connect(ui->Edit1, &QLineEdit::returnPressed, this, find);
+  connect(ui->ComboBox2->lineEdit(), &QLineEdit::returnPressed, this, find);
+}
+
+void RegisterList::focusSearch() {
+  QWidget* input = ui->ComboBox2->isVisibleTo(controls_)         ? static_cast<QWidget*>(ui->ComboBox2)
+                   : ui->DateTimePicker3->isVisibleTo(controls_) ? static_cast<QWidget*>(ui->DateTimePicker3)
+                                                                 : static_cast<QWidget*>(ui->Edit1);
+  input->setFocus(Qt::ShortcutFocusReason);
+  ui->Edit1->selectAll();
 }
 
 RegisterList::~RegisterList() {

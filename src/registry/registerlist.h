@@ -41,6 +41,9 @@ class RegisterList : public QWidget {
   // The search and filter panel, for the window to place.
   QWidget* controls() const { return controls_; }
 
+  // The keyboard in the search's input (the text, the name or the date the
+  // chosen field asks for).
+  void focusSearch();
   // Re-runs the list query with the filter values and keeps the record.
   // Refused while a record is being created or edited.
   void qLicListRefresh();

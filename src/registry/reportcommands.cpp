@@ -23,11 +23,13 @@
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
 #include "registry/totalswindow.h"
+#include "reports/amount.h"
 #include "reports/error.h"
 
 namespace registry {
 
-ReportCommands::ReportCommands(MainWindow* window, Commands* commands) : QObject(window), window_(window) {
+ReportCommands::ReportCommands(MainWindow* window, Commands* commands)
+    : QObject(window), window_(window), commands_(commands) {
   commands->setHandler(Command::Export, [this] { Button12Click(); });
   commands->setHandler(Command::DueList, [this] { miDueListClick(); });
   commands->setHandler(Command::Totals, [this] { miTotalsClick(); });
@@ -55,7 +57,9 @@ void ReportCommands::Button12Click() {
         list.fetchAll();
         return exportTable(list, int(gridColumns().size()));
       },
-      QStringLiteral("Quorix"), lang::TranslateText(lang::kExportSheet));
+      QStringLiteral("Quorix"), lang::TranslateText(lang::kExportSheet),
+      // No second export while one is written.
+      [this](bool running) { commands_->enable(Command::Export, !running); });
 }
 
 // --- the due list ---------------------------------------------------------------
@@ -206,8 +210,8 @@ void ReportCommands::miImportClick() {
   db::Connection& connection = window_->connection();
   ImportWindow preview(
       *path, [&connection] { return readImportLookups(connection); }, role,
-      [this, &connection, &role](const QList<ImportRecord>& records, bool withDuplicates) {
-        return writeImport(connection, records, withDuplicates, role, window_->editor().author());
+      [this, &connection, &role](const QList<ImportRecord>& records, bool withDuplicates, const RowProgress& progress) {
+        return writeImport(connection, records, withDuplicates, role, window_->editor().author(), progress);
       },
       window_);
   try {
@@ -223,10 +227,10 @@ void ReportCommands::miImportClick() {
                                platform::MessageBox::Icon::Warning);
     return;
   }
-  preview.resize(1200, 720);
   if (preview.exec() != QDialog::Accepted || preview.written() == 0) return;
   window_->qLicListRefresh();
-  platform::MessageBox::show(window_, lang::TranslateText(lang::kImportDone).arg(preview.written()));
+  platform::MessageBox::show(window_,
+                             lang::TranslateText(lang::kImportDone).arg(reports::toLocalWhole(preview.written())));
 }
 
 }  // namespace registry

@@ -47,6 +47,7 @@ class ReportCommands : public QObject {
   void showTotals(TotalsWindow* w);
 
   MainWindow* window_;
+  Commands* commands_;
   QPointer<DueWindow> due_;
   bool dueRefreshQueued_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +17,20 @@
 #include "registry/exportworkbook.h"
 
 namespace registry {
+
+void TotalsWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Within the screen's free area, frame included, wherever it was placed.
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  const QRect frame = frameGeometry(), inner = geometry();
+  resize(size().boundedTo(area.size() - QSize(frame.width() - inner.width(), frame.height() - inner.height())));
+  QRect placed = frameGeometry();
+  placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
+  placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
+  move(placed.topLeft());
+}
 
 TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TotalsWindow"));
@@ -131,7 +146,7 @@ void TotalsWindow::fill() {
   TotalsGrid->clearContents();
   TotalsGrid->setRowCount(int(shown_.size()) + 1);
   const auto put = [this](int r, const QString& title, const TotalsRow& row, bool bold) {
-    const QString texts[kTotalsColumnCount] = {title, QLocale().toString(row.records), row.sum.toLocalString(),
+    const QString texts[kTotalsColumnCount] = {title, reports::toLocalWhole(row.records), row.sum.toLocalString(),
                                                row.expiring.toLocalString()};
     for (int c = 0; c < kTotalsColumnCount; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
@@ -153,7 +168,7 @@ void TotalsWindow::fill() {
 void TotalsWindow::Button1Click() {
   exportWorkbook(
       this, [this] { return totalsTable(shown_, total(), grouping()); }, QStringLiteral("Quorix-totals"),
-      lang::TranslateText(lang::kTotalsSheet));
+      lang::TranslateText(lang::kTotalsSheet), [this](bool running) { Button1->setEnabled(!running); });
 }
 
 void TotalsWindow::Button2Click() { close(); }

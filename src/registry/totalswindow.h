@@ -42,6 +42,9 @@ class TotalsWindow : public QWidget {
   void Button1Click();  // export to a workbook
   void Button2Click();  // close
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   const CostTotals& totals(TotalsGrouping by) const { return by == TotalsGrouping::Department ? byDept_ : byCat_; }
   // The grid from shown_ and the total, in the current language.

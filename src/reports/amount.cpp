@@ -121,27 +121,40 @@ QString Amount::toString() const {
   return (hundredths_ < 0 ? QStringLiteral("-") : QString()) + digitsOf(m / 100) + u'.' + cents;
 }
 
-QString Amount::toLocalString(const QLocale& locale) const {
-  const Unsigned m = magnitude(hundredths_);
-  const QString units = digitsOf(m / 100);
+namespace {
+
+// The sign and the whole units with the locale's separators, its decimal
+// point and `decimals` digits when there are any, in the locale's own
+// digits where it has others than 0 to 9.
+QString localForm(bool negative, Unsigned units, const QString& decimals, const QLocale& locale) {
+  const QString digits = digitsOf(units);
   const bool grouped = !locale.numberOptions().testFlag(QLocale::OmitGroupSeparator);
   const QString separator = locale.groupSeparator();
   QString text;
-  if (hundredths_ < 0) text += locale.negativeSign();
-  for (qsizetype i = 0; i < units.size(); ++i) {
-    if (grouped && i > 0 && (units.size() - i) % 3 == 0) text += separator;
-    text += units[i];
+  if (negative) text += locale.negativeSign();
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) text += separator;
+    text += digits[i];
   }
-  // The locale's own digits where it has others than 0 to 9.
-  const QString zero = locale.zeroDigit();
-  text += locale.decimalPoint() + digitsOf(m % 100).rightJustified(2, u'0');
-  if (zero != QStringLiteral("0")) {
+  if (!decimals.isEmpty()) text += locale.decimalPoint() + decimals;
+  if (locale.zeroDigit() != QStringLiteral("0")) {
     QString native;
     for (const QChar c : text)
       native += c.isDigit() && c.unicode() < 128 ? locale.toString(c.unicode() - u'0') : QString(c);
     return native;
   }
   return text;
+}
+
+}  // namespace
+
+QString Amount::toLocalString(const QLocale& locale) const {
+  const Unsigned m = magnitude(hundredths_);
+  return localForm(hundredths_ < 0, m / 100, digitsOf(m % 100).rightJustified(2, u'0'), locale);
+}
+
+QString toLocalWhole(qint64 value, const QLocale& locale) {
+  return localForm(value < 0, magnitude(value), QString(), locale);
 }
 
 }  // namespace reports

@@ -65,4 +65,10 @@ class Amount {
   Hundredths hundredths_ = 0;
 };
 
+// A whole number, a count, as the locale writes it, grouped as
+// Amount::toLocalString() groups its units ("1 234" in French), so that a
+// count beside an amount reads alike. (QLocale::toString() of Qt 6.4 drops
+// separators in some locales: "1234.567" in Spanish.)
+QString toLocalWhole(qint64 value, const QLocale& locale = QLocale());
+
 }  // namespace reports

@@ -48,18 +48,46 @@ QString exportDir() {
   return QStandardPaths::writableLocation(base) + QStringLiteral("/QuorixDesk/exports");
 }
 
-QString newExportPath(const QString& baseName) {
-  checkBaseName(baseName);
+namespace {
+
+// The export folder, made when missing and the user's alone.
+QString privateExportDir() {
   const QString dir = exportDir();
   makePrivateDir(dir);
   // Also when an earlier version or the user made the folder.
   if (!QFile::setPermissions(dir, kPrivateDir))
     throw Error(QStringLiteral("Cannot make the folder %1 private to its user").arg(dir));
+  return dir;
+}
 
-  const QString stem = dir + QLatin1Char('/') + baseName + QLatin1Char('-') +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+QString exportStem(const QString& dir, const QString& baseName) {
+  return dir + QLatin1Char('/') + baseName + QLatin1Char('-') +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+QString numbered(const QString& stem, int n) {
+  return stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
+}
+
+}  // namespace
+
+QString suggestedExportPath(const QString& baseName, const QString& folder) {
+  checkBaseName(baseName);
+  const QString dir = folder.isEmpty() ? privateExportDir() : folder;
+  const QString stem = exportStem(dir, baseName);
   for (int n = 1; n <= kMaxNames; ++n) {
-    const QString path = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
+    const QString path = numbered(stem, n);
+    const QFileInfo taken(path);
+    if (!taken.exists() && !taken.isSymLink()) return path;
+  }
+  throw Error(QStringLiteral("Cannot name an export file %1-*.xlsx: all names are taken").arg(stem));
+}
+
+QString newExportPath(const QString& baseName) {
+  checkBaseName(baseName);
+  const QString stem = exportStem(privateExportDir(), baseName);
+  for (int n = 1; n <= kMaxNames; ++n) {
+    const QString path = numbered(stem, n);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) return path;
     const QFileInfo taken(path);

@@ -17,4 +17,11 @@ QString exportDir();
 // file cannot be made.
 QString newExportPath(const QString& baseName);
 
+// The name an export would take in `folder` (exportDir() when empty), as
+// newExportPath() names it, where no file is: nothing is made but the
+// export folder, as newExportPath() makes it, when it is the one. Throws
+// reports::Error when baseName is no plain file name, the export folder
+// cannot be made or every name is taken.
+QString suggestedExportPath(const QString& baseName, const QString& folder = {});
+
 }  // namespace reports

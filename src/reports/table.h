@@ -16,7 +16,8 @@ namespace reports {
 // flagText() gives these without allocating. In a numeric column
 // (numbers[column] set) the text is an amount with two decimals, as
 // reports::Amount::toString() writes it ("-1234.56"), a whole number ("42"),
-// or nothing.
+// or nothing. In a date column (dates[column] set) the text is a date as
+// "yyyy-MM-dd", or nothing.
 //
 // The rows lie one after another in one list of texts (no container per row
 // or per cell), so that a register of 100,000 rows costs little more than its
@@ -29,6 +30,9 @@ class Table {
   // Per column: a numeric column, written as numbers a spreadsheet can sum.
   // Empty (the default): no numeric column.
   QList<bool> numbers;
+  // Per column: a date column, written as dates a spreadsheet can sort.
+  // Empty (the default): no date column.
+  QList<bool> dates;
 
   // Appends a row of exactly titles.size() texts; throws reports::Error when
   // the count differs (from the titles or from the rows appended before).

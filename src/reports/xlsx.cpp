@@ -1,13 +1,18 @@
 #include "reports/xlsx.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 #include <QtGlobal>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -82,8 +87,8 @@ lxw_color_t libraryColor(quint32 rgb) { return rgb == 0 ? lxw_color_t(LXW_COLOR_
   fail(path, what, libraryError(error));
 }
 
-// How a number of a numeric column is shown.
-enum class NumberKind { None, Amount, Count };
+// How a number of a numeric or date column is shown.
+enum class NumberKind { None, Amount, Count, Date };
 
 // One format per band of rowColors() and kind of number, made when a cell
 // first needs it.
@@ -105,6 +110,7 @@ class BandFormats {
     }
     if (kind == NumberKind::Amount) format_set_num_format(format, "#,##0.00");
     if (kind == NumberKind::Count) format_set_num_format(format, "0");
+    if (kind == NumberKind::Date) format_set_num_format(format, "yyyy-mm-dd");
     made_.push_back({colors, kind, format});
     return format;
   }
@@ -131,6 +137,29 @@ NumberKind numberKind(const QString& text) {
     if (i != point && (text[i] < u'0' || text[i] > u'9')) return NumberKind::None;
   if (point < 0) return NumberKind::Count;
   return text.size() - point == 3 ? NumberKind::Amount : NumberKind::None;
+}
+
+// The day of a date column's text "yyyy-MM-dd"; an invalid date for any
+// other text.
+QDate dateOf(const QString& text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+  int parts[3] = {0, 0, 0};
+  const qsizetype starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p)
+    for (qsizetype i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+      if (text[i] < u'0' || text[i] > u'9') return {};
+      parts[p] = parts[p] * 10 + (text[i].unicode() - u'0');
+    }
+  return QDate(parts[0], parts[1], parts[2]);
+}
+
+// The serial number a spreadsheet keeps a date as (the 1900 system: 1 is
+// 1900-01-01, and 60 the 29 February 1900 that never was); nothing before
+// 1900.
+std::optional<double> dateSerial(const QDate& date) {
+  if (date.year() < 1900) return std::nullopt;
+  if (date < QDate(1900, 3, 1)) return double(QDate(1899, 12, 31).daysTo(date));
+  return double(QDate(1899, 12, 30).daysTo(date));
 }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -203,6 +232,8 @@ void checkColumns(const Table& table) {
                     .arg(table.flags.size()));
   if (!table.numbers.isEmpty() && table.numbers.size() != columns)
     throw Error(QStringLiteral("A table of %1 titles has %2 numeric marks").arg(columns).arg(table.numbers.size()));
+  if (!table.dates.isEmpty() && table.dates.size() != columns)
+    throw Error(QStringLiteral("A table of %1 titles has %2 date marks").arg(columns).arg(table.dates.size()));
   if (table.rowCount() > 0 && qsizetype(table.row(0).size()) != columns)
     throw Error(QStringLiteral("A table of %1 titles has rows of %2 texts").arg(columns).arg(table.row(0).size()));
   for (qsizetype c = 0; c < columns; ++c)
@@ -211,7 +242,15 @@ void checkColumns(const Table& table) {
                       .arg(QString::number(c + 1), table.titles[c], QString::number(table.widths[c])));
 }
 
-void write(const Table& table, const QString& sheetName, const QString& path) {
+// The writing stopped by its progress callback.
+struct Stopped {};
+
+// How often the progress callback is told.
+constexpr qsizetype kProgressRows = 256;
+
+// Writes the workbook into `file`; messages name `path`, where it goes.
+void write(const Table& table, const QString& sheetName, const QString& path, const QString& file,
+           const WriteProgress& progress) {
   checkColumns(table);
 
   // Constant memory: each row goes to the file as soon as the next one
@@ -220,7 +259,7 @@ void write(const Table& table, const QString& sheetName, const QString& path) {
   // with it. The rows must come in order, which they do.
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
-  std::unique_ptr<lxw_workbook, FreeWorkbook> book(workbook_new_opt(libraryPath(path).constData(), &options));
+  std::unique_ptr<lxw_workbook, FreeWorkbook> book(workbook_new_opt(libraryPath(file).constData(), &options));
   if (!book) fail(path, QStringLiteral("the workbook"), LXW_ERROR_MEMORY_MALLOC_FAILED);
 
   const QByteArray name = sheetName.toUtf8();
@@ -250,6 +289,7 @@ void write(const Table& table, const QString& sheetName, const QString& path) {
   BandFormats formats(book.get(), path);
   static const QString kYes = QStringLiteral("1"), kNo = QStringLiteral("0");
   for (qsizetype r = 0; r < table.rowCount(); ++r) {
+    if (progress && r > 0 && r % kProgressRows == 0 && !progress(r)) throw Stopped();
     const qsizetype sheetRow = r + 1;
     // Checked here as well: blank cells without a format are not written at
     // all, so the writer library would not see the rows past the end.
@@ -281,6 +321,16 @@ void write(const Table& table, const QString& sheetName, const QString& path) {
         // The text holds only ASCII digits, '-' and '.': read the same in
         // any locale.
         error = worksheet_write_number(sheet, row, column, cell.toDouble(), formats.forDays(table.daysLeft(r), kind));
+      } else if (!table.dates.isEmpty() && table.dates[c]) {
+        const QDate date = dateOf(cell);
+        if (!date.isValid())
+          fail(path, cellName(table, sheetRow, c),
+               QStringLiteral("a date column takes a date such as 2031-12-31, not \"%1\"").arg(cell));
+        if (const std::optional<double> serial = dateSerial(date))
+          error =
+              worksheet_write_number(sheet, row, column, *serial, formats.forDays(table.daysLeft(r), NumberKind::Date));
+        else
+          error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
       } else {
         error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
       }
@@ -288,21 +338,41 @@ void write(const Table& table, const QString& sheetName, const QString& path) {
     }
   }
 
+  if (progress && !progress(table.rowCount())) throw Stopped();
   // The file itself is made here; the workbook is gone afterwards, whatever
   // the outcome.
   if (const lxw_error error = workbook_close(book.release())) fail(path, QStringLiteral("the file"), error);
 }
 
+std::filesystem::path fileSystemPath(const QString& path) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 }  // namespace
 
-void writeWorkbook(const Table& table, const QString& sheetName, const QString& path) {
+bool writeWorkbook(const Table& table, const QString& sheetName, const QString& path, const WriteProgress& progress) {
+  // A name of its own beside the file, the user's alone; removed unless it
+  // became the file.
+  const QFileInfo target(path);
+  QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+  if (!part.open()) fail(path, QStringLiteral("the file"), part.errorString());
+  part.close();
   try {
     const CNumericLocale cNumbers;
-    write(table, sheetName, path);
-  } catch (...) {
-    QFile::remove(path);
-    throw;
+    write(table, sheetName, path, part.fileName(), progress);
+  } catch (const Stopped&) {
+    return false;
   }
+  // Replaces a file that is there, as one step.
+  std::error_code error;
+  std::filesystem::rename(fileSystemPath(part.fileName()), fileSystemPath(path), error);
+  if (error) fail(path, QStringLiteral("the file"), QString::fromLocal8Bit(error.message()));
+  part.setAutoRemove(false);
+  return true;
 }
 
 }  // namespace reports

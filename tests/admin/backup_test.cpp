@@ -3,14 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 #include "admin/backup.h"
+#include "admin/progress.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "platform/ui/messagebox.h"
 #include "testsupport.h"
 
 namespace {
@@ -173,6 +182,97 @@ TEST_F(BackupRestore, RefusedWhileAnotherClientHasTheDatabaseOpen) {
   EXPECT_EQ(count(c_, "licenses"), 0);
   other.reset();
   admin::restoreDatabase(c_, backup_);
+  EXPECT_EQ(count(c_, "licenses"), records_);
+}
+
+// While a backup or restore runs, a dialog shows that it does, the window
+// keeps answering, and the end is told.
+struct Seen {
+  bool shown = false;
+  QString title, text, elapsed;
+  bool busy = false;
+  int buttons = -1;
+  bool stayedOpen = false;  // closing it while the work runs does nothing
+};
+
+class Progress : public Backup {
+ public:
+  void TearDown() override { admin::setProgressShownHook({}); }
+  // Watches the progress dialogs.
+  static void watch(Seen& seen) {
+    admin::setProgressShownHook([&seen](QDialog* d) {
+      seen.shown = true;
+      seen.title = d->windowTitle();
+      seen.text = d->findChild<QLabel*>(q("TextLabel"))->text();
+      seen.elapsed = d->findChild<QLabel*>(q("ElapsedLabel"))->text();
+      auto* bar = d->findChild<QProgressBar*>();
+      seen.busy = bar && bar->minimum() == 0 && bar->maximum() == 0;
+      seen.buttons = int(d->findChildren<QPushButton*>().size());
+      d->reject();
+      seen.stayedOpen = d->isVisible();
+    });
+  }
+};
+
+TEST_F(Progress, BackupShowsTheDatabaseWhileItRunsThenWhereTheFileWent) {
+  platform::MessageBox::setTestMode(true);
+  db::Connection c;
+  c.open(demo_.osLogin());
+  Seen seen;
+  watch(seen);
+  admin::backUpShowingProgress(nullptr, c);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, q("Резервное копирование"));
+  EXPECT_TRUE(seen.text.contains(q("«QuorixDemo»"))) << seen.text.toStdString();
+  EXPECT_TRUE(seen.elapsed.startsWith(q("Прошло: 00:0"))) << seen.elapsed.toStdString();
+  EXPECT_TRUE(seen.busy);
+  EXPECT_EQ(seen.buttons, 0) << "no Cancel";
+  ASSERT_EQ(platform::MessageBox::shown().size(), 1);
+  const QString message = platform::MessageBox::shown()[0];
+  EXPECT_TRUE(message.startsWith(q("Резервная копия базы данных создана:"))) << message.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(message.section(q("\r\n"), 1))) << message.toStdString();
+  // A backup that fails says why, after the dialog.
+  platform::MessageBox::clearShown();
+  c.close();
+  admin::backUpShowingProgress(nullptr, c);
+  EXPECT_EQ(platform::MessageBox::shown().join(u'|').toStdString(),
+            "Ошибка при создании резервной копии:\r\nНет подключения к SQL Server.");
+}
+
+TEST_F(Progress, TheWindowAnswersWhileTheWorkRunsAndItsErrorComesBack) {
+  const struct { bool fails; } cases[] = {{false}, {true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.fails);
+    Seen seen;
+    watch(seen);
+    // The work ends only once the event loop has run a timer meanwhile.
+    std::atomic<bool> answered = false;
+    QTimer::singleShot(50, [&] { answered = true; });
+    auto work = [&] {
+      while (!answered) QThread::msleep(5);
+      if (k.fails) throw std::runtime_error("disk full");
+    };
+    QString error;
+    try {
+      admin::runShowingProgress(nullptr, q("T"), q("работа"), work);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(error, k.fails ? q("disk full") : QString());
+  }
+}
+
+TEST_F(BackupRestore, RestoreShowsProgressAndAnswersTheKeptFile) {
+  Seen seen;
+  Progress::watch(seen);
+  const QString kept = admin::restoreShowingProgress(nullptr, c_, backup_);
+  admin::setProgressShownHook({});
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.text.contains(q("«QuorixDemo»")) && seen.text.contains(backup_)) << seen.text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(kept));
   EXPECT_EQ(count(c_, "licenses"), records_);
 }
 

@@ -8,6 +8,7 @@
 #include "app/passwordstore.h"
 #include "db/connection.h"
 #include "db/connectionstring.h"
+#include "db/error.h"
 #include "lang/language.h"
 #include "platform/ini.h"
 #include "platform/settingspath.h"
@@ -16,11 +17,13 @@
 #include "registry/admincommands.h"
 #include "registry/mainwindow.h"
 
+#include "screenfit.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,13 +165,18 @@ TEST_F(SignIn, DialogLayoutShowsEverythingUnclipped) {
   EXPECT_EQ(d->objectName(), "Form2");
   EXPECT_EQ(d->windowTitle(), "Quorix Desk ");
   EXPECT_EQ(d->size(), QSize(275, 377));
-  EXPECT_EQ(d->minimumSize(), d->maximumSize());
+  EXPECT_TRUE(testsupport::resizable(d.get()));
   EXPECT_EQ(control<QLineEdit>(d.get(), "Edit1")->text(), "(embedded)");
   EXPECT_EQ(control<QLineEdit>(d.get(), "Edit2")->text(), "Quorix");
   EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->echoMode(), QLineEdit::Password);
   EXPECT_TRUE(control<QCheckBox>(d.get(), "CheckBox1")->isChecked());
   EXPECT_FALSE(control<QCheckBox>(d.get(), "CheckBox2")->isChecked());
-  EXPECT_TRUE(control<QLabel>(d.get(), "Label1")->isHidden());
+  // Every field has its label.
+  for (const auto& [label, field] :
+       {std::pair{"Label1", "Edit1"}, {"Label2", "Edit2"}, {"Label3", "Edit3"}, {"Label4", "Edit4"}}) {
+    EXPECT_TRUE(control<QLabel>(d.get(), label)->isVisible()) << label;
+    EXPECT_EQ(control<QLabel>(d.get(), label)->buddy(), control<QWidget>(d.get(), field)) << label;
+  }
 
   // Tab order among the controls that take focus.
   const QStringList order = {"Edit1", "Edit2", "Edit3", "Edit4", "Button1", "Button2", "CheckBox1", "CheckBox2"};
@@ -190,7 +198,7 @@ TEST_F(SignIn, DialogLayoutShowsEverythingUnclipped) {
     EXPECT_LE(c->sizeHint().width(), c->width()) << c->objectName().toStdString();
     EXPECT_LE(c->fontMetrics().height(), c->height()) << c->objectName().toStdString();
   }
-  EXPECT_EQ(shown.size(), 12);
+  EXPECT_EQ(shown.size(), 13);
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
@@ -245,17 +253,22 @@ TEST_F(SignIn, EachDemoLoginOpensTheRegisterInItsRoleAndIsSaved) {
 }
 
 TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
+  const QString refused =
+      QStringLiteral("Сервер не принял имя пользователя или пароль: проверьте их и повторите вход.\n\nПодробности: ");
+  const QString missing = QStringLiteral(
+      "На сервере (embedded) нет базы данных «NoSuchDb», или этому пользователю не разрешено её открывать.\n\n"
+      "Подробности: ");
   struct Case {
-    QString database, user, password, engineMessage;
+    QString database, user, password, explained;
     bool advice;  // to create the database: only when it is missing
   };
   const Case cases[] = {
-      {"QuorixDemo", "demo_head", "wrong", "Login failed for user 'demo_head'.", false},
-      {"QuorixDemo", "", "", "Login failed for user ''.", false},
+      {"QuorixDemo", "demo_head", "wrong", refused + "Login failed for user 'demo_head'.", false},
+      {"QuorixDemo", "", "", refused + "Login failed for user ''.", false},
       // A typed value never adds a key to the connection string.
-      {"QuorixDemo", "demo_head", "x;Integrated Security=SSPI", "Login failed for user 'demo_head'.", false},
+      {"QuorixDemo", "demo_head", "x;Integrated Security=SSPI", refused + "Login failed for user 'demo_head'.", false},
       {"NoSuchDb", "demo_head", kDemoPassword,
-       "Cannot open database \"NoSuchDb\" requested by the login. The login failed.", true},
+       missing + "Cannot open database \"NoSuchDb\" requested by the login. The login failed.", true},
   };
   const auto d = dialog();
   for (const Case& c : cases) {
@@ -263,9 +276,13 @@ TEST_F(SignIn, FailedAttemptsKeepTheDialogAndSaveNothingUntilOneSucceeds) {
     MessageBox::clearShown();
     signIn(d.get(), c.database, c.user, c.password);
     EXPECT_EQ(MessageBox::shown(),
-              QStringList{kFailurePrefix + "\n" + c.engineMessage + (c.advice ? "\n\n" + kFailureAdvice : QString())});
+              QStringList{kFailurePrefix + "\n" + c.explained + (c.advice ? "\n\n" + kFailureAdvice : QString())});
     expectStillSigningIn(*d);
     EXPECT_EQ(control<QLineEdit>(d.get(), "Edit4")->text(), c.password);
+    // A refused password is to be typed again.
+    if (!c.advice) {
+      EXPECT_EQ(d->focusWidget(), control<QWidget>(d.get(), "Edit4"));
+    }
   }
   EXPECT_FALSE(QFile::exists(settingsPath()));
   EXPECT_TRUE(store_.entries.isEmpty());
@@ -469,6 +486,79 @@ TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_TRUE(MessageBox::shown()[0].startsWith("Unable to write to")) << MessageBox::shown()[0].toStdString();
   expectStillSigningIn(*d);
+}
+
+// The driver's and the engine's words, as FreeTDS, unixODBC and the embedded
+// engine say them, explained in the user's language; what says nothing known
+// is left to the driver's words alone.
+TEST(ConnectFailure, TheDriversWordsAreExplainedInTheUsersLanguage) {
+  lang::LoadLanguage("en");
+  const QString unreachable =
+      "The server db.example.org,1433 could not be reached: check its name and that it accepts TCP connections.";
+  struct Case {
+    QString message;
+    db::Error::Kind kind;
+    bool windowsAuth;
+    QString explanation;
+  };
+  using K = db::Error::Kind;
+  const Case cases[] = {
+      {"Unable to connect: Adaptive Server is unavailable or does not exist\nUnable to connect to data source",
+       K::Other, false, unreachable},
+      {"Unable to connect to data source\nUnexpected EOF from the server\nAdaptive Server connection failed", K::Other,
+       false, unreachable},
+      {"Adaptive Server connection timed out", K::Other, false, unreachable},
+      {"Unable to connect to data source\nUnknown host machine name.", K::Other, false,
+       "No computer named db.example.org,1433 was found on the network: check the server name."},
+      {"Login failed for user 'demo_head'.", K::LoginFailed, false,
+       "The server did not accept the user name or the password: check both and sign in again."},
+      {"Login failed for user 'demo_head'.", K::Other, false,
+       "The server did not accept the user name or the password: check both and sign in again."},
+      {"Login failed for user 'CORP\\ivanov'.", K::LoginFailed, true,
+       "The server did not accept your Windows account: ask an administrator to let it sign in."},
+      {"Cannot open database \"Register\" requested by the login. The login failed.", K::DatabaseMissing, false,
+       "The database \"Register\" does not exist on the server db.example.org,1433, or this login may not open it."},
+      {"[unixODBC]Data source name not found and no default driver specified", K::Other, false,
+       "The ODBC driver named in the settings is not installed: check Driver in section [ODBC] of the settings file."},
+      {"Can't open lib 'No Such Driver' : file not found", K::Other, false,
+       "The ODBC driver named in the settings is not installed: check Driver in section [ODBC] of the settings file."},
+      {"Deadlock victim", K::Other, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    const LoginParams params{"db.example.org,1433", "Register", "demo_head", "pw", c.windowsAuth};
+    const db::Error error(c.message, c.kind);
+    EXPECT_EQ(explainConnectFailure(error, params), c.explanation);
+    // The message keeps the driver's words below the explanation.
+    const QString text = connectFailureText(error, params);
+    EXPECT_TRUE(text.startsWith("Could not connect to the QuorixDemo sample database:\n" + c.explanation))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains((c.explanation.isEmpty() ? "\n" : "\n\nDetails: ") + c.message)) << text.toStdString();
+    EXPECT_EQ(text.contains("CreateQuorixDemo.sql"), c.kind == K::DatabaseMissing) << text.toStdString();
+  }
+  lang::resetLanguage();
+}
+
+// The cursor waits in the first field left to fill.
+TEST_F(SignIn, TheCursorStartsInTheFirstEmptyField) {
+  struct Case {
+    QByteArray login;  // section LOGIN of the settings file; none: the dialog's defaults
+    QString focused;
+  };
+  const Case cases[] = {
+      {"", "Edit3"},
+      {"Server=\r\nDatabase=QuorixDemo\r\nUser=demo_head\r\n", "Edit1"},
+      {"Server=(embedded)\r\nDatabase=QuorixDemo\r\nUser=demo_head\r\n", "Edit4"},
+      {"Server=(embedded)\r\nDatabase=QuorixDemo\r\nUser=\r\nWindowsAuth=1\r\n", "Button1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login.toStdString());
+    QFile::remove(settingsPath());
+    if (!c.login.isEmpty()) testsupport::writeFile(settingsPath(), "[LOGIN]\r\n" + c.login);
+    const auto d = dialog();
+    ASSERT_NE(d->focusWidget(), nullptr);
+    EXPECT_EQ(d->focusWidget()->objectName(), c.focused);
+  }
 }
 
 }  // namespace

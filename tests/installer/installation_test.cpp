@@ -112,7 +112,10 @@ class InstallationTest : public testsupport::FreshFoldersTest {
   QString settings() const { return appData_.file("QuorixDesk/quorix.ini"); }
   // Runs the installer program, copied beside the archive, without a
   // display, with `input` on its standard input.
-  testsupport::Outcome runInstaller(const QStringList& arguments, const QByteArray& input = {}) {
+  // `locale`: the user's language for the run (LANGUAGE and LC_ALL), else
+  // the test's own.
+  testsupport::Outcome runInstaller(const QStringList& arguments, const QByteArray& input = {},
+                                    const QString& locale = {}) {
     const QString program = installerDir_.file("QuorixInstaller");
     if (!QFileInfo::exists(program)) {
       EXPECT_TRUE(QFile::copy(testsupport::binDir() + "/QuorixInstaller", program));
@@ -121,6 +124,10 @@ class InstallationTest : public testsupport::FreshFoldersTest {
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
+    if (!locale.isEmpty()) {
+      environment.insert("LANGUAGE", locale.section('.', 0, 0));
+      environment.insert("LC_ALL", locale);
+    }
     return testsupport::runProgram(program, arguments, input, environment);
   }
   QStringList started() {
@@ -609,6 +616,16 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
   const QString missing = installer::messageText("MissingArchive", "de");
   EXPECT_TRUE(out.trimmed().endsWith(installer::messageText("ErrorPrefix", "de") + missing)) << out.toStdString();
   EXPECT_EQ(err.trimmed(), installer::messageText("FailMsg", "de") + " " + missing);
+  // Without --language the run speaks the user's language, as the window does.
+  for (const auto& [locale, language] :
+       {std::pair{"de_DE.UTF-8", "de"}, {"pt_BR.UTF-8", "pt"}, {"nl_NL.UTF-8", "en"}}) {
+    const testsupport::Outcome r = runInstaller({"--unattended", "--target", target()}, {}, locale);
+    EXPECT_EQ(r.exitCode, installer::ExitFailed) << testsupport::show(r);
+    EXPECT_TRUE(r.out.contains(installer::messageText("CheckArchive", language))) << locale << r.out.toStdString();
+    EXPECT_EQ(r.err.trimmed(),
+              installer::messageText("FailMsg", language) + " " + installer::messageText("MissingArchive", language))
+        << locale;
+  }
 
   std::tie(code, out, err) = run({"--unattended", "--bogus"});
   EXPECT_EQ(code, installer::ExitUsage);
@@ -630,6 +647,12 @@ TEST_F(InstallationTest, UnattendedSqlLoginReadsItsPasswordFromTheInput) {
   EXPECT_EQ(none.exitCode, installer::ExitUsage) << testsupport::show(none);
   EXPECT_THAT(none.err.toStdString(), HasSubstr("standard input"));
   EXPECT_FALSE(QFileInfo::exists(target()));
+  // The refusal in the language of the run.
+  QStringList german = arguments;
+  german[german.indexOf("en")] = "de";
+  const testsupport::Outcome refused = runInstaller(german);
+  EXPECT_EQ(refused.exitCode, installer::ExitUsage);
+  EXPECT_TRUE(refused.err.contains(installer::messageText("SqlPasswordMissing", "de"))) << testsupport::show(refused);
 
   // This computer's server is the embedded engine, which needs no login.
   const QByteArray password = "Piped-pw-0815";

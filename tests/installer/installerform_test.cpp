@@ -75,7 +75,15 @@ const QStringList kKeys = {"Title",
                            "ConnectFail",
                            "ConnectEmbeddedFail",
                            "AuthWindows",
-                           "AuthSqlLogin"};
+                           "AuthSqlLogin",
+                           "Language",
+                           "SqlPasswordPrompt",
+                           "SqlPasswordMissing",
+                           "UnexpectedError"};
+
+bool cyrillic(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
 
 TEST(InstallerMessages, TheTableInOrderWithEveryText) {
   const QList<installer::Message>& table = installer::messageTable();
@@ -90,9 +98,21 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
     const char* text;
   };
   const Case cases[] = {
+      // Every language's own letters, read back as they are shown.
       {"Close", "de", "Schließen"},
+      {"StartMenuShortcut", "de", "Programm zum Startmenü hinzufügen"},
+      {"SelectDir", "de", "Installationsordner auswählen"},
+      {"DesktopShortcut", "fr", "Créer une icône sur le bureau"},
+      {"SqlFound", "fr", "SQL Server trouvé : "},
+      {"DeploySkipped", "fr", "La base QuorixDemo existe déjà et a été conservée avec ses données."},
+      {"FolderLabel", "es", "Carpeta de instalación:"},
+      {"SqlPassword", "es", "Contraseña:"},
+      {"StartMenuShortcut", "es", "Agregar el programa al menú Inicio"},
+      {"DesktopShortcut", "pt", "Criar ícone na área de trabalho"},
+      {"AppDataFail", "pt", "Não foi possível detectar APPDATA para salvar as configurações do usuário."},
+      {"SuccessMsg", "it", "Quorix Desk è installato. Il database QuorixDemo è pronto."},
+      {"SqlMissing", "it", "MS SQL Server non è stato trovato. Verrà installato SQL Server Express."},
       {"Title", "de", "Quorix Desk Installer"},
-      {"SqlFound", "fr", "SQL Server trouve : "},
       {"ErrorPrefix", "ru", "Ошибка: "},
       {"Install", "xx", "Установить"},
       {"NoSuchKey", "en", "NoSuchKey"},
@@ -106,7 +126,39 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
     EXPECT_EQ(text("ConnectFail").count(QRegularExpression(QStringLiteral("%[123]"))), 3);
     EXPECT_EQ(text("ConnectEmbeddedFail").count(QRegularExpression(QStringLiteral("%[12]"))), 2);
     EXPECT_TRUE(text("AuthSqlLogin").contains(q("%1")));
+    EXPECT_TRUE(text("SqlPasswordPrompt").contains(q("%1")));
   }
+  // No letter lost: no text asks a question, so a '?' stands for a letter
+  // that did not survive; Cyrillic only in Russian; and none of the words
+  // that were once written without their accents is back.
+  const std::pair<int, const char*> bare[] = {
+      {2, "\\b(fur|Startmenu|hinzufugen|gepruft|Prufen|auswahlen|Fugen|Verknupfung|ausfuhrt)\\b"},
+      {3,
+       "\\b(Creer|icone|Demarr|apres|Pret|Verifi|cote|installe|telecharg|echoue|trouve|Deploi|terminee|prete|"
+       "deja|ete|donnees|necessaire|executer?|creee|parametres|succes)\\b"},
+      {4,
+       "\\b(instalacion|menu|despues|encontro|instalara|conexion|fallo|configuracion|sesion|Contrasena|"
+       "vacio|autenticacion|esta)\\b"},
+      {5,
+       "\\b(instalacao|icone|area|apos|nao|sera|possivel|conexao|concluida|esta|usuario|configuracoes|conteudo|"
+       "ja|autenticacao)\\b"},
+      {6, "\\b(e stato|gia|Verra|e installato|e pronto)\\b"},
+  };
+  for (const installer::Message& m : table) {
+    for (int column = 0; column < 7; ++column) {
+      const QString text = QString::fromUtf8(m.text[column]);
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_FALSE(text.contains(u'?')) << m.key;
+      EXPECT_EQ(cyrillic(text), column == 0) << m.key;
+    }
+    for (const auto& [column, words] : bare)
+      EXPECT_FALSE(QString::fromUtf8(m.text[column])
+                       .contains(QRegularExpression(q(words), QRegularExpression::CaseInsensitiveOption)))
+          << m.key << " " << m.text[column];
+  }
+  // The selector names each language as its speakers write it.
+  EXPECT_EQ(QStringList(std::begin(installer::kLanguageItems), std::end(installer::kLanguageItems)),
+            QStringList({"Русский", "English", "Deutsch", "Français", "Español", "Português", "Italiano"}));
 }
 
 TEST(InstallerMessages, LanguageCodesAndDetection) {
@@ -129,28 +181,52 @@ class InstallerFormTest : public ::testing::Test {
   }
 };
 
-TEST_F(InstallerFormTest, StartsWithTheDesignedControlsInRussian) {
+// The captions of the window, by control, and the table's key of each.
+const std::pair<const char*, const char*> kCaptions[] = {
+    {"FFolderLabel", "FolderLabel"},
+    {"FLanguageLabel", "Language"},
+    {"FBrowseButton", "Browse"},
+    {"FDesktopShortcut", "DesktopShortcut"},
+    {"FStartMenuShortcut", "StartMenuShortcut"},
+    {"FRunAfterInstall", "RunAfterInstall"},
+    {"FSqlLoginLabel", "SqlLogin"},
+    {"FSqlPasswordLabel", "SqlPassword"},
+    {"FProgressLabel", "Ready"},
+    {"FInstallButton", "Install"},
+    {"FCloseButton", "Close"},
+};
+
+QString caption(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+  return {};
+}
+
+TEST_F(InstallerFormTest, StartsWithTheDesignedControlsInTheSelectorsLanguage) {
   InstallerForm f;
   f.show();
-  EXPECT_EQ(f.windowTitle(), q("Quorix Desk Installer"));
+  // The selector shows the language of the user's interface, and every text
+  // is in it from the start.
+  auto* combo = control<QComboBox>(f, "FLanguageCombo");
+  EXPECT_EQ(combo->currentIndex(), installer::DetectLanguageIndex(QLocale::system().uiLanguages()));
+  const QString code = installer::LanguageCode(combo->currentIndex());
+  EXPECT_EQ(f.LanguageCode(), code);
+  EXPECT_EQ(f.windowTitle(), installer::messageText(q("Title"), code));
+  for (const auto& [name, key] : kCaptions)
+    EXPECT_EQ(caption(control<QWidget>(f, name)), installer::messageText(q(key), code)) << name;
+  EXPECT_EQ(control<QWidget>(f, "FSqlLoginEdit")->toolTip(), installer::messageText(q("SqlLoginHint"), code));
+
   const struct {
     const char* name;
     QRect bounds;  // width 0: as the control needs
-    const char* caption;
   } controls[] = {
-      {"FBannerImage", {16, 14, 634, 75}, nullptr},
-      {"FFolderLabel", {16, 106, 640, 0}, "Папка установки:"},
-      {"FDesktopShortcut", {16, 162, 260, 0}, "Создать иконку на рабочем столе"},
-      {"FStartMenuShortcut", {300, 162, 260, 0}, "Добавить программу в меню Пуск"},
-      {"FLanguageLabel", {16, 196, 0, 0}, "Language"},
-      {"FProgressLabel", {16, 230, 640, 0}, "Готов к установке."},
-      {"FLog", {16, 252, 634, 270}, nullptr},
-      {"FCloseButton", {556, 536, 95, 0}, "Закрыть"},
-      {"FTargetEdit", {16, 128, 0, 0}, nullptr},
-      {"FBrowseButton", {0, 126, 0, 0}, "Обзор..."},
-      {"FLanguageCombo", {120, 192, 0, 0}, nullptr},
-      {"FRunAfterInstall", {0, 194, 0, 0}, "Запустить программу после установки"},
-      {"FInstallButton", {0, 536, 0, 0}, "Установить"},
+      {"FBannerImage", {16, 14, 634, 75}},     {"FFolderLabel", {16, 106, 640, 0}},
+      {"FDesktopShortcut", {16, 162, 260, 0}}, {"FStartMenuShortcut", {300, 162, 260, 0}},
+      {"FLanguageLabel", {16, 196, 0, 0}},     {"FProgressLabel", {16, 230, 640, 0}},
+      {"FLog", {16, 252, 634, 270}},           {"FCloseButton", {556, 536, 95, 0}},
+      {"FTargetEdit", {16, 128, 0, 0}},        {"FBrowseButton", {0, 126, 0, 0}},
+      {"FLanguageCombo", {0, 192, 0, 0}},      {"FRunAfterInstall", {0, 194, 0, 0}},
+      {"FInstallButton", {0, 536, 0, 0}},
   };
   for (const auto& c : controls) {
     SCOPED_TRACE(c.name);
@@ -165,21 +241,17 @@ TEST_F(InstallerFormTest, StartsWithTheDesignedControlsInRussian) {
     if (c.bounds.height()) {
       EXPECT_EQ(w->height(), c.bounds.height());
     }
-    if (!c.caption) continue;
-    const QString text = qobject_cast<QLabel*>(w)            ? qobject_cast<QLabel*>(w)->text()
-                         : qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
-                                                             : QString();
-    EXPECT_EQ(text, q(c.caption));
   }
+  // The window as designed where the screen has room for it, and resizable.
+  EXPECT_EQ(f.size(), QSize(664, 562));
+  EXPECT_LT(f.minimumHeight(), 562);
+  EXPECT_GT(f.maximumHeight(), 562);
   // The tab order is the order of creation.
   QStringList order;
   for (QWidget* w = control<QWidget>(f, "FTargetEdit"); order.size() < 7; w = w->nextInFocusChain())
     if (w->focusPolicy() & Qt::TabFocus) order.append(w->objectName());
   EXPECT_EQ(order.mid(0, 3), QStringList({"FTargetEdit", "FBrowseButton", "FDesktopShortcut"}));
-  // The selector shows the detected language; its items carry no accents.
-  auto* combo = control<QComboBox>(f, "FLanguageCombo");
-  EXPECT_EQ(combo->currentIndex(), installer::DetectLanguageIndex(QLocale::system().uiLanguages()));
-  EXPECT_EQ(combo->itemText(3), q("Francais"));
+  EXPECT_EQ(combo->itemText(3), q("Français"));
   EXPECT_TRUE(control<QCheckBox>(f, "FRunAfterInstall")->isChecked());
   EXPECT_TRUE(control<QLineEdit>(f, "FTargetEdit")->text().endsWith(q("Quorix Desk")));
 }
@@ -197,13 +269,25 @@ TEST_F(InstallerFormTest, ApplyLanguageRecaptionsAndKeepsTheRest) {
     const QString code = installer::LanguageCode(index);
     auto text = [&](const char* key) { return installer::messageText(q(key), code); };
     EXPECT_EQ(f.windowTitle(), text("Title"));
-    EXPECT_EQ(control<QLabel>(f, "FFolderLabel")->text(), text("FolderLabel"));
-    EXPECT_EQ(control<QLabel>(f, "FLanguageLabel")->text(), q("Language"));
-    EXPECT_EQ(control<QPushButton>(f, "FBrowseButton")->text(), text("Browse"));
-    EXPECT_EQ(control<QCheckBox>(f, "FRunAfterInstall")->text(), text("RunAfterInstall"));
-    EXPECT_EQ(control<QLabel>(f, "FProgressLabel")->text(), text("Ready"));
-    EXPECT_EQ(control<QPushButton>(f, "FCloseButton")->text(), text("Close"));
+    for (const auto& [name, key] : kCaptions) EXPECT_EQ(caption(control<QWidget>(f, name)), text(key)) << name;
     EXPECT_EQ(f.Msg(q("SelectDir")), text("SelectDir"));
+    // Every text the window shows, its tips too, is of the language: no
+    // Cyrillic but in Russian (the selector's items name each language in
+    // its own words, the log holds what was written).
+    QStringList shown = {f.windowTitle()};
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      if (w == combo || w == control<QWidget>(f, "FLog")) continue;
+      shown << caption(w) << w->toolTip();
+    }
+    for (const QString& t : shown) EXPECT_TRUE(t.isEmpty() || cyrillic(t) == (code == q("ru"))) << t.toStdString();
+    // A message is in it too.
+    auto* target = control<QLineEdit>(f, "FTargetEdit");
+    const QString folder = target->text();
+    target->setText(q("  "));
+    platform::MessageBox::clearShown();
+    control<QPushButton>(f, "FInstallButton")->click();
+    EXPECT_EQ(platform::MessageBox::shown(), QStringList{text("EmptyTarget")});
+    target->setText(folder);
     EXPECT_FALSE(control<QCheckBox>(f, "FDesktopShortcut")->isChecked());
     EXPECT_EQ(control<QPlainTextEdit>(f, "FLog")->toPlainText(), q("строка журнала"));
 

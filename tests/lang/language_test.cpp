@@ -7,7 +7,11 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace lang;
@@ -116,6 +120,48 @@ TEST_F(Language, InitTakesTheCodeFromTheSettings) {
   settings("[LANGUAGE]\r\nCode=en\r\n");
   InitLanguage();
   EXPECT_EQ(TranslateText("Button.Find", "Найти"), "Find");
+}
+
+// Qt's own texts (the standard buttons, the file dialog) and the numbers
+// follow each switch of the language, whether or not it has a file of ours.
+TEST_F(Language, QtTextsAndNumbersFollowTheLanguage) {
+  struct Case {
+    QString code;
+    QString qmFile;  // Qt's translation loaded, by file name
+    QString cancel;  // the standard button as Qt's dialogs caption it
+    QString number;  // 1234567.5 in the default locale
+    QString date;    // 31 December 2025, short
+  };
+  const Case cases[] = {
+      {"ru", "qtbase_ru.qm", "Отмена", "1 234 567,50", "31.12.2025"},
+      {"de", "qtbase_de.qm", "Abbrechen", "1.234.567,50", "31.12.25"},
+      {"en", "", "Cancel", "1,234,567.50", "31/12/2025"},
+      {"fr", "qtbase_fr.qm", "Annuler", "1 234 567,50", "31/12/2025"},
+      {"pt", "qtbase_pt_BR.qm", "Cancelar", "1.234.567,50", "31/12/2025"},
+      {"", "qtbase_ru.qm", "Отмена", "1 234 567,50", "31.12.2025"},  // the built-in Russian
+      {"en", "", "Cancel", "1,234,567.50", "31/12/2025"},            // dropped again after a switch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.toStdString());
+    LoadLanguage(c.code);
+    EXPECT_EQ(QFileInfo(qtTranslationFile()).fileName(), c.qmFile);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
+    EXPECT_EQ(QLocale().toString(1234567.5, 'f', 2).replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' '), c.number);
+    EXPECT_EQ(QLocale().toString(QDate(2025, 12, 31), QLocale::ShortFormat), c.date);
+    EXPECT_EQ(numberLocale(), QLocale());
+  }
+  resetLanguage();
+  EXPECT_EQ(qtTranslationFile(), "");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+TEST(NumberLocale, OneCountryPerLanguage) {
+  const std::pair<QString, QString> cases[] = {
+      {"en", "en_GB"}, {"de", "de_DE"}, {"es", "es_ES"}, {"fr", "fr_FR"}, {"it", "it_IT"},
+      {"pt", "pt_BR"}, {"ru", "ru_RU"}, {"RU", "ru_RU"}, {"", "ru_RU"},   {"nl", "nl_NL"},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(numberLocale(code).name(), name) << code.toStdString();
+  EXPECT_EQ(numberLocale("no such language"), QLocale::system());
 }
 
 TEST(ShippedLanguageFiles, EnglishHasEveryStringsKey) {

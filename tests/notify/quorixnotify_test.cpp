@@ -356,6 +356,33 @@ TEST_F(QuorixNotify, SignsInWithASqlLoginWhosePasswordIsInTheEnvironment) {
   EXPECT_TRUE(right.out.contains(QStringLiteral("To: ") + kAdmins)) << show(right);
 }
 
+TEST_F(QuorixNotify, ADryRunNeedsNoMailServerButChecksWhatIsSet) {
+  const struct {
+    const char* settings;
+    int exitCode;
+    const char* says;  // on standard output for 0, else on standard error
+  } cases[] = {
+      {"[LANGUAGE]\r\nCode=en\r\n", 0, "To: Васильева Елена Андреевна <e.vasilyeva@example.com>"},
+      {"[MAIL]\r\nAdminAddress=admins@example.com\r\n", 0, "To: admins@example.com"},
+      {"[MAIL]\r\nPort=99999\r\n", 2, "Port \"99999\""},
+      {"[MAIL]\r\nFrom=nobody\r\n", 2, "From \"nobody\""},
+      {"[MAIL]\r\nServer=a/b\r\n", 2, "Server \"a/b\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testsupport::writeFile(dir_.file("quorix.ini"), c.settings);
+    const Outcome r = run({QStringLiteral("--dry-run")});
+    EXPECT_EQ(r.exitCode, c.exitCode) << show(r);
+    EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(QString::fromUtf8(c.says))) << show(r);
+  }
+  // A settings file named but missing is still a mistake.
+  QFile::remove(dir_.file("quorix.ini"));
+  const Outcome r = run({QStringLiteral("--dry-run")});
+  EXPECT_EQ(r.exitCode, 2) << show(r);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("no such settings file"))) << show(r);
+  EXPECT_TRUE(notices().isEmpty());
+}
+
 TEST_F(QuorixNotify, WrongSettingsAreNamedAndTouchNothing) {
   const struct {
     const char* settings;

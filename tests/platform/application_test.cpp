@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+
+#include "testsupport.h"
 
 namespace {
 
@@ -55,6 +59,33 @@ TEST(ApplicationTest, WhatEscapesIsShownInTheWordsTheProgramGives) {
   QCoreApplication::processEvents();
   application->setErrorWording(nullptr);  // back to what() as it is
   EXPECT_EQ(platform::MessageBox::shown(), QStringList{QStringLiteral("Непредвиденная ошибка.")});
+}
+
+}  // namespace
+
+namespace {
+
+// A box is titled with the product's name, not the program file's, unless
+// the program names itself for display (the installer does).
+TEST(MessageBoxTest, BoxesAreTitledWithTheProductsName) {
+  platform::MessageBox::setTestMode(false);
+  QCoreApplication::setApplicationName(QStringLiteral("quorix"));
+  const std::pair<QString, QString> cases[] = {
+      {QString(), QStringLiteral("Quorix Desk")},
+      {QStringLiteral("Quorix Desk Setup"), QStringLiteral("Quorix Desk Setup")}};
+  for (const auto& [displayName, title] : cases) {
+    QGuiApplication::setApplicationDisplayName(displayName);
+    EXPECT_EQ(platform::MessageBox::title(), title);
+    QString shownTitle;
+    testsupport::onNextModal([&](QDialog* box) {
+      shownTitle = box->windowTitle();
+      box->accept();
+    });
+    platform::MessageBox::show(nullptr, QStringLiteral("Готово."));
+    EXPECT_EQ(shownTitle, title);
+  }
+  QGuiApplication::setApplicationDisplayName(QString());
+  platform::MessageBox::setTestMode(true);
 }
 
 }  // namespace

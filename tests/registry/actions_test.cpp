@@ -199,9 +199,10 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   // The start of each message the window may show, in the current language.
   QStringList allowedMessages() {
     QStringList out;
-    for (const lang::Text* text : {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber,
-                                   &lang::kMsgNotADate, &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile,
-                                   &lang::kMsgSelectionChanged, &lang::kMsgDeleteLicense, &lang::kMsgNoExpiryDate}) {
+    for (const lang::Text* text :
+         {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber, &lang::kMsgNotADate,
+          &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile, &lang::kMsgSelectionChanged, &lang::kMsgDeleteLicense,
+          &lang::kMsgNoExpiryDate, &lang::kMsgDropChanges}) {
       const QString t = lang::TranslateText(*text);
       out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
     }
@@ -558,8 +559,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         QCoreApplication::processEvents();
       }
     } else if (kind < 97) {
-      // A cell typed over in the grid (F2 opens its editor where the role
-      // has one).
+      // A cell typed over in the grid (typing opens its editor where the
+      // role has one; F2 edits the record, as Enter does).
       static const std::pair<int, const char*> cells[] = {{3, "name"}, {8, "notes"}, {9, "Qty"}, {10, "cost"}};
       const auto& [column, col] = cells[pick(4)];
       const int rows = grid->model()->rowCount();
@@ -572,7 +573,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         cellId = currentId();
         cellColumn = q(col);
         write = Write::Cell;
-        QTest::keyClick(grid, Qt::Key_F2);
+        if (grid->editTriggers() & QAbstractItemView::AnyKeyPressed) QTest::keyClick(grid, Qt::Key_1);
         if (auto* editor = grid->findChild<QLineEdit*>(); editor && editor->isVisible()) {
           editor->setText(oneOf({"12", "Ячейка", "abc", ""}));
           action += u' ' + editor->text();
@@ -704,7 +705,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       EXPECT_EQ(enabled("Button10"), creating);
       EXPECT_EQ(enabled("Button11"), !creating);
       EXPECT_TRUE(get<QLineEdit>("DBEdit1")->isEnabled());
-      EXPECT_FALSE(get<QLineEdit>("DBEdit6")->isEnabled());
+      // The dates are typed as well as picked.
+      EXPECT_TRUE(get<QLineEdit>("DBEdit6")->isEnabled());
       // The pending record, and everything the user typed, are still there.
       EXPECT_EQ(w_->qLicList().state(), now == Mode::Bulk ? w_->qLicList().state()
                                         : creating        ? db::Dataset::State::Insert
@@ -720,7 +722,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       }
       if (now == Mode::Bulk) {
         EXPECT_TRUE(get<QLineEdit>("gDBEdit1")->isEnabled());
-        EXPECT_FALSE(get<QComboBox>("gDBLookupCombobox1")->isEnabled());
+        // The category is written by the bulk save like the other lists.
+        EXPECT_TRUE(get<QComboBox>("gDBLookupCombobox1")->isEnabled());
       }
     }
 

@@ -118,6 +118,7 @@ TEST_F(BulkEditTest, RefusesWhatItCannotWriteAndWritesAllOrNothing) {
   MessageBox::clearShown();
   button(*w, "Button4")->click();  // the list still holds the old notes
   EXPECT_EQ(MessageBox::shown().size(), 1);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // drop the typed changes
   button(*w, "Button11")->click();
   EXPECT_TRUE(grid(*w)->isEnabled());
   EXPECT_EQ(column(a, "notes").toString(), q("Статический текст"));
@@ -136,6 +137,7 @@ TEST_F(BulkEditTest, OffersTheDepartmentsOfTheRole) {
   button(*w, "Button4")->click();
   EXPECT_EQ(MessageBox::shown().size(), 1);
   EXPECT_EQ(column(kOwnRow, "DeptID").toInt(), 1);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
   button(*w, "Button11")->click();
 
   // Rows of another department cannot be taken into a bulk edit.
@@ -250,8 +252,23 @@ TEST_F(BulkEditTest, TwinsOfAnotherSelectionWriteNothing) {
   EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgSelectionChanged)});
   EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'Общее описание'")), written);
   EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
   button(*w, "Button11")->click();
   EXPECT_EQ(button(*w, "Button4")->text(), q("Редактировать"));
+}
+
+// The category is written as the other lists are, and offered as they are.
+TEST_F(BulkEditTest, TheCategoryIsChosenAndWritten) {
+  auto w = withBothSelected();
+  auto* category = child<QComboBox>(*w, "gDBLookupCombobox1");
+  button(*w, "Button4")->click();
+  ASSERT_TRUE(category->isEnabled());
+  category->setCurrentIndex(category->findText(q("Облачные сервисы")));
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  for (const char* name : {kBulkA, kBulkB}) EXPECT_EQ(column(name, "category").toInt(), 6) << name;
+  EXPECT_FALSE(category->isEnabled());
+  EXPECT_FALSE(on(*w, "Button11"));
 }
 
 }  // namespace
@@ -293,6 +310,7 @@ TEST_F(BulkEditTest, ThousandsOfRowsAreWrittenInOneGoOrNotAtAll) {
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = 'после'")), 0);
   EXPECT_EQ(list.value(list.recNo(), list.field(q("Описание"))).toString(), q("до"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
   button(*w, "Button11")->click();
   sql(q("DROP TRIGGER refuse_one"));
 

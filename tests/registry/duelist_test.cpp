@@ -138,6 +138,9 @@ TEST_F(DueListTest, EveryBandAndExpiredRecordsReachTheAdministrator) {
 TEST_F(DueListTest, DoubleClickSelectsTheRecordInTheRegister) {
   auto w = signIn(q("demo_head"));
   DueWindow* due = openFromMenu(*w);
+  // A tool window in front of the main window, which it never blocks.
+  EXPECT_EQ(due->parentWidget(), w.get());
+  EXPECT_EQ(due->windowType(), Qt::Tool);
   ASSERT_GT(due->records().size(), 1);
   const int row = int(due->records().size()) - 1;
   const int id = due->records()[row].id;

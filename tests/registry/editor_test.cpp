@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -109,9 +110,9 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
   auto w = signIn();
   auto enabledEditors = [&] {
     int n = 0;
-    for (const char* e : {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit9", "DBEdit7", "DBEdit8", "DBCheckBox1",
-                          "DBLookupComboBox1", "DBLookupComboBox2", "DBLookupComboBox3", "DBCombobox1",
-                          "DateTimePicker1", "DateTimePicker2"})
+    for (const char* e : {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit9", "DBEdit5", "DBEdit6", "DBEdit7",
+                          "DBEdit8", "DBCheckBox1", "DBLookupComboBox1", "DBLookupComboBox2", "DBLookupComboBox3",
+                          "DBCombobox1", "DateTimePicker1", "DateTimePicker2"})
       n += w->findChild<QWidget*>(q(e))->isEnabled();
     return n;
   };
@@ -134,8 +135,6 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
     EXPECT_EQ(on(*w, "Button11"), e.b11);
     EXPECT_EQ(grid(*w)->isEnabled(), e.grid);
     EXPECT_EQ(enabledEditors(), e.editors);
-    EXPECT_FALSE(child<QLineEdit>(*w, "DBEdit5")->isEnabled());
-    EXPECT_FALSE(child<QLineEdit>(*w, "DBEdit6")->isEnabled());
     // The menu follows the buttons.
     EXPECT_EQ(child<QAction>(*w, "miCreateNew")->isEnabled(), e.b6);
     EXPECT_EQ(child<QAction>(*w, "miManagementCancel")->isEnabled(), e.b11);
@@ -149,7 +148,7 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
   button(*w, "Button6")->click();
   {
     SCOPED_TRACE("creating");
-    check({save, "Клонировать", "Редактировать", true, false, false, false, true, false, false, 14});
+    check({save, "Клонировать", "Редактировать", true, false, false, false, true, false, false, 16});
     EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Insert);
   }
   button(*w, "Button10")->click();
@@ -160,13 +159,13 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
   button(*w, "Button7")->click();
   {
     SCOPED_TRACE("cloning");
-    check({"Создать новый", save, "Редактировать", false, true, false, false, true, false, false, 14});
+    check({"Создать новый", save, "Редактировать", false, true, false, false, true, false, false, 16});
   }
   button(*w, "Button10")->click();
   button(*w, "Button4")->click();
   {
     SCOPED_TRACE("editing");
-    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 14});
+    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 16});
     EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Edit);
   }
   button(*w, "Button11")->click();
@@ -179,10 +178,11 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
   button(*w, "Button4")->click();
   {
     SCOPED_TRACE("bulk editing");
-    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 14});
+    check({"Создать новый", "Клонировать", save, false, false, true, false, false, true, false, 16});
     EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isVisible());
-    EXPECT_FALSE(child<QComboBox>(*w, "gDBLookupCombobox1")->isEnabled());
+    // The bulk save writes the category too: its list is offered as the others.
+    EXPECT_TRUE(child<QComboBox>(*w, "gDBLookupCombobox1")->isEnabled());
   }
   button(*w, "Button11")->click();
   // The cancels wrote nothing.
@@ -234,6 +234,7 @@ TEST_F(EditorTest, CancelledCreationWritesNothingAlsoWithSeveralRowsSelected) {
   EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit1")->isHidden());
   child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2030, 1, 1));
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit6")->text(), q("2030-01-01"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // the picked date is dropped
   button(*w, "Button10")->click();
   EXPECT_EQ(count("SELECT count(*) FROM licenses"), before);
   EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
@@ -342,6 +343,7 @@ TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
   type(*w, "DBEdit4", q("100"));
   button(*w, "Button4")->click();
   EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Количество»: «2,5» не является целым числом.")});
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // drop the typed changes
   button(*w, "Button11")->click();
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name = 'Другое имя'"), 0);
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q(kOwnRow));
@@ -363,6 +365,7 @@ TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
   // edit starts from the first one's change.
   EXPECT_EQ(button(*second, "Button4")->text(), q("Сохранить"));
   ASSERT_TRUE(on(*second, "Button11"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // drop the typed changes
   button(*second, "Button11")->click();
   EXPECT_EQ(second->qLicList().state(), db::Dataset::State::Browse);
   second->qLicListRefresh();
@@ -518,7 +521,218 @@ TEST_F(EditorTest, DatesAndTheLink) {
   type(*w, "DBEdit3", q("https://typed.example/x"));
   button(*w, "Button8")->click();  // typed, not saved yet
   EXPECT_EQ(opened.value(1), q("https://typed.example/x"));
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
   button(*w, "Button11")->click();
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+}
+
+// The working modes as a user starts them: the start button, the cancel of
+// the mode, an editor to type into, and whether several rows are selected.
+struct Mode {
+  const char* name;
+  const char* start;
+  const char* cancel;
+  const char* edit;
+  bool bulk;
+};
+const Mode kModes[] = {
+    {"create", "Button6", "Button10", "DBEdit1", false},
+    {"clone", "Button7", "Button10", "DBEdit2", false},
+    {"edit", "Button4", "Button11", "DBEdit2", false},
+    {"bulk edit", "Button4", "Button11", "gDBEdit2", true},
+};
+
+void selectFor(windowtest::WindowControls& c, MainWindow& w, const Mode& m) {
+  c.click(w, kOwnRow);
+  if (m.bulk) c.click(w, kSameDeptRow, Qt::ControlModifier);
+}
+
+TEST_F(EditorTest, CancelAsksBeforeDroppingTypedInput) {
+  auto w = signIn();
+  const db::Result before = sql(q("SELECT * FROM licenses ORDER BY id"));
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.name);
+    selectFor(*this, *w, m);
+    // Nothing typed: the cancel asks nothing.
+    MessageBox::clearShown();
+    button(*w, m.start)->click();
+    button(*w, m.cancel)->click();
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+    EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+
+    selectFor(*this, *w, m);
+    button(*w, m.start)->click();
+    type(*w, m.edit, q("Набрано, не сохранено"));
+    // No: the mode goes on with the typed text.
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    button(*w, m.cancel)->click();
+    EXPECT_EQ(MessageBox::shown(), QStringList{q("Отменить внесённые изменения?")});
+    EXPECT_EQ(button(*w, m.start)->text(), q("Сохранить"));
+    EXPECT_EQ(child<QLineEdit>(*w, m.edit)->text(), q("Набрано, не сохранено"));
+    EXPECT_TRUE(child<QLineEdit>(*w, m.edit)->isEnabled());
+    // Yes: dropped, nothing written.
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    button(*w, m.cancel)->click();
+    EXPECT_NE(button(*w, m.start)->text(), q("Сохранить"));
+    EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse);
+    EXPECT_NE(child<QLineEdit>(*w, m.edit)->text(), q("Набрано, не сохранено"));
+  }
+  EXPECT_EQ(sql(q("SELECT * FROM licenses ORDER BY id")).rows, before.rows);
+}
+
+TEST_F(EditorTest, CancelIsOffOnceTheModeIsSaved) {
+  auto w = signIn();
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.name);
+    selectFor(*this, *w, m);
+    const QString text = q("Сохранено: ") + q(m.name);
+    button(*w, m.start)->click();
+    type(*w, m.edit, text);
+    if (!m.bulk) type(*w, "DBEdit6", q("2031-03-05"));
+    button(*w, m.start)->click();
+    ASSERT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+    EXPECT_EQ(sql(q("SELECT count(*) FROM licenses WHERE name = :a OR notes = :b"), {{"a", text}, {"b", text}})
+                  .rows[0][0]
+                  .toInt(),
+              m.bulk ? 2 : 1);
+    EXPECT_FALSE(on(*w, "Button10"));
+    EXPECT_FALSE(on(*w, "Button11"));
+    Q_EMIT child<QMenu>(*w, "miCreation")->aboutToShow();
+    EXPECT_FALSE(child<QAction>(*w, "miCreationCancel")->isEnabled());
+    EXPECT_FALSE(child<QAction>(*w, "miManagementCancel")->isEnabled());
+  }
+}
+
+TEST_F(EditorTest, DatesAreTypedOrPicked) {
+  auto w = signIn();
+  // A new record's calendars open at today.
+  button(*w, "Button6")->click();
+  EXPECT_EQ(child<QDateEdit>(*w, "DateTimePicker1")->date(), QDate::currentDate());
+  EXPECT_EQ(child<QDateEdit>(*w, "DateTimePicker2")->date(), QDate::currentDate());
+  button(*w, "Button10")->click();
+
+  struct Case {
+    const char* typed;
+    QDate stored;  // invalid: refused
+  };
+  const Case cases[] = {
+      {"2031-03-05", QDate(2031, 3, 5)},
+      {"06.04.2032", QDate(2032, 4, 6)},
+      {"2031-02-30", QDate()},
+      {"2031-3", QDate()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MessageBox::clearShown();
+    click(*w, kOwnRow);
+    const QDate was = column(kOwnRow, "DTexpire").toDate();
+    button(*w, "Button4")->click();
+    auto* edit = child<QLineEdit>(*w, "DBEdit6");
+    // Typed as the user types, key by key, over the stored date; an
+    // unfinished date moves nothing and says nothing.
+    ASSERT_TRUE(edit->isEnabled());
+    edit->setFocus();
+    edit->selectAll();
+    testsupport::typeKeys(edit, q(c.typed));
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+    if (c.stored.isValid() && QString::fromUtf8(c.typed).startsWith(u'2')) {
+      EXPECT_EQ(child<QDateEdit>(*w, "DateTimePicker2")->date(), c.stored);
+    }
+    button(*w, "Button4")->click();
+    if (c.stored.isValid()) {
+      EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+      EXPECT_EQ(column(kOwnRow, "DTexpire").toDate(), c.stored);
+    } else {
+      EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Дата окончания»: «%1» не является датой. Укажите дату в "
+                                                   "виде ГГГГ-ММ-ДД.")
+                                                     .arg(q(c.typed))});
+      EXPECT_EQ(column(kOwnRow, "DTexpire").toDate(), was);
+      EXPECT_EQ(edit->text(), q(c.typed));  // kept, to be corrected
+      MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+      button(*w, "Button11")->click();
+    }
+  }
+}
+
+TEST_F(EditorTest, EachModeStartsInTheName) {
+  auto w = signIn();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.name);
+    selectFor(*this, *w, m);
+    button(*w, m.start)->click();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), q(m.bulk ? "gDBEdit1" : "DBEdit1"));
+    button(*w, m.cancel)->click();
+  }
+}
+
+TEST_F(EditorTest, TabWalksTheEditorInItsVisualOrder) {
+  // Row by row from the top, each row from the left; then the mode's buttons.
+  const QStringList single{
+      "DBEdit1", "DBEdit5",     "DBCheckBox1",       "Button1", "Button2", "DBLookupComboBox1", "DBEdit2",
+      "DBEdit6", "DBCheckBox2", "DBLookupComboBox2", "DBEdit3", "Button8", "DBCombobox1",       "DBCheckBox3",
+      "DBEdit4", "DBEdit9",     "DBLookupComboBox3", "DBEdit7", "DBEdit8", "Button4",           "Button11"};
+  const QStringList bulk{"gDBEdit1",
+                         "gDBEdit5",
+                         "gDBCheckBox1",
+                         "Button1",
+                         "Button2",
+                         "gDBLookupCombobox1",
+                         "gDBEdit2",
+                         "gDBEdit6",
+                         "gDBCheckbox2",
+                         "gDBLookUpComboBox2",
+                         "gDBEdit3",
+                         "Button8",
+                         "gDBCombobox1",
+                         "gDBCheckBox3",
+                         "gDBEdit4",
+                         "gDBEdit9",
+                         "gDBLookupCombobox3",
+                         "gDBEdit7",
+                         "gDBEdit8",
+                         "Button4",
+                         "Button11"};
+  auto w = signIn();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  for (const Mode& m : {kModes[2], kModes[3]}) {
+    SCOPED_TRACE(m.name);
+    selectFor(*this, *w, m);
+    button(*w, m.start)->click();
+    type(*w, m.bulk ? "gDBEdit3" : "DBEdit3", q("https://link.example"));  // the link button on
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    while (walked.size() < 40 && walked.back() != u"Button11") {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked, m.bulk ? bulk : single);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    button(*w, m.cancel)->click();
+  }
+}
+
+TEST_F(EditorTest, TheEditorSpeaksTheSessionsLanguage) {
+  lang::LoadLanguage(q("de"));
+  ASSERT_NE(lang::currentLanguageFile(), nullptr) << "lang_de.ini beside the test program";
+  auto w = signIn();
+  button(*w, "Button6")->click();
+  button(*w, "Button6")->click();  // no expiry date
+  type(*w, "DBEdit1", q("Neu"));
+  MessageBox::setNextAnswer(MessageBox::Answer::No);
+  button(*w, "Button10")->click();
+  type(*w, "DBEdit6", q("morgen"));
+  button(*w, "Button6")->click();
+  EXPECT_EQ(
+      MessageBox::shown(),
+      (QStringList{q("Das Ablaufdatum der Lizenz ist nicht angegeben!"), q("Die vorgenommenen Änderungen verwerfen?"),
+                   q("Feld „Ablaufdatum“: „morgen“ ist kein Datum. Geben Sie das Datum als JJJJ-MM-TT ein.")}));
+  // The record types and the notice flag in German, one name for the flag.
+  EXPECT_EQ(child<QComboBox>(*w, "DBCombobox1")->itemText(0), q("Lizenz"));
+  EXPECT_EQ(child<QCheckBox>(*w, "DBCheckBox3")->text(), child<QCheckBox>(*w, "gDBCheckBox3")->text());
+  EXPECT_EQ(child<QCheckBox>(*w, "DBCheckBox3")->text(), q("90 Tage"));
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -82,6 +84,11 @@ class EnglishSession : public windowtest::RegisterWindowTest {
     for (const char* read : reads)
       for (const QVariantList& row : sql(q(read)).rows)
         for (const QVariant& v : row) data_.append(v.toString());
+    // The log's values one by one, as its window shows them field by field.
+    for (const QVariantList& row : sql(q("select OldValues, NewValues from LicLogs")).rows)
+      for (const QVariant& v : row)
+        for (const QVariant& value : QJsonDocument::fromJson(v.toString().toUtf8()).object().toVariantMap())
+          data_.append(value.toString());
     sortData();
   }
   void sortData() {

@@ -8,12 +8,17 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <clocale>
 
 #include "../reports/workbookreader.h"
 #include "db/datasetmodel.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/shell.h"
+#include "registry/exportworkbook.h"
+#include "reports/exportpath.h"
 #include "reports/rowcolors.h"
 #include "windowtest.h"
 
@@ -38,7 +43,10 @@ class ExportTest : public windowtest::RegisterWindowTest {
     RegisterWindowTest::SetUp();
     platform::setShellOpenHook([this](const QString& path) { opened_.append(path); });
   }
-  void TearDown() override { platform::setShellOpenHook({}); }
+  void TearDown() override {
+    platform::setShellOpenHook({});
+    platform::FileDialog::setTestMode(false);
+  }
 
   // Exports by the command given and reads the workbook the desktop was
   // asked to open.
@@ -88,11 +96,34 @@ TEST_F(ExportTest, HeaderWidthsAndTheListInItsOrderFromEachCommand) {
     EXPECT_EQ(s.rows, w->qLicList().recordCount() + 1);
     EXPECT_EQ(sheetColumn(s, 0), listColumn(*w, "id"));
     EXPECT_EQ(sheetColumn(s, 2), listColumn(*w, "Наименование"));
-    // Every cell reads as the grid shows it: dates, numbers, texts.
+    // Numbers and dates as a spreadsheet holds them, so that it sums and
+    // sorts them; the names and every other field as texts.
+    const struct {
+      int column;
+      const char* type;
+      const char* format;
+    } typed[] = {{0, "n", "0"},          {1, "n", "0"}, {2, "s", "General"},  {3, "d", "yyyy-mm-dd"},
+                 {4, "d", "yyyy-mm-dd"}, {5, "n", "0"}, {8, "n", "#,##0.00"}, {9, "s", "General"}};
     db::Dataset& ds = w->qLicList();
     for (int r = 0; r < ds.recordCount(); ++r)
-      for (int c : {3, 4, 5, 8, 9, 19})
-        EXPECT_EQ(text(s, r + 1, c), db::DatasetModel::displayText(ds.value(r, c))) << r << "," << c;
+      for (const auto& t : typed) {
+        SCOPED_TRACE(testing::Message() << "row " << r << ", column " << t.column);
+        const QVariant v = ds.value(r, t.column);
+        const reportstest::SheetCell* cell = s.cell(r + 1, t.column);
+        if (v.isNull()) {
+          EXPECT_EQ(text(s, r + 1, t.column), QString());
+          continue;
+        }
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, q(t.type));
+        EXPECT_EQ(cell->format, q(t.format));
+        if (cell->type == u"n")
+          EXPECT_EQ(cell->text.toDouble(), v.toDouble());
+        else if (cell->type == u"d")
+          EXPECT_EQ(cell->text, v.toDate().toString(q("yyyy-MM-dd")) + q("T00:00:00"));
+        else
+          EXPECT_EQ(cell->text, db::DatasetModel::displayText(v));
+      }
   }
 }
 
@@ -122,7 +153,7 @@ TEST_F(ExportTest, FlagsColoursOfEachBandAndTextsThatStayTexts) {
   for (size_t i = 0; i < std::size(days); ++i)
     sql(q("UPDATE licenses SET DTexpire = :d, exp15days = :f, exp30days = 0 WHERE id = :id"),
         {{q("d"), QDate::currentDate().addDays(days[i])}, {q("f"), i % 2 == 0}, {q("id"), ids.rows[i][0]}});
-  sql(q("UPDATE licenses SET notes = '=1+1', url = '@SUM(A1)', name = '-2+3' WHERE id = :id"),
+  sql(q("UPDATE licenses SET notes = '=1+1', url = '@SUM(A1)', name = '-2+3', docName = '00123' WHERE id = :id"),
       {{q("id"), ids.rows[0][0]}});
   auto w = signIn();
   const Sheet s = exportBy(*w);
@@ -148,9 +179,10 @@ TEST_F(ExportTest, FlagsColoursOfEachBandAndTextsThatStayTexts) {
   EXPECT_EQ(reports::rowColors(89)->fill, 0xFFBE00u);
   for (int r = 1; r < s.rows; ++r) {
     if (text(s, r, 0) != ids.rows[0][0].toString()) continue;
-    for (const auto& [col, value] : {std::pair{7, "=1+1"}, {6, "@SUM(A1)"}, {2, "-2+3"}}) {
+    for (const auto& [col, value] : {std::pair{7, "=1+1"}, {6, "@SUM(A1)"}, {2, "-2+3"}, {16, "00123"}}) {
       ASSERT_NE(s.cell(r, col), nullptr);
       EXPECT_EQ(s.cell(r, col)->text, q(value));
+      EXPECT_EQ(s.cell(r, col)->type, q("s"));
       EXPECT_FALSE(s.cell(r, col)->formula);
     }
   }
@@ -193,6 +225,86 @@ TEST_F(ExportTest, ARecordBeingCreatedOrEditedIsNeitherSavedNorLost) {
     EXPECT_EQ(MessageBox::shown(), QStringList{});
     EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE notes = :n").replace(q(":n"), q("'") + typed + q("'"))), 1);
   }
+}
+
+TEST_F(ExportTest, ChoosesWhereToSaveAndStartsThereNextTime) {
+  auto w = signIn();
+  platform::FileDialog::setTestMode(true);
+  const testsupport::TempDir chosen;
+  // The first chooser starts in the export folder; a name without its
+  // ending gets it.
+  platform::FileDialog::setNextAnswer(chosen.file(q("Реестр")));
+  button(*w, "Button12")->click();
+  ASSERT_EQ(platform::FileDialog::requests().size(), 1);
+  const platform::FileDialog::Request first = platform::FileDialog::requests()[0];
+  EXPECT_EQ(first.title, lang::TranslateText(lang::kExportSaveTitle));
+  EXPECT_EQ(QFileInfo(first.start).absolutePath(), reports::exportDir());
+  EXPECT_TRUE(first.nameFilter.contains(q("*.xlsx")));
+  EXPECT_EQ(opened_, QStringList{chosen.file(q("Реестр.xlsx"))});
+  EXPECT_EQ(reportstest::readSheet(chosen.file(q("Реестр.xlsx"))).rows, w->qLicList().recordCount() + 1);
+
+  // The next one starts where the last went; a cancel writes and says nothing.
+  platform::FileDialog::setNextAnswer(std::nullopt);
+  button(*w, "Button12")->click();
+  ASSERT_EQ(platform::FileDialog::requests().size(), 2);
+  EXPECT_EQ(QFileInfo(platform::FileDialog::requests()[1].start).absolutePath(), chosen.path());
+  EXPECT_EQ(opened_.size(), 1);
+  EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden), QStringList{q("Реестр.xlsx")});
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
+}
+
+TEST_F(ExportTest, WithoutAProgramToOpenItTheMessageNamesThePath) {
+  auto w = signIn();
+  platform::setShellOpenResult(false);
+  button(*w, "Button12")->click();
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_TRUE(QFileInfo(opened_[0]).isFile());
+  EXPECT_EQ(MessageBox::shown(),
+            QStringList{lang::TranslateText(lang::kMsgExportNoViewer).arg(QDir::toNativeSeparators(opened_[0]))});
+}
+
+// The rows are counted as they are written; Cancel leaves no file, and the
+// caller hears when the work starts and ends.
+TEST_F(ExportTest, ProgressCountsTheRowsAndCancelLeavesNoFile) {
+  auto w = signIn();
+  platform::FileDialog::setTestMode(true);
+  const testsupport::TempDir folder;
+  platform::FileDialog::setNextAnswer(folder.file(q("big.xlsx")));
+  const int rows = 3000;
+  auto makeTable = [] {
+    reports::Table table;
+    table.titles = {q("Наименование")};
+    table.widths = {20};
+    table.flags = {false};
+    for (int r = 0; r < rows; ++r) table.appendRow({q("Лицензия %1").arg(r)});
+    return table;
+  };
+  QList<bool> running;
+  int cancelledAt = -1;
+  QString label;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* progress = w->findChild<QProgressDialog*>(q("ExportProgress"));
+    if (!progress || progress->value() <= 0 || cancelledAt >= 0) return;
+    // A second export asked for meanwhile does not start.
+    registry::exportWorkbook(w.get(), makeTable, q("Second"), q("Лицензии"));
+    cancelledAt = progress->value();
+    label = progress->labelText();
+    progress->cancel();
+  });
+  watch.start();
+  registry::exportWorkbook(w.get(), makeTable, q("Quorix"), q("Лицензии"), [&](bool on) { running.append(on); });
+  watch.stop();
+
+  ASSERT_GT(cancelledAt, 0);
+  EXPECT_LT(cancelledAt, rows);
+  EXPECT_EQ(label, lang::TranslateText(lang::kExportProgress).arg(cancelledAt).arg(rows));
+  EXPECT_EQ(running, (QList<bool>{true, false}));
+  EXPECT_EQ(platform::FileDialog::requests().size(), 1);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  EXPECT_EQ(opened_, QStringList{});
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <random>
 
 #include <xlsxwriter.h>
@@ -537,6 +540,145 @@ TEST_F(ImportTest, RandomOrdersOfPreviewActionsKeepTheRegisterWhole) {
   // The orders reached both ends of an import.
   EXPECT_GT(imports, 0);
   EXPECT_GT(refusals, 0);
+}
+
+// What the progress window shows while the work runs, seen each time the
+// work lets the event loop run; it presses Cancel at the stage named.
+class ProgressWatch {
+ public:
+  explicit ProgressWatch(const lang::Text* cancelAt = nullptr) : cancelAt_(cancelAt) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    timer_.start(0);
+  }
+  struct Seen {
+    QString stage;
+    int value = 0, maximum = 0;
+    bool cancellable = false;
+    bool modal = false;
+    QWidget* over = nullptr;
+  };
+  QList<Seen> seen;
+  bool pressed = false;
+  // The stages seen, each once, in order.
+  QStringList stages() const {
+    QStringList names;
+    for (const Seen& s : seen)
+      if (names.isEmpty() || names.last() != s.stage) names.append(s.stage);
+    return names;
+  }
+
+ private:
+  void look() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != q("ImportProgress") || !w->isVisible()) continue;
+      auto* bar = w->findChild<QProgressBar*>(q("ProgressBar"));
+      auto* cancel = w->findChild<QPushButton*>(q("ProgressCancel"));
+      const QString stage = w->findChild<QLabel*>(q("ProgressLabel"))->text();
+      seen.append({stage, bar->value(), bar->maximum(), cancel->isEnabled(), QApplication::activeModalWidget() == w,
+                   w->parentWidget()});
+      if (cancelAt_ && !pressed && stage == lang::TranslateText(*cancelAt_) && cancel->isEnabled() &&
+          bar->value() > 0) {
+        pressed = true;
+        cancel->click();
+      }
+    }
+  }
+  const lang::Text* cancelAt_;
+  QTimer timer_;
+};
+
+QByteArray manyRows(int n, const char* prefix) {
+  QByteArray rows = kHeader;
+  for (int i = 0; i < n; ++i) rows += QByteArray(prefix) + QByteArray::number(i) + ";Строка;2027-01-01;;;;12,5;+\r\n";
+  return rows;
+}
+
+// Reading and checking the file shows the rows counted in a modal window
+// over the main window; Cancel there opens no preview and leaves the
+// register as it was, and in an open preview keeps what it showed.
+TEST_F(ImportTest, ThePreviewShowsItsProgressAndCancelsToNothing) {
+  auto w = signIn();
+  const int before = allCount();
+  const QString path = write(q("many.csv"), manyRows(300, "П-"));
+  {
+    ProgressWatch watch(&lang::kImportChecking);
+    importFile(*w, path, nullptr);
+    EXPECT_TRUE(watch.pressed);
+    EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kImportCancelled)});
+  }
+  EXPECT_EQ(allCount(), before);
+  MessageBox::clearShown();
+
+  ProgressWatch watch;
+  importFile(*w, path, [&](registry::ImportWindow* p) {
+    EXPECT_EQ(p->check().dataRows, 300);
+    const QStringList stages{lang::TranslateText(lang::kImportReading), lang::TranslateText(lang::kImportChecking)};
+    EXPECT_EQ(watch.stages(), stages);
+    ASSERT_FALSE(watch.seen.isEmpty());
+    EXPECT_EQ(watch.seen.first().over, w.get()) << "over the main window while the preview is not open";
+    EXPECT_TRUE(watch.seen.first().modal);
+    EXPECT_TRUE(watch.seen.first().cancellable);
+    EXPECT_EQ(watch.seen.first().maximum, 0) << "the reading's rows are not known";
+    const auto checking = std::find_if(watch.seen.cbegin(), watch.seen.cend(),
+                                       [](const ProgressWatch::Seen& s) { return s.maximum == 300 && s.value > 0; });
+    EXPECT_NE(checking, watch.seen.cend()) << "the check counts the file's rows";
+
+    // Read again with other rows, cancelled: the preview keeps its rows and
+    // stays usable.
+    testsupport::writeFile(path, manyRows(400, "Р-"));
+    ProgressWatch again(&lang::kImportChecking);
+    press(p, "ReloadButton");
+    EXPECT_TRUE(again.pressed);
+    EXPECT_EQ(again.seen.value(0).over, p) << "over the preview once it is open";
+    EXPECT_EQ(p->check().dataRows, 300);
+    EXPECT_FALSE(p->working());
+    EXPECT_TRUE(enabled(p, "ImportButton"));
+    EXPECT_EQ(MessageBox::shown(), QStringList{});
+    press(p, "CancelButton");
+  });
+  EXPECT_EQ(allCount(), before);
+}
+
+// The write counts its records; Cancel before the commit rolls the whole
+// write back and the preview stays; once it commits, Cancel is gone.
+TEST_F(ImportTest, TheWriteShowsItsProgressAndCancelsBeforeItsCommit) {
+  auto w = signIn();
+  const int before = allCount();
+  const QString path = write(q("many.csv"), manyRows(300, "З-"));
+  registry::ImportWindow preview(
+      path, [&] { return registry::readImportLookups(w->connection()); }, w->role(),
+      [&](const QList<registry::ImportRecord>& records, bool withDuplicates, const registry::RowProgress& progress) {
+        return registry::writeImport(w->connection(), records, withDuplicates, w->role(), q("test"), progress);
+      },
+      w.get());
+  preview.load();
+  preview.show();
+  {
+    ProgressWatch watch(&lang::kImportWriting);
+    press(&preview, "ImportButton");
+    EXPECT_TRUE(watch.pressed);
+    EXPECT_EQ(preview.written(), 0);
+    EXPECT_EQ(allCount(), before);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kImportCancelled)});
+    EXPECT_FALSE(watch.stages().contains(lang::TranslateText(lang::kImportCommitting)));
+  }
+  MessageBox::clearShown();
+  ProgressWatch watch;
+  press(&preview, "ImportButton");
+  EXPECT_EQ(preview.written(), 300);
+  EXPECT_EQ(allCount(), before + 300);
+  const QStringList stages{lang::TranslateText(lang::kImportWriting), lang::TranslateText(lang::kImportCommitting)};
+  EXPECT_EQ(watch.stages(), stages);
+  for (const ProgressWatch::Seen& s : watch.seen) {
+    SCOPED_TRACE(s.stage.toStdString());
+    EXPECT_EQ(s.cancellable, s.stage == stages[0]);
+    if (s.stage == stages[0]) {
+      EXPECT_EQ(s.maximum, 300);
+    }
+  }
+  EXPECT_TRUE(std::any_of(watch.seen.cbegin(), watch.seen.cend(),
+                          [](const ProgressWatch::Seen& s) { return s.value > 0 && s.value < 300; }));
 }
 
 }  // namespace

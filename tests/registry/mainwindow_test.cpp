@@ -167,7 +167,8 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
   // The menu in its order, built once.
   QStringList top;
   for (QAction* a : w->menuBar()->actions()) top.append(a->menu() ? a->menu()->objectName() : QString());
-  EXPECT_EQ(top, QStringList({"miCreation", "miManagement", "miAdministration", "miReports", "miLanguage", "miHelp"}));
+  EXPECT_EQ(top, QStringList({"miCreation", "miManagement", "miAdministration", "miReports", "miView", "miLanguage",
+                              "miHelp"}));
   w->FormShow();
   EXPECT_EQ(w->findChildren<QMenuBar*>().size(), 1);
 
@@ -207,40 +208,40 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
     EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
 }
 
-// Every control above the grid keeps its designed place; in a window as
-// wide as the design all of them show, and in one the width of a small
-// screen they scroll sideways above the grid, none cut off for good and
-// none under the grid.
+// Every control above the grid keeps its designed place in a window as
+// wide as the design; in a narrower one the groups flow into rows (the
+// editor's widest group folds in two where even that is too wide), all of
+// them above the grid and none cut off at the right edge.
 TEST_F(MainWindowTest, ControlsAboveTheGridReachableAtEveryWidth) {
   auto w = signIn();
   auto* grid = child<QTableView>(*w, "DBGrid1");
-  auto* strip = w->findChild<QScrollArea*>();
+  auto* strip = w->findChild<QScrollArea*>(q("TopStrip"));
   ASSERT_NE(strip, nullptr);
-  QScrollBar* bar = strip->horizontalScrollBar();
-  // Whole inside the window and above the grid.
-  auto inView = [&](const char* name) {
-    QWidget* c = child<QWidget>(*w, name);
-    const QRect shown(c->mapTo(w.get(), QPoint(0, 0)), c->size());
-    return w->rect().contains(shown) && shown.bottom() < grid->mapTo(w.get(), QPoint(0, 0)).y();
+  const char* const groups[] = {"GroupBox2", "GroupBox5", "GroupBox4", "GroupBox1", "GroupBox3",
+                                "Image1",    "Button14",  "Button13",  "Button12"};
+  struct Width {
+    int width;
+    bool designed;  // every group at its designed place
+    bool folded;    // the editor's fields in two rows
   };
-  const char* const left[] = {"GroupBox2", "GroupBox5", "GroupBox4"};
-  const char* const right[] = {"GroupBox1", "GroupBox3", "Image1", "Button14", "Button13", "Button12"};
-  for (const QSize size : {QSize(1897, 1004), QSize(1366, 768)}) {
-    SCOPED_TRACE(size.width());
-    const bool narrow = size.width() < 1897;
-    w->resize(size);
+  for (const Width& k :
+       {Width{1897, true, false}, Width{1366, false, false}, Width{1100, false, true}, Width{900, false, true}}) {
+    SCOPED_TRACE(k.width);
+    w->resize(k.width, 1004);
     QCoreApplication::processEvents();
-    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->mapTo(strip->widget(), QPoint(0, 0)), QPoint(1392, 8))
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->mapTo(strip->widget(), QPoint(0, 0)) == QPoint(1392, 8), k.designed)
         << "the design's place";
+    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox2")->height() > 200, k.folded);
     const QRect gridArea(grid->mapTo(w->centralWidget(), QPoint(0, 0)), grid->size());
     EXPECT_EQ(gridArea.right(), w->centralWidget()->width() - 9) << "the grid spans the window";
-    EXPECT_EQ(bar->isVisible(), narrow);
-    EXPECT_LT(strip->geometry().bottom(), gridArea.top()) << "its scroll bar above the grid";
-    bar->setValue(bar->minimum());
-    for (const char* name : left) EXPECT_TRUE(inView(name)) << name;
-    EXPECT_EQ(inView("Button12"), !narrow);
-    bar->setValue(bar->maximum());
-    for (const char* name : right) EXPECT_TRUE(inView(name)) << name;
+    EXPECT_LE(strip->geometry().bottom(), gridArea.top()) << "the strip above the grid";
+    EXPECT_FALSE(strip->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(strip->verticalScrollBar()->isVisible());
+    const QRect view(strip->viewport()->mapTo(w.get(), QPoint(0, 0)), strip->viewport()->size());
+    for (const char* name : groups) {
+      QWidget* c = child<QWidget>(*w, name);
+      EXPECT_TRUE(view.contains(QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()))) << name;
+    }
   }
 }
 

@@ -146,6 +146,8 @@ TEST_F(PendingWorkTest, EveryMenuItemInTheMiddleOfAnEditAnswersAndKeepsTheEdit) 
     // The language already chosen changes nothing, as it should.
     const bool offered = item->isEnabled() && item->isVisible() && !(item->isCheckable() && item->isChecked());
     const QString titleBefore = child<QPushButton>(*w, "Button5")->text();
+    // Cancel asks before it drops what was typed; the answer is yes.
+    if (name == u"miManagementCancel") MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     item->trigger();
     testsupport::handlePostedEvents();
 
@@ -297,7 +299,11 @@ TEST_F(PendingWorkTest, ACancelledBulkEditLeavesNothingForTheNextOne) {
   button(*w, "Button4")->click();
   type(*w, "gDBEdit9", q("3"));
   QTest::mouseClick(child<QCheckBox>(*w, "gDBCheckBox1"), Qt::LeftButton, {}, QPoint(6, 8));
+  // Cancel asks before it drops what was typed; the answer is yes.
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
   button(*w, "Button11")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgDropChanges)});
+  MessageBox::clearShown();
   EXPECT_EQ(child<QLineEdit>(*w, "gDBEdit9")->text(), shown);
   // The same rows, edited again and saved untouched: nothing is written.
   button(*w, "Button4")->click();

@@ -192,6 +192,9 @@ TEST_F(TotalsTest, ARecordBeingCreatedOrEditedCountsAsStored) {
   t = openFromMenu(*w);
   EXPECT_EQ(figures(t->total()), before);
   button(*w, "Button10")->click();  // cancel
+  // Dropping the typed record asks first; the test's answer is yes.
+  EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgDropChanges)});
+  MessageBox::clearShown();
 
   click(*w, windowtest::kOwnRow);
   button(*w, "Button4")->click();  // edit
@@ -315,6 +318,39 @@ TEST_F(TotalsTest, ReopeningReadsTheListAnewAndTheWindowFollowsTheLanguage) {
   EXPECT_EQ(t->grid()->horizontalHeaderItem(registry::kTotalsGroup)->text(), q("Abteilung"));
   EXPECT_EQ(column(*t, registry::kTotalsGroup).last(), q("Gesamt"));
   EXPECT_TRUE(column(*t, registry::kTotalsGroup).contains(q("(ohne Abteilung)")));
+}
+
+// The sums as the chosen language writes numbers: its group separator and
+// decimal sign, counts grouped alike.
+TEST_F(TotalsTest, SumsFollowTheLanguagesNumbers) {
+  insertTestRecords();
+  auto w = signIn();
+  TotalsWindow* t = openFromMenu(*w);
+  const QLocale before;
+  const struct {
+    const char* language;
+    QLocale locale;
+    const char* sum;  // of 3703728.67
+    const char* expiring;
+  } cases[] = {
+      {"en", QLocale(QLocale::English, QLocale::UnitedStates), "3,703,728.67", "3,703,715.67"},
+      {"fr", QLocale(QLocale::French, QLocale::France), "3\u202F703\u202F728,67", "3\u202F703\u202F715,67"},
+      {"de", QLocale(QLocale::German, QLocale::Germany), "3.703.728,67", "3.703.715,67"},
+      {"ru", QLocale(QLocale::Russian, QLocale::Russia), "3\u00A0703\u00A0728,67", "3\u00A0703\u00A0715,67"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    lang::LoadLanguage(q(c.language));
+    QLocale::setDefault(c.locale);
+    w->LocalizeMainWindow();
+    const int row = int(column(*t, registry::kTotalsGroup).indexOf(q(kExactDept)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(t->grid()->item(row, registry::kTotalsSum)->text(), QString::fromUtf8(c.sum));
+    EXPECT_EQ(t->grid()->item(row, registry::kTotalsExpiring)->text(), QString::fromUtf8(c.expiring));
+    EXPECT_EQ(t->grid()->item(row, registry::kTotalsRecords)->text(), q("26"));
+    EXPECT_EQ(column(*t, registry::kTotalsRecords).last(), reports::toLocalWhole(t->total().records, c.locale));
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -122,18 +122,65 @@ TEST(AmountTest, SumsAndProductsStayExactOrRefuse) {
 }
 
 TEST(AmountTest, LocalFormGroupsDigitsTheLocaleWay) {
-  const Amount a = Amount::parse(u"-1234567.89");
-  EXPECT_EQ(a.toLocalString(QLocale(QLocale::Russian, QLocale::Russia)), QStringLiteral("-1\u00A0234\u00A0567,89"));
-  EXPECT_EQ(a.toLocalString(QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("-1.234.567,89"));
-  EXPECT_EQ(a.toLocalString(QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("-1,234,567.89"));
-  EXPECT_EQ(a.toLocalString(QLocale::c()), QStringLiteral("-1234567.89"));
-  const QLocale en(QLocale::English, QLocale::UnitedStates);
-  EXPECT_EQ(Amount::parse(u"0.5").toLocalString(en), QStringLiteral("0.50"));
-  EXPECT_EQ(Amount::parse(u"999").toLocalString(en), QStringLiteral("999.00"));
-  EXPECT_EQ(Amount::parse(u"1000").toLocalString(en), QStringLiteral("1,000.00"));
-  EXPECT_EQ(Amount::parse(u"12345678901234567.89").toLocalString(en), QStringLiteral("12,345,678,901,234,567.89"));
-  EXPECT_EQ(Amount::fromHundredths(std::numeric_limits<Amount::Hundredths>::min()).toLocalString(en),
-            QStringLiteral("-92,233,720,368,547,758.08"));
+  const QLocale en(QLocale::English, QLocale::UnitedStates), fr(QLocale::French, QLocale::France),
+      de(QLocale::German, QLocale::Germany), ru(QLocale::Russian, QLocale::Russia),
+      es(QLocale::Spanish, QLocale::Spain);
+  const Amount::Hundredths min = std::numeric_limits<Amount::Hundredths>::min();
+  const struct {
+    QLocale locale;
+    Amount amount;
+    const char* text;
+  } cases[] = {
+      {en, Amount::parse(u"1830000"), "1,830,000.00"},
+      {fr, Amount::parse(u"1830000"), "1\u202F830\u202F000,00"},
+      {de, Amount::parse(u"1830000"), "1.830.000,00"},
+      {ru, Amount::parse(u"1830000"), "1\u00A0830\u00A0000,00"},
+      {es, Amount::parse(u"1234567.5"), "1.234.567,50"},
+      {en, Amount::parse(u"-1234567.89"), "-1,234,567.89"},
+      {fr, Amount::parse(u"-0.07"), "-0,07"},
+      {de, Amount::parse(u"-1234567.89"), "-1.234.567,89"},
+      {ru, Amount::parse(u"-1234567.89"), "-1\u00A0234\u00A0567,89"},
+      {QLocale::c(), Amount::parse(u"-1234567.89"), "-1234567.89"},
+      {en, Amount(), "0.00"},
+      {fr, Amount(), "0,00"},
+      {en, Amount::parse(u"0.5"), "0.50"},
+      {de, Amount::parse(u"999"), "999,00"},
+      {en, Amount::parse(u"1000"), "1,000.00"},
+      {en, Amount::parse(u"12345678901234567.89"), "12,345,678,901,234,567.89"},
+      {en, Amount::fromHundredths(min), "-92,233,720,368,547,758.08"},
+      {fr, Amount::fromHundredths(min), "-92\u202F233\u202F720\u202F368\u202F547\u202F758,08"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + " " + c.amount.toString().toStdString());
+    EXPECT_EQ(c.amount.toLocalString(c.locale), QString::fromUtf8(c.text));
+  }
+  // The default locale, which follows the chosen language.
+  const QLocale before;
+  QLocale::setDefault(de);
+  EXPECT_EQ(Amount::parse(u"1830000").toLocalString(), QStringLiteral("1.830.000,00"));
+  EXPECT_EQ(reports::toLocalWhole(1830000), QStringLiteral("1.830.000"));
+  QLocale::setDefault(before);
+}
+
+// Counts beside amounts, grouped alike.
+TEST(AmountTest, LocalWholeNumbersGroupAsAmountsDo) {
+  const struct {
+    QLocale locale;
+    qint64 value;
+    const char* text;
+  } cases[] = {
+      {QLocale(QLocale::English), 0, "0"},
+      {QLocale(QLocale::English), 999, "999"},
+      {QLocale(QLocale::English), 1234567, "1,234,567"},
+      {QLocale(QLocale::French, QLocale::France), 1234567, "1\u202F234\u202F567"},
+      {QLocale(QLocale::German, QLocale::Germany), -1000, "-1.000"},
+      {QLocale(QLocale::Spanish, QLocale::Spain), 1234567, "1.234.567"},  // Qt's own: "1234.567"
+      {QLocale(QLocale::English), std::numeric_limits<qint64>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + " " + std::to_string(c.value));
+    EXPECT_EQ(reports::toLocalWhole(c.value, c.locale), QString::fromUtf8(c.text));
+  }
 }
 
 }  // namespace

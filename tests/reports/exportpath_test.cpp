@@ -83,6 +83,15 @@ TEST_F(ExportPathTest, NeverAFileThatIsThere) {
   EXPECT_EQ(QFileInfo(path).size(), 0);
   for (const QString& old : older) EXPECT_EQ(testsupport::readFile(old), "older") << old.toStdString();
   EXPECT_EQ(modeOf(exports()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  // The name a save chooser proposes, in the export folder or another one,
+  // is free and still no file.
+  for (const QString& folder : {QString(), exports()}) {
+    const QString proposed = reports::suggestedExportPath(QStringLiteral("Лицензии"), folder);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), exports());
+    EXPECT_FALSE(older.contains(proposed)) << proposed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(proposed)) << proposed.toStdString();
+  }
 }
 
 TEST_F(ExportPathTest, BadNamesAndFoldersThatCannotBeMade) {

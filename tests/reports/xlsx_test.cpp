@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 
@@ -178,14 +179,19 @@ TEST(TableTest, AppendRowTakesOneTextPerColumn) {
   EXPECT_EQ(table.daysLeft(0), 5);
 }
 
-TEST_F(WorkbookTest, FailuresLeaveNoFile) {
+// The files of a folder, its hidden ones too.
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(WorkbookTest, FailuresLeaveTheFileAsItWasAndNoOther) {
   const struct {
     const char* name;
     std::function<void(Table&, QString& sheetName, QString& path)> spoil;
     const char* message;  // found in the error's text
   } cases[] = {
       {"folder missing", [this](Table&, QString&, QString& p) { p = dir_.file("missing/list.xlsx"); },
-       "Error creating output xlsx file"},
+       "missing/list.xlsx"},
       {"sheet name with a slash", [](Table&, QString& s, QString&) { s = "Лицензии/2024"; }, "invalid characters"},
       {"sheet name of 32 letters", [](Table&, QString& s, QString&) { s = QString(32, u'Ж'); }, "31 characters"},
       {"yes/no text",
@@ -219,16 +225,122 @@ TEST_F(WorkbookTest, FailuresLeaveNoFile) {
     table.appendRow({"Офис", "1"}, 10);
     QString sheetName = QStringLiteral("Лицензии"), file = path();
     c.spoil(table, sheetName, file);
-    // The empty file an export starts from.
-    if (QFileInfo(file).dir().exists()) testsupport::writeFile(file, {});
+    // A file the export was to replace.
+    const bool folder = QFileInfo(file).dir().exists();
+    if (folder) testsupport::writeFile(file, "before");
     try {
       reports::writeWorkbook(table, sheetName, file);
       ADD_FAILURE() << "no error";
     } catch (const reports::Error& e) {
       EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
     }
-    EXPECT_FALSE(QFileInfo::exists(file));
+    if (folder) {
+      EXPECT_EQ(testsupport::readFile(file), "before");
+      EXPECT_EQ(filesIn(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+      QFile::remove(file);
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(file));
+    }
   }
+}
+
+// Dates and numbers as a spreadsheet holds values typed into it, so that it
+// sorts and sums them; texts that look like numbers or formulas stay texts.
+TEST_F(WorkbookTest, DateAndNumberColumnsHoldTypedCells) {
+  Table table = makeTable({{"id", 5}, {"Дата окончания"}, {"Стоимость"}, {"Номер договора"}});
+  table.numbers = {true, false, true, false};
+  table.dates = {false, true, false, false};
+  table.appendRow({"7", "2031-12-31", "1234.50", "00123"}, 10);
+  table.appendRow({"8", "1900-01-01", "0.00", "=A1+1"});
+  table.appendRow({"9", "1900-03-01", "", "2031-12-31"});
+  table.appendRow({"10", "1899-12-31", "-5.25", "42"});  // before 1900: no date a spreadsheet holds
+  table.appendRow({"11", "", "", ""});
+  const Sheet sheet = write(table);
+
+  const struct {
+    int row, column;
+    const char* text;  // as openpyxl gives it; nullptr: no cell
+    const char* type;
+    const char* format;
+  } cells[] = {
+      {1, 0, "7", "n", "0"},
+      {1, 1, "2031-12-31T00:00:00", "d", "yyyy-mm-dd"},
+      {1, 2, "1234.5", "n", "#,##0.00"},
+      {1, 3, "00123", "s", "General"},
+      {2, 1, "1900-01-01T00:00:00", "d", "yyyy-mm-dd"},
+      {2, 2, "0", "n", "#,##0.00"},
+      {2, 3, "=A1+1", "s", "General"},
+      {3, 1, "1900-03-01T00:00:00", "d", "yyyy-mm-dd"},
+      {3, 2, nullptr, nullptr, nullptr},
+      {3, 3, "2031-12-31", "s", "General"},
+      {4, 1, "1899-12-31", "s", "General"},
+      {4, 2, "-5.25", "n", "#,##0.00"},
+      {5, 1, nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(testing::Message() << c.row << ", " << c.column);
+    const reportstest::SheetCell* cell = sheet.cell(c.row, c.column);
+    if (!c.text) {
+      EXPECT_EQ(cell, nullptr);
+      continue;
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->type, c.type);
+    EXPECT_FALSE(cell->formula);
+    EXPECT_EQ(cell->format, c.format);
+    if (cell->type == u"n")
+      EXPECT_EQ(cell->text.toDouble(), QString::fromUtf8(c.text).toDouble()) << cell->text.toStdString();
+    else
+      EXPECT_EQ(cell->text, c.text);
+  }
+  EXPECT_EQ(sheet.styleOf(1, 1), styleFor(reports::rowColors(10))) << "a date keeps its row's colours";
+
+  // A date column takes yyyy-MM-dd dates alone, and its marks fit the columns.
+  for (const char* bad : {"31.12.2031", "2031-02-30", "2031-1-5", "x"}) {
+    Table wrong = makeTable({{"Дата"}});
+    wrong.dates = {true};
+    wrong.appendRow({QString::fromUtf8(bad)});
+    try {
+      reports::writeWorkbook(wrong, "Лицензии", path(QStringLiteral("bad.xlsx")));
+      ADD_FAILURE() << bad;
+    } catch (const reports::Error& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("row 2, column 1 (Дата)"))) << e.what();
+    }
+  }
+  table.dates = {true};
+  EXPECT_THROW(reports::writeWorkbook(table, "Лицензии", path(QStringLiteral("bad.xlsx"))), reports::Error);
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.xlsx"))));
+}
+
+// The count of rows written comes as the writing goes; stopping it leaves
+// the file that was there, and no other.
+TEST_F(WorkbookTest, ProgressCountsTheRowsAndStoppingLeavesNothing) {
+  Table table = makeTable({{"№"}, {"Наименование"}});
+  table.numbers = {true, false};
+  for (int r = 0; r < 1000; ++r) table.appendRow({QString::number(r + 1), QStringLiteral("Лицензия")});
+
+  QList<qsizetype> told;
+  EXPECT_TRUE(reports::writeWorkbook(table, "Лицензии", path(), [&](qsizetype n) {
+    told.append(n);
+    return true;
+  }));
+  ASSERT_GE(told.size(), 2);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.last(), 1000);
+  EXPECT_EQ(readSheet(path()).rows, 1001);
+
+  for (int stopAt : {1, 2}) {
+    SCOPED_TRACE(stopAt);
+    const QByteArray before = testsupport::readFile(path());
+    int calls = 0;
+    EXPECT_FALSE(reports::writeWorkbook(table, "Лицензии", path(), [&](qsizetype) { return ++calls < stopAt; }));
+    EXPECT_EQ(calls, stopAt);
+    EXPECT_EQ(testsupport::readFile(path()), before);
+    EXPECT_EQ(filesIn(dir_.path()), QStringList{QStringLiteral("list.xlsx")});
+  }
+  const QString fresh = path(QStringLiteral("fresh.xlsx"));
+  EXPECT_FALSE(reports::writeWorkbook(table, "Лицензии", fresh, [](qsizetype) { return false; }));
+  EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
 TEST_F(WorkbookTest, NumericColumnsHoldNumbersASpreadsheetSums) {

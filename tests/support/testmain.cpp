@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "testsupport.h"
+
 #include "platform/ui/application.h"
 
 namespace {
@@ -45,6 +47,13 @@ int main(int argc, char** argv) {
   QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   // No desktop session: a credential store cannot be reached.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + h + "/no-bus");
+  // QUORIX_TEST_SCREEN=laptop: a laptop's screen of 1366x768; laptop@150:
+  // the same at 150 % (see screenfit.h).
+  if (const QByteArray screen = qgetenv("QUORIX_TEST_SCREEN"); !screen.isEmpty()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(testsupport::sourceDir()) +
+                                   "/tests/support/laptop-screen.json");
+    if (screen.endsWith("@150")) qputenv("QT_SCALE_FACTOR", "1.5");
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   // The programs' own application object: an exception that escapes a

@@ -335,12 +335,14 @@ TEST_F(AdminOnServer, TheChangeLogViewerShowsTheTriggersRowsNewestFirst) {
   });
   admin::viewLogs(nullptr, admin);
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << s(shown());
-  ASSERT_EQ(titles.size(), 15);
+  ASSERT_EQ(titles.size(), 14);
   EXPECT_EQ(titles.mid(1, 3), (QStringList{q("Дата"), q("Пользователь"), q("Роль")}));
-  ASSERT_EQ(newest.size(), 15);
-  EXPECT_EQ(newest.mid(2, 6), (QStringList{q("demo_head"), q("Руководитель отдела"),
-                                           q("Отдел информационных технологий"), q("UPDATE"), q("licenses"), q("8")}));
-  EXPECT_TRUE(newest[11].contains(q("Проверка журнала «1»"))) << s(newest[11]);
+  ASSERT_EQ(newest.size(), 14);
+  EXPECT_EQ(newest.mid(2, 6),
+            (QStringList{q("demo_head"), q("Руководитель отдела"), q("Отдел информационных технологий"), q("Изменение"),
+                         q("licenses"), q("8")}));
+  // The changes field by field, the old value and the new.
+  EXPECT_TRUE(newest[10].contains(q("→ Проверка журнала «1»"))) << s(newest[10]);
 }
 
 // Babelfish has neither BACKUP nor RESTORE DATABASE: both are refused with a

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QQueue>
 
+#include "platform/ui/messagebox.h"
+
 namespace platform {
 namespace {
 
@@ -39,6 +41,17 @@ std::optional<QString> FileDialog::openFile(QWidget* parent, const QString& titl
     return state().answers.isEmpty() ? std::nullopt : state().answers.dequeue();
   }
   const QString chosen = QFileDialog::getOpenFileName(parent, title, folder, nameFilter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(chosen);
+}
+
+std::optional<QString> FileDialog::saveFile(QWidget* parent, const QString& title, const QString& proposed,
+                                            const QString& nameFilter) {
+  if (state().on || MessageBox::testMode()) {
+    if (state().on) state().requests.append({title, proposed, nameFilter});
+    return state().answers.isEmpty() ? std::optional<QString>(proposed) : state().answers.dequeue();
+  }
+  const QString chosen = QFileDialog::getSaveFileName(parent, title, proposed, nameFilter);
   if (chosen.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(chosen);
 }

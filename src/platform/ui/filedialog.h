@@ -20,12 +20,20 @@ class FileDialog {
   // nothing when the user cancels.
   static std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& start,
                                          const QString& nameFilter);
+  // The file the user chooses to save to, starting at `proposed` (a folder
+  // and a name), offering the files `nameFilter` names; the chooser asks
+  // before an existing file is replaced. Nothing when the user cancels.
+  // Under test (test mode, or message boxes in test mode) no chooser is
+  // shown: the next queued answer is taken or, with none queued, the
+  // proposed path, as a user pressing Save would.
+  static std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& proposed,
+                                         const QString& nameFilter);
 
   // Test hooks. In test mode no dialog is shown: every request is recorded
   // and answered by the next queued answer (a cancel when none is queued).
   struct Request {
     QString title;
-    QString start;       // empty when the chooser preselects nothing
+    QString start;       // empty when the chooser preselects nothing; a save chooser's proposed path
     QString nameFilter;  // a file chooser's filter; empty for a folder
   };
   static void setTestMode(bool on);

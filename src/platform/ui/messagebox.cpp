@@ -19,12 +19,14 @@ TestState& state() {
   return s;
 }
 
-QString title() {
-  const QString name = QApplication::applicationDisplayName();
-  return name.isEmpty() ? QStringLiteral("Quorix Desk") : name;
-}
-
 }  // namespace
+
+QString MessageBox::title() {
+  // The display name is the program file's name unless the program gave one
+  // of its own; a box carries the product's name, never "quorix".
+  const QString name = QGuiApplication::applicationDisplayName();
+  return name.isEmpty() || name == QCoreApplication::applicationName() ? QStringLiteral("Quorix Desk") : name;
+}
 
 void MessageBox::show(QWidget* parent, const QString& text, Icon icon) {
   if (state().on) {
@@ -60,7 +62,8 @@ bool MessageBox::confirm(QWidget* parent, const QString& text, const QString& ca
     const Answer a = state().answers.isEmpty() ? Answer::Cancel : state().answers.dequeue();
     return a == Answer::Ok || a == Answer::Yes;
   }
-  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+  QMessageBox box(QMessageBox::Question, caption.isEmpty() ? title() : caption, text,
+                  QMessageBox::Ok | QMessageBox::Cancel, parent);
   return box.exec() == QMessageBox::Ok;
 }
 

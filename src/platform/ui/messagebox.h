@@ -19,9 +19,13 @@ class MessageBox {
   static void show(QWidget* parent, const QString& text, Icon icon = Icon::Information);
   // A question with Yes and No; true for Yes.
   static bool ask(QWidget* parent, const QString& text);
-  // A question with OK and Cancel under a title of its own, with the
-  // question icon; true for OK.
+  // A question with OK and Cancel under a title of its own (the product's
+  // when empty), with the question icon; true for OK.
   static bool confirm(QWidget* parent, const QString& text, const QString& title);
+
+  // The title of every box: "Quorix Desk", or the display name a program
+  // set for itself (QGuiApplication::setApplicationDisplayName).
+  static QString title();
 
   // Test hooks. In test mode nothing is shown: every text is recorded, and
   // a question takes the next queued answer (No, or Cancel, when none is
