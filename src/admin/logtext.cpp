@@ -104,7 +104,7 @@ QString roleTitle(rights::Role role) { return lang::TranslateText(roleText(role)
 QString roleShown(std::optional<int> id, const QString& stored) {
   for (const rights::Role role : kRoles) {
     const bool builtIn = stored.compare(QString::fromUtf8(roleText(role).builtIn), Qt::CaseInsensitive) == 0;
-    const bool same = id ? *id == int(role) : true;
+    const bool same = id ? rights::roleFromId(*id) == role : true;
     if (same && (builtIn || (id && stored.isEmpty()))) return roleTitle(role);
   }
   return stored;

@@ -1,4 +1,5 @@
 #include "app/signindialog.h"
+#include "app/maildialog.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -177,6 +178,10 @@ bool SignInDialog::openMainWindow() {
       form1_->commands().setHandler(registry::Command::About, [w = form1_.get()] {
         registry::showAbout(w, registry::aboutFacts(w->connection()));
       });
+    // The notice mail's settings: the password goes to the credential store
+    // the sign-in keeps its own in.
+    form1_->commands().setHandler(registry::Command::MailSettings,
+                                  [w = form1_.get(), store = &store_] { showMailSettings(w, w->role(), *store); });
     if (fcat_ || form3_) form1_->administration().setAdminWindows(fcat_, form3_);
     db::Connection& connection = form1_->connection();
     connection.close();
@@ -203,7 +208,6 @@ bool SignInDialog::openMainWindow() {
 
 void SignInDialog::Button1Click() {
   if (!openMainWindow()) return;
-  form1_->setWindowTitle(QStringLiteral("Quorix Desk - ") + ui->Edit3->text());
   hide();
   runMainWindow_(*form1_);
 }

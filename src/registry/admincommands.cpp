@@ -38,6 +38,7 @@ AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
   commands->setRule(Command::Backup, {}, admin);
   commands->setRule(Command::Restore, connected, admin);
   commands->setRule(Command::ViewLogs, connected, admin);
+  commands->setRule(Command::MailSettings, {}, admin);
 }
 
 AdminCommands::~AdminCommands() { releaseAdminWindows(); }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProgressDialog>
 
 #include "lang/errortext.h"
@@ -67,9 +66,7 @@ bool writeWithProgress(QWidget* owner, const std::function<reports::Table()>& ma
                        const QString& path) {
   QProgressDialog progress(owner);
   progress.setObjectName(QStringLiteral("ExportProgress"));
-  progress.setWindowTitle(QGuiApplication::applicationDisplayName().isEmpty()
-                              ? QStringLiteral("Quorix Desk")
-                              : QGuiApplication::applicationDisplayName());
+  progress.setWindowTitle(platform::MessageBox::title());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <string_view>
 
+#include "admin/logtext.h"
 #include "lang/language.h"
 #include "registry/commands.h"
 #include "registry/mainwindow.h"
@@ -126,7 +127,11 @@ void MainWindow::setUpStatusBar() {
   connect(&ds, &db::Dataset::rowRemoved, this, &MainWindow::updateStatus);
 }
 
-QString MainWindow::roleTitle(const rights::RoleRecord& role) { return role.roleName; }
+QString MainWindow::roleTitle(const rights::RoleRecord& role) {
+  // The built-in names in the user's language, a name of the site's own as
+  // stored.
+  return role.roleName.isEmpty() ? admin::roleTitle(role.role) : admin::roleShown(std::nullopt, role.roleName);
+}
 
 void MainWindow::updateStatus() {
   const db::Dataset& ds = list_->dataset();

@@ -95,6 +95,8 @@ void MainWindow::BuildMainMenu() {
   item(administration, Command::Restore, "miRestoreDB", "Восстановить из копии…");
   item(administration, Command::Users, "miUsers", "Пользователи");
   item(administration, Command::ViewLogs, "miViewLogs", "Просмотр логов");
+  administration->addSeparator();
+  item(administration, Command::MailSettings, "miMailSettings", "Настройки почты…");
   QMenu* reportsMenu = submenu("miReports", "Отчеты");
   item(reportsMenu, Command::Export, "miExportExcel", "Экспорт в Excel");
   item(reportsMenu, Command::DueList, "miDueList", "Истекающие");
@@ -183,7 +185,7 @@ void MainWindow::LocalizeMainWindow() {
   const QDateTime built = platform::fileModified(platform::programFilePath());
   ui->Label14->setText(lang::TranslateText(lang::kLabelVersionDate)
                            .arg(platform::GetFileVersionText(platform::programFilePath()),
-                                QLocale::system().toString(built.date(), QLocale::ShortFormat)));
+                                QLocale().toString(built.date(), QLocale::ShortFormat)));
   list_->localize();
   editor_->setCaptions();
   fitLabels(this, ui->Image1);

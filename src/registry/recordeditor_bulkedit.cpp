@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -219,7 +218,7 @@ void RecordEditor::writeBulkRows(const QList<int>& rows, const QList<std::pair<i
   const int total = int(rows.size());
   if (total >= kProgressFromRows) {
     progress = std::make_unique<QProgressDialog>(this);
-    progress->setWindowTitle(QGuiApplication::applicationDisplayName());
+    progress->setWindowTitle(platform::MessageBox::title());
     progress->setCancelButton(nullptr);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);

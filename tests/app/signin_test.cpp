@@ -402,7 +402,8 @@ TEST_F(SignIn, InstallerSettingsSignInWithWindowsAuthentication) {
   expectSignedIn(*d);
   EXPECT_EQ(d->mainWindow()->connection().login(), platform::osUserName());
   EXPECT_EQ(d->mainWindow()->role().role, rights::Role::Administrator);
-  EXPECT_EQ(d->mainWindow()->windowTitle(), "Quorix Desk - ");
+  // The title names the account signed in, not a name of the settings.
+  EXPECT_EQ(d->mainWindow()->windowTitle(), QStringLiteral("Quorix Desk - ") + platform::osUserName());
   EXPECT_EQ(saved("WindowsAuth"), "1");
 }
 

@@ -32,7 +32,7 @@ case $(field Maintainer) in *"Quorix Desk developers <"*@*">") ;; *) fail "Maint
 depends=", $(field Depends),"
 # libqt6widgets6 comes from dpkg-shlibdeps, the platform plugins are named by
 # hand; the client does not start without either.
-for d in libqt6widgets6 libsqlite3-0 libodbc2 qt6-qpa-plugins; do
+for d in libqt6widgets6 libsqlite3-0 libodbc2 qt6-qpa-plugins qt6-translations-l10n; do
   case $depends in *", $d"[\ ,]*) ;; *) fail "Depends lacks $d: $depends" ;; esac
 done
 case ", $(field Recommends)," in *", tdsodbc,"*) ;; *) fail "Recommends lacks tdsodbc" ;; esac

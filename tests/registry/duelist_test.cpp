@@ -261,10 +261,10 @@ TEST_F(DueListTest, FollowsTheLanguageWithItsMenuItem) {
   DueWindow* due = w->reports().dueWindow();
   ASSERT_NE(due, nullptr);
   auto* item = w->findChild<QAction*>(q("miDueList"));
-  EXPECT_EQ(item->text(), q("Истекающие"));
+  EXPECT_EQ(item->text().remove(u'&'), q("Истекающие"));
   lang::LoadLanguage(q("en"));
   w->LocalizeMainWindow();
-  EXPECT_EQ(item->text(), q("Expiring records"));
+  EXPECT_EQ(item->text().remove(u'&'), q("Expiring records"));
   EXPECT_EQ(due->windowTitle(), q("Expiring"));
   EXPECT_EQ(due->findChild<QCheckBox*>(q("CheckBox1"))->text(), q("Do not show at sign-in"));
   EXPECT_EQ(due->grid()->horizontalHeaderItem(DueWindow::kDaysLeft)->text(), q("Days left"));

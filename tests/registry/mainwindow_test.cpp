@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -160,6 +161,23 @@ TEST_F(MainWindowTest, RightsOfEachRole) {
     EXPECT_EQ(w->qLicList().recordCount(),
               count("select count(*) from licenses where dtdelete is null and active = 1"));
   }
+}
+
+// The status bar says what is listed, who is signed in, in which role, and
+// where; the title names the login the database signed in.
+TEST_F(MainWindowTest, TheStatusBarSaysWhatIsListedWhoAndWhere) {
+  auto w = signIn("demo_head");
+  lang::LoadLanguage(q("en"));
+  w->LocalizeMainWindow();
+  const auto status = [&](const char* name) { return child<QLabel>(*w, name)->text(); };
+  EXPECT_EQ(status("StatusRecords"), QStringLiteral("Records: %1").arg(w->qLicList().recordCount()));
+  EXPECT_EQ(status("StatusUser"), q("User: demo_head (Head of department)"));
+  EXPECT_EQ(status("StatusDatabase"), QStringLiteral("Database: %1 (embedded)").arg(w->connection().database()));
+  EXPECT_EQ(w->windowTitle(), q("Quorix Desk - demo_head"));
+  // A search narrows the list, and the count follows it.
+  child<QLineEdit>(*w, "Edit1")->setText(q("Крамвель Бэкап Сервер"));
+  child<QPushButton>(*w, "Button3")->click();
+  EXPECT_EQ(status("StatusRecords"), q("Records: 1"));
 }
 
 TEST_F(MainWindowTest, StartFillsTheWindow) {
@@ -327,7 +345,7 @@ TEST_F(MainWindowTest, LanguageSwitchRelocalisesAndIsRemembered) {
   EXPECT_EQ(child<QPushButton>(*w, "Button6")->text(), "Create new");
   EXPECT_TRUE(child<QLabel>(*w, "Label14")->text().startsWith("Version 2.2.0.0"));
   EXPECT_EQ(child<QTableView>(*w, "DBGrid1")->model()->headerData(3, Qt::Horizontal).toString(), "Name");
-  EXPECT_EQ(menu(*w, "miHelp")->title(), "Help");
+  EXPECT_EQ(menu(*w, "miHelp")->title().remove(u'&'), "Help");
   EXPECT_EQ(w->windowTitle(), "Quorix Desk - demo_resp");
   // No column title is cut: a column widens where its new title needs it.
   auto* grid = child<QTableView>(*w, "DBGrid1");

@@ -160,7 +160,8 @@ TEST_F(PendingWorkTest, EveryMenuItemInTheMiddleOfAnEditAnswersAndKeepsTheEdit) 
     // A language chosen: the texts in it, and the menu marks it.
     const bool relabelled = child<QPushButton>(*w, "Button5")->text() != titleBefore ||
                             (name.startsWith(u"miLang_") && lang::GetCurrentLanguage() == name.mid(7));
-    if (offered && name != q("miAbout")) {  // the program's about handler is the client's
+    // The about and mail settings handlers are the client's.
+    if (offered && name != q("miAbout") && name != q("miMailSettings")) {
       EXPECT_TRUE(dialog || newWindow || relabelled || !opened.isEmpty() || !MessageBox::shown().isEmpty() ||
                   endTheEdit.contains(name))
           << "nothing to be seen";

@@ -308,10 +308,10 @@ TEST_F(TotalsTest, ReopeningReadsTheListAnewAndTheWindowFollowsTheLanguage) {
   EXPECT_EQ(t->total().expiring, Amount::parse(before.expiring) + Amount::parse(u"201.00"));
 
   auto* item = w->findChild<QAction*>(q("miTotals"));
-  EXPECT_EQ(item->text(), q("Итоги по стоимости"));
+  EXPECT_EQ(item->text().remove(u'&'), q("Итоги по стоимости"));
   lang::LoadLanguage(q("de"));
   w->LocalizeMainWindow();
-  EXPECT_EQ(item->text(), q("Kostensummen"));
+  EXPECT_EQ(item->text().remove(u'&'), q("Kostensummen"));
   EXPECT_EQ(t->windowTitle(), q("Kostensummen"));
   EXPECT_EQ(t->findChild<QRadioButton*>(q("RadioButton1"))->text(), q("Nach Abteilungen"));
   EXPECT_EQ(t->findChild<QPushButton*>(q("Button2"))->text(), q("Schließen"));

@@ -343,6 +343,29 @@ TEST_F(AdminOnServer, TheChangeLogViewerShowsTheTriggersRowsNewestFirst) {
                          q("licenses"), q("8")}));
   // The changes field by field, the old value and the new.
   EXPECT_TRUE(newest[10].contains(q("→ Проверка журнала «1»"))) << s(newest[10]);
+
+  // The filters as the server reads them: by record number or text, user
+  // and days.
+  const auto count = [&](const admin::LogFilter& filter) {
+    db::Params params;
+    const db::Result r = admin.query(admin::logListFiltered(admin.dialect(), filter, params), params);
+    return r.rows.size();
+  };
+  const QDate today = QDate::currentDate();
+  struct Case {
+    const char* what;
+    admin::LogFilter filter;
+    bool found;
+  };
+  const Case cases[] = {
+      {"record 8 by demo_head today", {8, {}, q("demo_head"), today, today}, true},
+      {"a text no licence name holds", {std::nullopt, q("Нет такой лицензии"), {}, {}, {}}, false},
+      {"another user", {8, {}, q("demo_observer"), {}, {}}, false},
+      {"only yesterday", {8, {}, {}, today.addDays(-1), today.addDays(-1)}, false},
+      {"from today on", {std::nullopt, {}, {}, today, {}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.filter) > 0, c.found) << c.what;
+  EXPECT_FALSE(admin.query(admin::logUsers().text(admin.dialect())).rows.isEmpty());
 }
 
 // Babelfish has neither BACKUP nor RESTORE DATABASE: both are refused with a

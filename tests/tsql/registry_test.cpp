@@ -500,7 +500,14 @@ TEST_F(RegisterOnServer, OptimisticCheckAgainstASecondConnection) {
   refusedOnce();
   EXPECT_EQ(column(other, "notes").toString(), q("Правка коллеги"));
   EXPECT_TRUE(w->inWorkingMode());
-  button(*w, "Button11")->click();
+  // Cancel may ask before it drops what was typed; the answer is yes.
+  const auto cancelEdit = [&] {
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    button(*w, "Button11")->click();
+    EXPECT_FALSE(w->inWorkingMode());
+    MessageBox::setTestMode(true);  // an answer left unasked goes too
+  };
+  cancelEdit();
   click(*w, kSameDeptRow);
   button(*w, "Button4")->click();
   type(*w, "DBEdit2", q("Правка руководителя"));
@@ -533,7 +540,7 @@ TEST_F(RegisterOnServer, OptimisticCheckAgainstASecondConnection) {
   refusedOnce();
   EXPECT_EQ(agents(), 0) << "no row of the refused bulk edit is written";
   EXPECT_TRUE(logSince(mark).isEmpty());
-  button(*w, "Button11")->click();
+  cancelEdit();
   selectAllAndEdit();
   button(*w, "Button4")->click();
   ASSERT_EQ(MessageBox::shown(), QStringList{});

@@ -58,10 +58,7 @@ bool openWithOpener(const QString& argument) {
 }
 #endif
 
-QString boxTitle() {
-  const QString name = QApplication::applicationDisplayName();
-  return name.isEmpty() ? QStringLiteral("Quorix Desk") : name;
-}
+QString boxTitle() { return MessageBox::title(); }
 
 }  // namespace
 
