@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "platform/ui/filedialog.h"
+#include "registry/aboutbox.h"
 #include "screenfit.h"
 #include "windowtest.h"
 
@@ -93,19 +95,38 @@ TEST_F(ScreenFit, TheMainWindowFitsItsScreenAndReachesEveryGroup) {
 
 // The window's other windows, opened as the user opens them.
 TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
+  lang::LoadLanguage(q("en"));
   auto w = open();
+  w->LocalizeMainWindow();
+  // The About box as the client shows it.
+  w->commands().setHandler(registry::Command::About,
+                           [&] { registry::showAbout(w.get(), registry::aboutFacts(w->connection())); });
+  // A file to import: the headers the export writes and one record.
+  testsupport::TempDir files;
+  const QString csv = files.file(q("import.csv"));
+  testsupport::writeFile(csv, q("Наименование;Дата окончания\r\nИмпорт на экране;2031-01-01\r\n").toUtf8());
+  platform::FileDialog::setTestMode(true);
   struct Case {
     const char* name;
     std::function<void()> open;
   };
-  const auto inDialog = [](QAction* a, const char* name) {
-    testsupport::onNextModal([name](QDialog* d) {
+  const auto fits = [](QWidget* window, const char* name) {
+    expectFits(window, name);
+    if (const char* shots = getenv("QUORIX_SHOTS"); shots && window)
+      window->grab().save(QString::fromLocal8Bit(shots) + u'/' + q(name).replace(u' ', u'-') + q(".png"));
+  };
+  const auto inDialog = [&fits](QAction* a, const char* name) {
+    ASSERT_TRUE(a->isEnabled()) << name;
+    bool opened = false;
+    testsupport::onNextModal([&](QDialog* d) {
+      opened = true;
       testsupport::handlePostedEvents();
-      expectFits(d, name);
+      fits(d, name);
       d->reject();
     });
     a->trigger();
     testsupport::handlePostedEvents();
+    EXPECT_TRUE(opened) << name;
   };
   const auto window = [](const char* objectName) -> QWidget* {
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -115,18 +136,25 @@ TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
   const Case cases[] = {
       {"users window", [&] { inDialog(action(*w, "miUsers"), "users window"); }},
       {"change log", [&] { inDialog(action(*w, "miViewLogs"), "change log"); }},
+      {"category dialog", [&] { inDialog(w->commands().action(registry::Command::AddCategory), "category dialog"); }},
+      {"about box", [&] { inDialog(action(*w, "miAbout"), "about box"); }},
+      {"import preview",
+       [&] {
+         platform::FileDialog::setNextAnswer(csv);
+         inDialog(action(*w, "miImport"), "import preview");
+       }},
       {"due list",
        [&] {
          action(*w, "miDueList")->trigger();
          testsupport::handlePostedEvents();
-         expectFits(window("FormDue"), "due list");
+         fits(window("FormDue"), "due list");
          if (QWidget* due = window("FormDue")) due->close();
        }},
       {"totals",
        [&] {
          action(*w, "miTotals")->trigger();
          testsupport::handlePostedEvents();
-         expectFits(window("TotalsWindow"), "totals");
+         fits(window("TotalsWindow"), "totals");
          if (QWidget* totals = window("TotalsWindow")) totals->close();
        }},
   };
@@ -134,6 +162,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
     SCOPED_TRACE(c.name);
     c.open();
   }
+  platform::FileDialog::setTestMode(false);
 }
 
 }  // namespace
