@@ -12,6 +12,12 @@
 
 namespace registry {
 
+// A list whose items show stored values in the user's language (the record
+// types): the stored value a text of it stands for (the text itself when it
+// is none of its items), and the text its item of a stored value shows.
+QString listValue(const QComboBox* list, const QString& text);
+QString listText(const QComboBox* list, const QString& value);
+
 inline int indexOfKey(const QComboBox* box, const QVariant& key) {
   if (key.isNull()) return -1;
   for (int i = 0; i < box->count(); ++i)

@@ -242,8 +242,14 @@ void RecordEditor::setCaptions() {
   ui->Button7->setText(cloning_ ? save : lang::TranslateText(lang::kButtonClone));
   ui->Button4->setText(editing_ ? save : lang::TranslateText(lang::kButtonEdit));
   ui->Button5->setText(lang::TranslateText(lang::kButtonDelete));
-  for (QComboBox* types : {ui->DBCombobox1, ui->gDBCombobox1})
+  // The record types in the new language. Relabelling the current item
+  // would put its text into an editable list's input: the input keeps what
+  // it stood for (a type, something typed, or nothing), in the new words.
+  for (QComboBox* types : {ui->DBCombobox1, ui->gDBCombobox1}) {
+    const QString input = types->lineEdit() ? listValue(types, types->currentText()) : QString();
     for (int i = 0; i < types->count(); ++i) types->setItemText(i, recordTypeTitle(types->itemData(i).toString()));
+    if (types->lineEdit()) types->setEditText(listText(types, input));
+  }
   const QString cancel = lang::TranslateText(lang::kButtonCancel);
   ui->Button10->setText(cancel);
   ui->Button11->setText(cancel);

@@ -39,6 +39,20 @@ constexpr const char* kOwnFocus = "ownFocusPolicy";
 // From this many rows on, a bulk save shows its progress.
 constexpr int kProgressFromRows = 50;
 
+}  // namespace
+
+QString listValue(const QComboBox* list, const QString& text) {
+  const int item = list->findText(text, Qt::MatchFixedString);
+  return item >= 0 && list->itemData(item).userType() == QMetaType::QString ? list->itemData(item).toString() : text;
+}
+
+QString listText(const QComboBox* list, const QString& value) {
+  const int item = value.isEmpty() ? -1 : list->findData(value);
+  return item >= 0 ? list->itemText(item) : value;
+}
+
+namespace {
+
 bool isTypedKind(FieldKind kind) {
   switch (kind) {
     case FieldKind::Text:
@@ -89,9 +103,9 @@ void RecordEditor::showCommonValue(const QString& fieldName, QWidget* twin, cons
   if (auto* e = qobject_cast<QLineEdit*>(twin)) {
     showText(e, shown, textLength(fieldName));
   } else if (auto* b = qobject_cast<QComboBox*>(twin); b && b->lineEdit()) {
-    // A stored value of the list (a record type) shows as its item does.
-    if (const int item = shown.isEmpty() ? -1 : b->findData(shown); item >= 0) shown = b->itemText(item);
-    showText(b->lineEdit(), shown, textLength(fieldName));
+    // A stored value of the list (a record type) shows as its item does; what
+    // the twin was filled with is kept as stored, whatever language shows it.
+    showText(b->lineEdit(), listText(b, shown), textLength(fieldName));
   }
   twinShown_[twin] = shown;
   if (rights::mayChangeRecords(role_->role))
@@ -148,13 +162,10 @@ void RecordEditor::saveBulk() {
       if (!typed || !isTypedKind(typed->kind)) continue;
       auto* twin = findChild<QWidget*>(f.twin);
       auto* list = qobject_cast<QComboBox*>(twin);
-      QString text = list ? list->currentText() : qobject_cast<QLineEdit*>(twin)->text();
-      if (text.isEmpty() || text == twinShown_.value(twin)) continue;
       // An item of a list of stored values (a record type) is written as the
       // value it stands for.
-      if (const int item = list ? list->findText(text, Qt::MatchFixedString) : -1;
-          item >= 0 && list->itemData(item).isValid())
-        text = list->itemData(item).toString();
+      const QString text = list ? listValue(list, list->currentText()) : qobject_cast<QLineEdit*>(twin)->text();
+      if (text.isEmpty() || text == twinShown_.value(twin)) continue;
       requireTextFits(f.field, text, list_->fieldTitle(f.field));
       const int field = qLicList_.field(f.field);
       values.append({field, valueFromText(text, qLicList_.fieldType(field), list_->fieldTitle(f.field))});
@@ -251,7 +262,7 @@ void RecordEditor::restoreTwins() {
       e->setText(it.value());
       e->setCursorPosition(0);
     } else if (auto* b = qobject_cast<QComboBox*>(it.key())) {
-      b->setEditText(it.value());
+      b->setEditText(listText(b, it.value()));
     } else if (auto* c = qobject_cast<QCheckBox*>(it.key())) {
       const auto state = Qt::CheckState(it.value().toInt());
       c->setTristate(state == Qt::PartiallyChecked);

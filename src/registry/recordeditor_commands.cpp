@@ -294,7 +294,7 @@ bool RecordEditor::hasTypedChanges() const {
       if (auto* e = qobject_cast<QLineEdit*>(it.key()))
         now = e->text();
       else if (auto* b = qobject_cast<QComboBox*>(it.key()))
-        now = b->currentText();
+        now = listValue(b, b->currentText());
       else if (auto* c = qobject_cast<QCheckBox*>(it.key()))
         now = QString::number(int(c->checkState()));
       if (now != it.value()) return true;

@@ -219,6 +219,19 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
   qlonglong readVersion_ = -1;
 };
 
+// What a list's text stands for: the stored value of its item where its
+// items show stored values in the user's language (the record types), else
+// the text itself. A language switch translates the one, never the other.
+QString storedOf(const QComboBox* box) {
+  const int item = box->findText(box->currentText(), Qt::MatchFixedString);
+  return item >= 0 && box->itemData(item).userType() == QMetaType::QString ? box->itemData(item).toString()
+                                                                           : box->currentText();
+}
+
+// The keys of the commands (mainwindow_keys.cpp).
+constexpr QKeyCombination kNew(Qt::ControlModifier, Qt::Key_N), kSave(Qt::ControlModifier, Qt::Key_S),
+    kEdit(Qt::Key_F2), kEnter(Qt::Key_Return);
+
 // What the model of the user expects of the window.
 struct Expectation {
   Mode mode = Mode::Viewing;
@@ -231,6 +244,9 @@ struct Expectation {
 
 void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) {
   w_ = signIn(q(user));
+  // The window has the keyboard, as the user's window has.
+  w_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
   std::mt19937 random(run);
   auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
   auto chance = [&](int percent) { return pick(100) < percent; };
@@ -310,6 +326,8 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       action = q("sign in again");
       w_.reset();
       w_ = signIn(q(user));
+      w_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
       grid = get<QTableView>("DBGrid1");
     } else if (kind >= 18 && kind < 22) {
       // The selection made by keyboard, or by the grid's corner button.
@@ -402,7 +420,19 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                                           : (cancel ? 5 : 2);
       }
       const bool viaItem = chance(25);
-      action = QString::fromUtf8(viaItem ? items[b] : buttons[b]);
+      // The keys of the same command, where the mode gives the button one:
+      // New and Edit from the list, Save and Cancel of the mode under way,
+      // Del in the grid.
+      const bool working = model.mode != Mode::Viewing;
+      const bool creating = model.mode == Mode::Creating || model.mode == Mode::Cloning;
+      QKeyCombination key;
+      if (b == 0 && model.mode != Mode::Cloning) key = model.mode == Mode::Creating ? kSave : kNew;
+      if (b == 1 && model.mode == Mode::Cloning) key = kSave;
+      if (b == 2 && !creating) key = working ? kSave : (chance(50) ? kEdit : kEnter);
+      if (b == 3 && !working) key = QKeyCombination(Qt::Key_Delete);
+      if ((b == 4 && creating) || (b == 5 && working && !creating)) key = QKeyCombination(Qt::Key_Escape);
+      const bool viaKey = !viaItem && key.key() != Qt::Key_unknown && chance(30);
+      action = QString::fromUtf8(viaItem ? items[b] : buttons[b]) + (viaKey ? q(" by key") : QString());
       if (b == 3) {
         confirmed = chance(70);
         MessageBox::setNextAnswer(confirmed ? MessageBox::Answer::Ok : MessageBox::Answer::Cancel);
@@ -420,6 +450,11 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
         auto* a = get<QAction>(items[b]);
         if (b >= 4) w_->SyncMainMenu();  // as when the menu opens
         a->trigger();
+      } else if (viaKey) {
+        // Enter, F2 and Del from the grid; the others wherever the keyboard is.
+        if (!working) grid->setFocus();
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w_.get());
+        QTest::keyClick(to, key.key(), key.keyboardModifiers());
       } else {
         QTest::mouseClick(button(buttons[b]), Qt::LeftButton);
       }
@@ -454,12 +489,12 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
           box->lineEdit()->selectAll();
           typeKeys(box->lineEdit(), name);
           QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-          model.typed[box->objectName()] = box->currentText();
+          model.typed[box->objectName()] = storedOf(box);
         } else if (box->count() > 0) {
           const int i = pick(box->count());
           box->setCurrentIndex(i);
           if (box->isEditable())
-            model.typed[box->objectName()] = box->currentText();
+            model.typed[box->objectName()] = storedOf(box);
           else
             model.chosen[box->objectName()] = i;
         }
@@ -717,7 +752,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       for (auto it = model.typed.begin(); it != model.typed.end(); ++it) {
         QWidget* widget = w_->findChild<QWidget*>(it.key());
         const QString text = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget)->text()
-                                                              : qobject_cast<QComboBox*>(widget)->currentText();
+                                                              : storedOf(qobject_cast<QComboBox*>(widget));
         EXPECT_EQ(text.toStdString(), it.value().toStdString()) << it.key().toStdString() << " lost what was typed";
       }
       if (now == Mode::Bulk) {

@@ -89,6 +89,31 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
   EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
 }
 
+// A language switched during a bulk edit shows the twins' stored values in
+// the new language; a save then writes nothing the user did not change.
+TEST_F(BulkEditTest, ALanguageSwitchedMeanwhileWritesNothingUntouched) {
+  // Rows of one type (its twin shows it) and of two (its twin is empty).
+  for (const char* other : {kBulkB, "Поддержка сайта компании"}) {
+    SCOPED_TRACE(other);
+    lang::resetLanguage();
+    auto w = signIn();
+    click(*w, kBulkA);
+    click(*w, other, Qt::ControlModifier);
+    const QString shown = child<QComboBox>(*w, "gDBCombobox1")->currentText();
+    const QVariantMap before = stored(kBulkA), beforeOther = stored(other);
+    button(*w, "Button4")->click();
+    for (const char* code : {"en", "de"}) {
+      lang::LoadLanguage(q(code));
+      w->LocalizeMainWindow();
+    }
+    EXPECT_EQ(child<QComboBox>(*w, "gDBCombobox1")->currentText(), shown.isEmpty() ? QString() : q("Lizenz"));
+    button(*w, "Button4")->click();
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+    EXPECT_EQ(changedColumns(before, stored(kBulkA)), QStringList{});
+    EXPECT_EQ(changedColumns(beforeOther, stored(other)), QStringList{});
+  }
+}
+
 TEST_F(BulkEditTest, RefusesWhatItCannotWriteAndWritesAllOrNothing) {
   const char *a = kBulkA, *b = kBulkB;
   auto w = withBothSelected();
