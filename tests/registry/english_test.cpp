@@ -33,12 +33,14 @@
 #include <functional>
 #include <iostream>
 
+#include "app/maildialog.h"
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
 #include "app/splashwindow.h"
 #include "lang/languagefile.h"
 #include "platform/system.h"
 #include "platform/ui/filedialog.h"
+#include "registry/aboutbox.h"
 #include "windowtest.h"
 
 namespace {
@@ -347,6 +349,24 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
          messages(q("sign-in dialog"), 1);
          app::SplashWindow about(nullptr);
          look(&about, q("about window"));
+       }},
+      {"about box, mail settings", "the database's name and file; none",
+       [this](registry::MainWindow& w) {
+         data_.append(w.connection().database());
+         data_.append(registry::aboutFacts(w.connection()).databaseFile);
+         sortData();
+         testsupport::onNextModal([&](QDialog* d) {
+           look(d, q("about box"));
+           d->reject();
+         });
+         registry::showAbout(&w, registry::aboutFacts(w.connection()));
+         app::MemoryPasswordStore store;
+         app::MailDialog mail(store, &w);
+         mail.show();
+         look(&mail, q("mail settings"));
+         // Saved without a server: the dialog says what is missing.
+         control<QPushButton>(&mail, "saveButton")->click();
+         messages(q("mail settings"), 1);
        }},
   };
   for (const WindowCase& k : cases) {
