@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QThread>
@@ -27,6 +26,7 @@
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/onscreen.h"
 #include "reports/amount.h"
 #include "reports/error.h"
 #include "reports/sheetreader.h"
@@ -57,20 +57,6 @@ constexpr qsizetype kLongSheet = 2000;
 
 // A count as the language writes numbers.
 QString count(int n) { return reports::toLocalWhole(n); }
-
-// Within the screen's free area, frame included, however large it was made.
-void fitOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window->frameGeometry(), inner = window->geometry();
-  const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
-  window->resize(window->size().boundedTo(area.size() - margins));
-  QRect placed = window->frameGeometry();
-  placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
-  placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
-  window->move(placed.topLeft());
-}
 
 }  // namespace
 
@@ -113,7 +99,7 @@ class ImportWindow::Work : public QWidget {
       adjustSize();
       if (QWidget* p = parentWidget()) move(p->frameGeometry().center() - rect().center());
       show();
-      fitOnScreen(this);
+      platform::fitOnScreen(this);
     }
     pump();
   }
@@ -217,7 +203,7 @@ ImportWindow::~ImportWindow() = default;
 void ImportWindow::showEvent(QShowEvent* event) {
   lang::TranslateForm(this);
   QDialog::showEvent(event);
-  fitOnScreen(this);
+  platform::fitOnScreen(this);
 }
 
 void ImportWindow::setWorking(bool working) {

@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,22 +13,15 @@
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "lang/strings.h"
+#include "platform/ui/onscreen.h"
 #include "registry/exportworkbook.h"
 
 namespace registry {
 
 void TotalsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Within the screen's free area, frame included, wherever it was placed.
-  const QScreen* s = screen();
-  if (!s) return;
-  const QRect area = s->availableGeometry();
-  const QRect frame = frameGeometry(), inner = geometry();
-  resize(size().boundedTo(area.size() - QSize(frame.width() - inner.width(), frame.height() - inner.height())));
-  QRect placed = frameGeometry();
-  placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
-  placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
-  move(placed.topLeft());
+  // Within the screen's free area, wherever it was placed.
+  platform::fitOnScreen(this);
 }
 
 TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../notify/smtpsink.h"
 #include "app/passwordstore.h"
 #include "lang/language.h"
 #include "notify/smtp.h"
@@ -74,28 +75,16 @@ class MailDialogTest : public testsupport::FreshFoldersTest {
   // The mail server: accept or refuse; its port.
   int startServer(const QString& mode) {
     QDir().mkpath(box_.path());
-    server_.setProgram(q(QUORIX_SMTP_PYTHON));
-    server_.setArguments({q(QUORIX_SMTP_SINK), box_.path(), mode});
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start();
-    EXPECT_TRUE(server_.waitForStarted());
-    while (!server_.canReadLine())
-      if (!server_.waitForReadyRead(30000)) return 0;
-    return server_.readLine().trimmed().toInt();
+    const int port = server_.start(box_.path(), mode);
+    EXPECT_GT(port, 0) << "the mail server did not start";
+    return port;
   }
-  void stopServer() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.closeWriteChannel();
-    if (!server_.waitForFinished(30000)) {
-      server_.kill();
-      server_.waitForFinished();
-    }
-  }
+  void stopServer() { server_.stop(); }
 
   app::MemoryPasswordStore store_;
   rights::RoleRecord admin_;
   testsupport::TempDir box_;
-  QProcess server_;
+  testsupport::SmtpSink server_;
 };
 
 TEST_F(MailDialogTest, SavesMailSettingsAndKeepsThePasswordInTheStoreOnly) {

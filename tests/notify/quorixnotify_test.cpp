@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "db/connection.h"
+#include "smtpsink.h"
 #include "testsupport.h"
 
 namespace {
@@ -81,25 +82,12 @@ class QuorixNotify : public ::testing::Test {
 
   // Starts the mail server (accept or refuse) and writes the settings for it.
   void startServer(const QString& mode = QStringLiteral("accept"), const QString& extraSettings = {}) {
-    server_.setProgram(QStringLiteral(QUORIX_SMTP_PYTHON));
-    server_.setArguments({QStringLiteral(QUORIX_SMTP_SINK), dir_.file("box"), mode});
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start();
-    ASSERT_TRUE(server_.waitForStarted());
-    while (!server_.canReadLine()) ASSERT_TRUE(server_.waitForReadyRead(30000)) << "the mail server did not start";
-    port_ = server_.readLine().trimmed().toInt();
-    ASSERT_GT(port_, 0);
+    port_ = server_.start(dir_.file("box"), mode);
+    ASSERT_GT(port_, 0) << "the mail server did not start";
     writeSettings(extraSettings);
   }
 
-  void stopServer() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.closeWriteChannel();
-    if (!server_.waitForFinished(30000)) {
-      server_.kill();
-      server_.waitForFinished();
-    }
-  }
+  void stopServer() { server_.stop(); }
 
   void writeSettings(const QString& extra = {}) {
     testsupport::writeFile(dir_.file("quorix.ini"), QStringLiteral("[MAIL]\r\nServer=127.0.0.1\r\nPort=%1\r\n"
@@ -146,7 +134,7 @@ class QuorixNotify : public ::testing::Test {
   TempDir dir_;
   db::Connection db_;
   QDate day_;
-  QProcess server_;
+  testsupport::SmtpSink server_;
   int port_ = 0;
 };
 
