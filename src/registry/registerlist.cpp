@@ -148,6 +148,7 @@ RegisterList::RegisterList(db::Connection* connection, const RegisterLookups* lo
   for (const RecordField& f : recordFields())
     if (f.kind == FieldKind::RecordType)
       model_->setTextGetter(QString::fromUtf8(f.field), [](int, const QString& text) { return recordTypeTitle(text); });
+  localize();  // the amounts
 
   // The search.
   ui->DateTimePicker3->setDate(QDate(2021, 12, 23));

@@ -8,15 +8,29 @@
 #include "db/connection.h"
 #include "lang/formtranslation.h"
 #include "lang/language.h"
+#include "register/recordschema.h"
 #include "register/search.h"
 #include "registry/listmodel.h"
 #include "registry/lookups.h"
 #include "registry/registergrid.h"
 #include "registry/registerlist.h"
+#include "reports/amount.h"
+#include "reports/error.h"
 #include "ui_registerlist.h"
 
 namespace registry {
 namespace {
+
+// An amount as the language writes it; a text that is no amount as it is.
+QString amountText(const QString& text) {
+  if (text.isEmpty()) return text;
+  try {
+    const reports::Amount a = reports::Amount::parse(text);
+    return a.hundredths() % 100 == 0 ? reports::toLocalWhole(a.hundredths() / 100) : a.toLocalString();
+  } catch (const reports::Error&) {
+    return text;
+  }
+}
 
 // Refills a list with the texts of the keys, keeping the selected index,
 // without running the list's change handlers.
@@ -32,6 +46,12 @@ void relocalizeList(QComboBox* box, const QList<const lang::Text*>& items) {
 
 void RegisterList::localize() {
   lang::TranslateGridColumns(grid_);
+  // Amounts as the language writes numbers (its grouping and decimal sign;
+  // whole amounts without decimals); the cell's editor keeps the plain
+  // number. Set again at each change of language, so that the grid repaints.
+  for (const RecordField& f : recordFields())
+    if (model_ && f.kind == FieldKind::Money && f.gridOrder >= 0)
+      model_->setTextGetter(QString::fromUtf8(f.field), [](int, const QString& text) { return amountText(text); });
   fitGridColumns();
   relocalizeList(ui->ComboBox3, {&lang::kTypeAll, &lang::kTypeContract, &lang::kTypeLicense});
   QList<const lang::Text*> captions;

@@ -180,6 +180,33 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatIsListedWhoAndWhere) {
   EXPECT_EQ(status("StatusRecords"), q("Records: 1"));
 }
 
+// The grid writes amounts as the language writes numbers; the cell's editor
+// keeps the plain number.
+TEST_F(MainWindowTest, AmountsFollowTheLanguage) {
+  auto w = signIn("demo_head");
+  auto* grid = child<QTableView>(*w, "DBGrid1");
+  QAbstractItemModel* m = grid->model();
+  int cost = -1, name = -1;
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const QString field = m->headerData(c, Qt::Horizontal, lang::kFieldNameRole).toString();
+    if (field == q("Стоимость")) cost = c;
+    if (field == q("Наименование")) name = c;
+  }
+  ASSERT_GE(cost, 0);
+  ASSERT_GE(name, 0);
+  int row = 0;
+  while (row < m->rowCount() &&
+         m->index(row, name).data().toString() != q("Пихтабит CRM, подписка на 30 пользователей"))
+    ++row;
+  ASSERT_LT(row, m->rowCount());
+  for (const auto& [code, shown] : {std::pair{"en", "324,000"}, {"de", "324.000"}}) {
+    lang::LoadLanguage(q(code));
+    w->LocalizeMainWindow();
+    EXPECT_EQ(m->index(row, cost).data().toString(), q(shown)) << code;
+    EXPECT_EQ(m->index(row, cost).data(Qt::EditRole).toString(), q("324000")) << code;
+  }
+}
+
 TEST_F(MainWindowTest, StartFillsTheWindow) {
   auto w = signIn("demo_head");
   // The menu in its order, built once.
