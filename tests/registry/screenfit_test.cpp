@@ -94,8 +94,11 @@ TEST_F(ScreenFit, TheMainWindowFitsItsScreenAndReachesEveryGroup) {
 }
 
 // The window's other windows, opened as the user opens them.
-TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
-  lang::LoadLanguage(q("en"));
+// In English and in German, whose texts are the longest.
+class EveryWindow : public ScreenFit, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryWindow, FitsItsScreen) {
+  lang::LoadLanguage(q(GetParam()));
   auto w = open();
   w->LocalizeMainWindow();
   // The About box as the client shows it.
@@ -110,10 +113,11 @@ TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
     const char* name;
     std::function<void()> open;
   };
-  const auto fits = [](QWidget* window, const char* name) {
+  const auto fits = [this](QWidget* window, const char* name) {
     expectFits(window, name);
     if (const char* shots = getenv("QUORIX_SHOTS"); shots && window)
-      window->grab().save(QString::fromLocal8Bit(shots) + u'/' + q(name).replace(u' ', u'-') + q(".png"));
+      window->grab().save(QString::fromLocal8Bit(shots) + u'/' + q(name).replace(u' ', u'-') + u'-' + q(GetParam()) +
+                          q(".png"));
   };
   const auto inDialog = [&fits](QAction* a, const char* name) {
     ASSERT_TRUE(a->isEnabled()) << name;
@@ -164,5 +168,10 @@ TEST_F(ScreenFit, EveryWindowOfTheMainWindowFitsItsScreen) {
   }
   platform::FileDialog::setTestMode(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryWindow, ::testing::Values("en", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                           return std::string(language.param);
+                         });
 
 }  // namespace
