@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,31 @@ class WriteRightsTest : public windowtest::RegisterWindowTest {
     if (e->isEnabled()) e->setText(q("Чужая правка"));
     QTest::mouseClick(button(w, "Button4"), Qt::LeftButton);
     if (saving(w)) QTest::mouseClick(button(w, "Button11"), Qt::LeftButton);
+  }
+  // The same by the keys: typed, Ctrl+S, and Esc (answering its question)
+  // when the save was refused.
+  static void finishEditByKeys(MainWindow& w, const char* edit) {
+    if (!saving(w)) return;
+    auto* e = child<QLineEdit>(w, edit);
+    if (e->isEnabled()) e->setText(q("Чужая правка"));
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    if (!saving(w)) return;
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    press(w, Qt::Key_Escape);
+  }
+  // A key to the control that has the keyboard, as the user presses it.
+  static void press(MainWindow& w, int key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w);
+    QTest::keyClick(to, Qt::Key(key), mods);
+    QCoreApplication::processEvents();
+  }
+  // The row current in the grid, which has the keyboard.
+  static void toRow(MainWindow& w, const char* row) {
+    QTableView* g = grid(w);
+    g->setFocus();
+    g->selectionModel()->setCurrentIndex(g->model()->index(rowOf(w, row), columnOf(w, "Наименование")),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
   }
   static void menuItem(MainWindow& w, const char* name) {
     w.SyncMainMenu();  // as when the menu opens
@@ -89,6 +115,32 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
          QTest::mouseClick(button(w, "Button4"), Qt::LeftButton);
          finishEdit(w, "DBEdit2");
        }},
+      {"F2, then Ctrl+S",
+       [](MainWindow& w, const char* row) {
+         toRow(w, row);
+         press(w, Qt::Key_F2);
+         finishEditByKeys(w, "DBEdit2");
+       }},
+      {"Enter on the row, then Ctrl+S",
+       [](MainWindow& w, const char* row) {
+         toRow(w, row);
+         press(w, Qt::Key_Return);
+         finishEditByKeys(w, "DBEdit2");
+       }},
+      {"Ctrl+A, F2, then Ctrl+S",
+       [](MainWindow& w, const char*) {
+         click(w, kOwnRow);
+         grid(w)->setFocus();
+         press(w, Qt::Key_A, Qt::ControlModifier);
+         press(w, Qt::Key_F2);
+         finishEditByKeys(w, "gDBEdit2");
+       }},
+      {"Del on the row",
+       [](MainWindow& w, const char* row) {
+         toRow(w, row);
+         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+         press(w, Qt::Key_Delete);
+       }},
       {"a bulk edit together with a record of the user's own",
        [](MainWindow& w, const char* row) {
          click(w, kOwnRow);
@@ -124,6 +176,9 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
   };
   for (const char* user : {"demo_head", "demo_resp", "demo_observer"}) {
     auto w = signIn(q(user));
+    // The window has the keyboard, as the user's window has.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     for (const Path& path : paths) {
       SCOPED_TRACE(std::string(user) + ": " + path.name);
       MessageBox::setTestMode(true);
