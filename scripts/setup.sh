@@ -69,13 +69,10 @@ step() { echo "== [$(date +%T), ${SECONDS} s] $*"; }
 # the benchmarks, and the user guides, which need pandoc. A developer's build
 # warns only, and without pandoc makes no guides.
 options=() benchmarks=()
+status=0
 if [ "$mode" = test ]; then
   options=(-DQUORIX_WERROR=ON -DQUORIX_REQUIRE_PANDOC=ON)
   benchmarks=(-DQUORIX_BENCHMARKS=ON)
-fi
-
-status=0
-if [ "$mode" = test ]; then
   step "formatting"
   "$root/scripts/checkformat.sh" || status=1
 fi

@@ -4,30 +4,27 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "admin/logtext.h"
-#include "admin/screen.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
-#include "db/error.h"
 #include "lang/errortext.h"
 #include "lang/formtranslation.h"
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/onscreen.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/error.h"
@@ -225,7 +222,7 @@ LogWindow::LogWindow(db::Connection* connection, QWidget* owner, LogFieldName fi
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
   // Designed 1520 x 650; never larger than the screen it opens on.
-  placeOnScreen(this, QSize(1520, 650), owner);
+  platform::placeOnScreen(this, QSize(1520, 650), owner);
 }
 
 LogWindow::~LogWindow() {
@@ -332,9 +329,9 @@ void LogWindow::exportClick() {
   }
   lastExportFolder() = *folder;
   if (!platform::MessageBox::ask(this, lang::TranslateText(lang::kLogExported).arg(path))) return;
-  if (!platform::shellOpen(path))
-    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgExportNoViewer).arg(path),
-                               platform::MessageBox::Icon::Warning);
+  platform::openOrTell(this, path,
+                       {lang::TranslateText(lang::kMsgExportNoViewer).arg(path),
+                        lang::TranslateText(lang::kShellOpenFolder), lang::TranslateText(lang::kShellCopyPath)});
 }
 
 void viewLogs(QWidget* owner, db::Connection& connection, LogFieldName fieldName) {

@@ -12,7 +12,6 @@
 #include "admin/accounts.h"
 #include "admin/logtext.h"
 #include "admin/passworddialog.h"
-#include "admin/screen.h"
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
@@ -22,6 +21,7 @@
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/onscreen.h"
 #include "rights/rights.h"
 #include "ui_userswindow.h"
 
@@ -150,7 +150,7 @@ void UsersWindow::setConnection(db::Connection* connection) {
 void UsersWindow::showEvent(QShowEvent* e) {
   if (!e->spontaneous() && !placed_) {
     // Designed 1055 x 491; never larger than the screen it opens on.
-    placeOnScreen(this, QSize(1055, 491), parentWidget());
+    platform::placeOnScreen(this, QSize(kDesignedWidth, 491), parentWidget());
     placed_ = true;
   }
   QDialog::showEvent(e);

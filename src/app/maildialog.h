@@ -28,8 +28,8 @@ class MailDialog : public QDialog {
   explicit MailDialog(PasswordStore& store, QWidget* parent = nullptr);
   ~MailDialog() override;
 
-  // The signed-in user, whose role is checked when the dialog loads and
-  // when it saves; none: nobody may.
+  // The signed-in user, whose role is checked when the dialog saves and
+  // when it sends the test mail; none: nobody may.
   void setUser(const rights::RoleRecord* user) { user_ = user; }
 
   // Fills the fields from the settings file and the credential store.

@@ -1,11 +1,11 @@
 #include "app/signindialog.h"
-#include "app/maildialog.h"
 
 #include <QApplication>
 #include <QPixmap>
 
 #include <initializer_list>
 
+#include "app/maildialog.h"
 #include "app/passwordstore.h"
 #include "db/connectionstring.h"
 #include "db/error.h"

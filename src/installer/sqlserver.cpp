@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "db/backend.h"
+
 #ifdef _WIN32
 #  include <string>
 #  include <vector>
@@ -57,7 +59,7 @@ bool nameWritable(const QString& account) {
 }  // namespace
 
 bool isEmbeddedDataSource(const QString& dataSource) {
-  return dataSource.trimmed().compare(kEmbeddedDataSource, Qt::CaseInsensitive) == 0;
+  return db::dataSourceDialect(dataSource) == db::Dialect::Embedded;
 }
 
 QString sqlDataSource(const QString& instanceName) {

@@ -28,7 +28,8 @@ inline constexpr char kSqlSetupUrl[] = "https://go.microsoft.com/fwlink/?linkid=
 inline constexpr char kSqlSetupFileName[] = "SQLEXPR_x64_ENU.exe";
 
 // Whether the data source names the embedded engine (kEmbeddedDataSource,
-// ignoring letter case and outer blanks) rather than a SQL Server.
+// ignoring letter case and outer blanks) rather than a SQL Server, as the
+// data layer decides it (db::dataSourceDialect).
 bool isEmbeddedDataSource(const QString& dataSource);
 
 // The data source of a local instance: "." for the default instance (its name

@@ -39,8 +39,8 @@ struct SearchCondition {
 
 // The condition of search field `index` (as searchField() counts; no field:
 // no condition) for the text typed or chosen and the picked date. Throws
-// db::Error, naming the field by `title`, when a number field's text is not
-// a whole number.
+// lang::Refusal, naming the field by `title`, when a number field's text is
+// not a whole number.
 SearchCondition searchCondition(int index, const QString& text, const QDate& date, const QString& title);
 
 }  // namespace registry

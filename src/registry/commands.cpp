@@ -42,6 +42,8 @@ QAction* Commands::action(Command c) const { return actions_[int(c)]; }
 
 bool Commands::isOn(Command c) const { return action(c)->isEnabled(); }
 
+bool Commands::mayRun(Command c) const { return isOn(c) && action(c)->isVisible(); }
+
 void Commands::enable(Command c, bool on) { action(c)->setEnabled(on); }
 
 void Commands::show(Command c, bool shown) { action(c)->setVisible(shown); }

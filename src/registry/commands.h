@@ -50,6 +50,8 @@ class Commands : public QObject {
 
   QAction* action(Command c) const;
   bool isOn(Command c) const;
+  // Enabled and shown: what its button would run when pressed now.
+  bool mayRun(Command c) const;
   void enable(Command c, bool on);
   void show(Command c, bool shown);
 

@@ -1,10 +1,9 @@
 #pragma once
 // Small helpers of the main window's editor files: the list editors' shown
-// choice and a button's own enabled state.
+// choice and the line editors' stored text.
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVariant>
 #include <algorithm>
 
@@ -48,8 +47,5 @@ inline void showText(QLineEdit* e, const QString& text, int length) {
   e->setText(text);
   e->setCursorPosition(0);
 }
-
-// A button's own enabled state, whatever its group box says.
-inline bool ownEnabled(const QPushButton* b) { return !b->testAttribute(Qt::WA_ForceDisabled); }
 
 }  // namespace registry

@@ -99,23 +99,17 @@ void FlowStrip::addBlock(QWidget* block, int designX) {
   designX_.append(designX);
 }
 
-int FlowStrip::designWidth() const {
-  int right = 0;
-  for (qsizetype i = 0; i < blocks_.size(); ++i) right = std::max(right, designX_[i] + blocks_[i]->width());
-  return right;
-}
-
 void FlowStrip::arrange(int width) {
   QList<FlowBlock> blocks;
   for (qsizetype i = 0; i < blocks_.size(); ++i) blocks.append({designX_[i], blocks_[i]->size()});
   const QList<QPoint> places = flowPlaces(blocks, width);
-  designed_ = designWidth() <= width;
+  designed_ = designRight(blocks) <= width;
   int right = 0;
   for (qsizetype i = 0; i < blocks_.size(); ++i) {
     blocks_[i]->move(places[i]);
     right = std::max(right, places[i].x() + blocks_[i]->width());
   }
-  resize(std::max(right, designed_ ? designWidth() : 0), flowHeight(blocks, places));
+  resize(right, flowHeight(blocks, places));
 }
 
 }  // namespace registry

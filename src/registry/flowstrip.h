@@ -60,8 +60,6 @@ class FlowStrip : public QWidget {
   void arrange(int width);
   // Whether the groups stand in the design's one row.
   bool designed() const { return designed_; }
-  // The width the design needs for one row.
-  int designWidth() const;
 
  private:
   QList<QWidget*> blocks_;

@@ -412,7 +412,7 @@ void ImportWindow::ImportButtonClick() {
   } catch (const ImportCancelled& e) {
     // Rolled back: the preview stays to import or cancel.
     written_ = 0;
-    platform::MessageBox::show(this, e.message(), platform::MessageBox::Icon::Information);
+    platform::MessageBox::show(this, lang::errorText(e), platform::MessageBox::Icon::Information);
     return;
   } catch (const std::exception& e) {
     platform::MessageBox::show(this,

@@ -49,26 +49,24 @@ void MainWindow::setUpKeys() {
     QKeySequence keys;
     std::function<void()> run;
   };
+  auto runFirst = [this](std::initializer_list<Command> candidates) {
+    for (Command c : candidates)
+      if (commands_->mayRun(c)) {
+        commands_->action(c)->trigger();
+        return;
+      }
+  };
   const Key keys[] = {
       {"keyNew", QKeySequence(QKeySequence::New), [this] { runFromList(Command::Create); }},
       {"keyEdit", QKeySequence(Qt::Key_F2), [this] { runFromList(Command::Edit); }},
       {"keySave", QKeySequence(QKeySequence::Save),
-       [this] {
+       [this, runFirst] {
          // Under way, the one of these still enabled is the mode's Save.
-         if (!inWorkingMode()) return;
-         for (Command c : {Command::Create, Command::Clone, Command::Edit})
-           if (commands_->isOn(c) && commands_->action(c)->isVisible()) {
-             commands_->action(c)->trigger();
-             return;
-           }
+         if (inWorkingMode()) runFirst({Command::Create, Command::Clone, Command::Edit});
        }},
       {"keyCancel", QKeySequence(Qt::Key_Escape),
-       [this] {
-         for (Command c : {Command::CancelCreation, Command::CancelEdit})
-           if (commands_->isOn(c) && commands_->action(c)->isVisible()) {
-             commands_->action(c)->trigger();
-             return;
-           }
+       [runFirst] {
+         runFirst({Command::CancelCreation, Command::CancelEdit});
        }},
       {"keyFind", QKeySequence(QKeySequence::Find), [this] { findText(); }},
   };
@@ -85,7 +83,7 @@ void MainWindow::setUpKeys() {
 }
 
 void MainWindow::runFromList(Command c) {
-  if (inWorkingMode() || !commands_->isOn(c) || !commands_->action(c)->isVisible()) return;
+  if (inWorkingMode() || !commands_->mayRun(c)) return;
   commands_->action(c)->trigger();
 }
 

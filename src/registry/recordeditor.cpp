@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "db/error.h"
 #include "lang/formtranslation.h"
 #include "lang/guard.h"
 #include "lang/language.h"
@@ -316,7 +315,6 @@ void RecordEditor::EnableControls(QPushButton* Sender, bool DoIt) {
   if (Sender) commands_->enable(commandOf(Sender), true);
   list_->setLocked(inWorkingMode());
   commands_->update();
-  commands_->update();
 }
 
 void RecordEditor::setSaving(QPushButton* button, bool saving) {
@@ -414,17 +412,11 @@ bool RecordEditor::writeCell(int row, const QString& field, const QString& text)
     qLicList_.setRecNo(row);
     qLicList_.edit();
     qLicList_.setValue(f, value);
-    try {
-      qLicList_.post();
-    } catch (const db::ConflictError&) {
-      qLicList_.cancel();
+    if (!postOrCancel()) {
       // Said now; the list is read again once the cell editor has closed.
       showConflict();
       rereadAfterCellEdit();
       return;
-    } catch (...) {
-      qLicList_.cancel();
-      throw;
     }
     written = true;
     // The list is read again once the cell editor has closed.
@@ -476,7 +468,7 @@ void RecordEditor::Button8Click() {
 // --- role and lookups ---------------------------------------------------------------
 
 void RecordEditor::applyRole() {
-  fillDepartmentLookup(commands_->isOn(Command::Edit) && commands_->action(Command::Edit)->isVisible());
+  fillDepartmentLookup(commands_->mayRun(Command::Edit));
   const bool categories = rights::mayManageCategories(role_->role);
   commands_->enable(Command::AddCategory, categories);
   commands_->enable(Command::DeleteCategory, categories);

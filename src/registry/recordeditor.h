@@ -124,6 +124,10 @@ class RecordEditor : public QWidget {
   void leaveMode(QPushButton* button);
   void setSaving(QPushButton* button, bool saving);
   void showConflict();
+  // Posts the change of the current row; a refused one is not left pending.
+  // False, the change dropped, when another user changed the record
+  // meanwhile; any other refusal is thrown on.
+  bool postOrCancel();
   void rereadAfterConflict();
   void toggleNoticeFlag(const QString& field);
   // Typing into grid cells.

@@ -31,8 +31,6 @@
 namespace registry {
 namespace {
 
-// A field whose twin takes typed text (the keys and flags have lists and
-// check boxes).
 // The focus policy an editor was designed with, kept while its twin covers it.
 constexpr const char* kOwnFocus = "ownFocusPolicy";
 
@@ -53,6 +51,8 @@ QString listText(const QComboBox* list, const QString& value) {
 
 namespace {
 
+// A field whose twin takes typed text (the keys and flags have lists and
+// check boxes).
 bool isTypedKind(FieldKind kind) {
   switch (kind) {
     case FieldKind::Text:

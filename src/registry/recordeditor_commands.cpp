@@ -195,6 +195,20 @@ void RecordEditor::showConflict() {
                              platform::MessageBox::Icon::Warning);
 }
 
+bool RecordEditor::postOrCancel() {
+  try {
+    qLicList_.post();
+    return true;
+  } catch (const db::ConflictError&) {
+    qLicList_.cancel();
+    return false;
+  } catch (...) {
+    // Not left pending: the next move of the cursor would post it again.
+    qLicList_.cancel();
+    throw;
+  }
+}
+
 void RecordEditor::rereadAfterConflict() {
   showConflict();
   list_->qLicListRefresh();
@@ -336,16 +350,9 @@ void RecordEditor::toggleNoticeFlag(const QString& field) {
   qLicList_.edit();
   const QVariant v = qLicList_.value(field);
   qLicList_.setValue(field, v.isNull() ? true : !v.toBool());
-  try {
-    qLicList_.post();
-  } catch (const db::ConflictError&) {
-    qLicList_.cancel();
+  if (!postOrCancel()) {
     rereadAfterConflict();
     return;
-  } catch (...) {
-    // Not left pending: the next move of the cursor would post it again.
-    qLicList_.cancel();
-    throw;
   }
   list_->qLicListRefresh();
 }

@@ -1,8 +1,7 @@
 #include "registry/registerlist.h"
 
-#include <QAction>
-
 #include <QAbstractButton>
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>

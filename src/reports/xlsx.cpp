@@ -153,15 +153,6 @@ QDate dateOf(const QString& text) {
   return QDate(parts[0], parts[1], parts[2]);
 }
 
-// The serial number a spreadsheet keeps a date as (the 1900 system: 1 is
-// 1900-01-01, and 60 the 29 February 1900 that never was); nothing before
-// 1900.
-std::optional<double> dateSerial(const QDate& date) {
-  if (date.year() < 1900) return std::nullopt;
-  if (date < QDate(1900, 3, 1)) return double(QDate(1899, 12, 31).daysTo(date));
-  return double(QDate(1899, 12, 30).daysTo(date));
-}
-
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // A cell's text as the writer library takes it: UTF-8 ending in NUL, in a
@@ -326,11 +317,16 @@ void write(const Table& table, const QString& sheetName, const QString& path, co
         if (!date.isValid())
           fail(path, cellName(table, sheetRow, c),
                QStringLiteral("a date column takes a date such as 2031-12-31, not \"%1\"").arg(cell));
-        if (const std::optional<double> serial = dateSerial(date))
+        // The writer library stores the spreadsheet's number of the day (the
+        // 1900 system, its 29 February 1900 included), which no day before
+        // 1900 has: such a date stays a text.
+        if (date.year() >= 1900) {
+          lxw_datetime day = {date.year(), date.month(), date.day(), 0, 0, 0};
           error =
-              worksheet_write_number(sheet, row, column, *serial, formats.forDays(table.daysLeft(r), NumberKind::Date));
-        else
+              worksheet_write_datetime(sheet, row, column, &day, formats.forDays(table.daysLeft(r), NumberKind::Date));
+        } else {
           error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
+        }
       } else {
         error = worksheet_write_string(sheet, row, column, utf8(cell, sheetRow, c), format);
       }

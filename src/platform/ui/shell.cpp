@@ -58,8 +58,6 @@ bool openWithOpener(const QString& argument) {
 }
 #endif
 
-QString boxTitle() { return MessageBox::title(); }
-
 }  // namespace
 
 bool shellOpen(const QString& target) {
@@ -83,7 +81,7 @@ bool openOrTell(QWidget* owner, const QString& path, const OpenFailureTexts& tex
     MessageBox::show(owner, texts.message, MessageBox::Icon::Warning);
     return false;
   }
-  QMessageBox box(QMessageBox::Warning, boxTitle(), texts.message, QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::Warning, MessageBox::title(), texts.message, QMessageBox::Ok, owner);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   QPushButton* folder = box.addButton(texts.openFolder, QMessageBox::ActionRole);
   QPushButton* copy = box.addButton(texts.copyPath, QMessageBox::ActionRole);
