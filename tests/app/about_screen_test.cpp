@@ -1,6 +1,6 @@
-// The sign-in dialog and the About box on a laptop's screen (1366x768, as it
-// is and at 150 %): inside the screen, resizable, nothing cut, in every
-// language; and what the About box tells.
+// The sign-in dialog, the mail settings dialog and the About box on a
+// laptop's screen (1366x768, as it is and at 150 %): inside the screen,
+// resizable, nothing cut, in every language; and what the About box tells.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/maildialog.h"
 #include "app/passwordstore.h"
 #include "app/signindialog.h"
 #include "db/connection.h"
@@ -47,6 +48,27 @@ TEST_F(Screen, TheSignInDialogFitsInEveryLanguage) {
     testsupport::handlePostedEvents();
     EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
     EXPECT_TRUE(testsupport::resizable(&d));
+  }
+}
+
+TEST_F(Screen, TheMailDialogFitsInEveryLanguage) {
+  app::MemoryPasswordStore store;
+  rights::RoleRecord admin;
+  admin.open = true;
+  admin.role = rights::Role::Administrator;
+  for (const char* code : kLanguages) {
+    SCOPED_TRACE(code);
+    lang::LoadLanguage(QString::fromLatin1(code));
+    app::MailDialog d(store);
+    d.setUser(&admin);
+    d.show();
+    testsupport::handlePostedEvents();
+    EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
+    EXPECT_TRUE(testsupport::resizable(&d));
+    // The note wraps: tall enough for all of its lines.
+    auto* note = d.findChild<QLabel*>(QStringLiteral("noteLabel"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
   }
 }
 

@@ -496,6 +496,9 @@ TEST(ConnectFailure, TheDriversWordsAreExplainedInTheUsersLanguage) {
   lang::LoadLanguage("en");
   const QString unreachable =
       "The server db.example.org,1433 could not be reached: check its name and that it accepts TCP connections.";
+  const QString refused = "The server did not accept the user name or the password: check both and sign in again.";
+  const QString noDriver =
+      "The ODBC driver named in the settings is not installed: check Driver in section [ODBC] of the settings file.";
   struct Case {
     QString message;
     db::Error::Kind kind;
@@ -511,18 +514,14 @@ TEST(ConnectFailure, TheDriversWordsAreExplainedInTheUsersLanguage) {
       {"Adaptive Server connection timed out", K::Other, false, unreachable},
       {"Unable to connect to data source\nUnknown host machine name.", K::Other, false,
        "No computer named db.example.org,1433 was found on the network: check the server name."},
-      {"Login failed for user 'demo_head'.", K::LoginFailed, false,
-       "The server did not accept the user name or the password: check both and sign in again."},
-      {"Login failed for user 'demo_head'.", K::Other, false,
-       "The server did not accept the user name or the password: check both and sign in again."},
+      {"Login failed for user 'demo_head'.", K::LoginFailed, false, refused},
+      {"Login failed for user 'demo_head'.", K::Other, false, refused},
       {"Login failed for user 'CORP\\ivanov'.", K::LoginFailed, true,
        "The server did not accept your Windows account: ask an administrator to let it sign in."},
       {"Cannot open database \"Register\" requested by the login. The login failed.", K::DatabaseMissing, false,
        "The database \"Register\" does not exist on the server db.example.org,1433, or this login may not open it."},
-      {"[unixODBC]Data source name not found and no default driver specified", K::Other, false,
-       "The ODBC driver named in the settings is not installed: check Driver in section [ODBC] of the settings file."},
-      {"Can't open lib 'No Such Driver' : file not found", K::Other, false,
-       "The ODBC driver named in the settings is not installed: check Driver in section [ODBC] of the settings file."},
+      {"[unixODBC]Data source name not found and no default driver specified", K::Other, false, noDriver},
+      {"Can't open lib 'No Such Driver' : file not found", K::Other, false, noDriver},
       {"Deadlock victim", K::Other, false, ""},
   };
   for (const Case& c : cases) {

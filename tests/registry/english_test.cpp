@@ -12,7 +12,6 @@
 // imported file); what is left must hold no Cyrillic letter.
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -168,14 +167,6 @@ class EnglishSession : public windowtest::RegisterWindowTest {
     EXPECT_TRUE(russian.isEmpty()) << russian.join(u'\n').toStdString();
   }
 
-  // A visible window of the application with this name.
-  static QWidget* window(const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == q(name) && w->isVisible()) return w;
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->isWindow() && w->objectName() == q(name) && w->isVisible()) return w;
-    return nullptr;
-  }
   // Presses a button of the main window and works the modal dialog it opens.
   static void inDialog(QAbstractButton* button, const std::function<void(QDialog*)>& act) {
     testsupport::onNextModal(act);
@@ -188,12 +179,6 @@ class EnglishSession : public windowtest::RegisterWindowTest {
     testsupport::handlePostedEvents();
   }
   static QAction* action(QWidget& w, const char* name) { return w.findChild<QAction*>(q(name)); }
-  template <typename T>
-  static T* control(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(q(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-  }
 
   testsupport::TempDir program_, files_;
   QStringList data_;
@@ -245,8 +230,8 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
        [this](registry::MainWindow& w) {
          inDialog(button(w, "Button1"), [&](QDialog* d) {
            look(d, q("category dialog"));
-           control<QLineEdit>(d, "Edit1")->clear();
-           control<QPushButton>(d, "Button1")->click();  // no name
+           child<QLineEdit>(*d, "Edit1")->clear();
+           child<QPushButton>(*d, "Button1")->click();  // no name
            messages(q("category dialog"), 1);
            d->reject();
          });
@@ -256,7 +241,7 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
          inDialog(button(w, "Button13"), [&](QDialog* d) {
            look(d, q("users window"));
            // A person who signs in.
-           auto* grid = control<QTableView>(d, "DBGrid1");
+           auto* grid = child<QTableView>(*d, "DBGrid1");
            const QAbstractItemModel* m = grid->model();
            int login = -1;
            for (int c = 0; c < m->columnCount(); ++c)
@@ -268,23 +253,23 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
            grid->selectionModel()->setCurrentIndex(m->index(row, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
            // Deleting a person who signs in, a password for no sign-in name.
-           control<QToolButton>(d, "nbDelete")->click();
-           auto* name = control<QLineEdit>(d, "LoginEdit");
+           child<QToolButton>(*d, "nbDelete")->click();
+           auto* name = child<QLineEdit>(*d, "LoginEdit");
            const QString kept = name->text();
            name->clear();
-           control<QPushButton>(d, "PasswordButton")->click();
+           child<QPushButton>(*d, "PasswordButton")->click();
            messages(q("users window"), 2);
            name->setText(kept);
            testsupport::onNextModal([&](QDialog* p) {
              look(p, q("password dialog"));
-             control<QPushButton>(p, "Button1")->click();  // empty
-             control<QLineEdit>(p, "Edit1")->setText(q("one"));
-             control<QLineEdit>(p, "Edit2")->setText(q("two"));
-             control<QPushButton>(p, "Button1")->click();  // different
+             child<QPushButton>(*p, "Button1")->click();  // empty
+             child<QLineEdit>(*p, "Edit1")->setText(q("one"));
+             child<QLineEdit>(*p, "Edit2")->setText(q("two"));
+             child<QPushButton>(*p, "Button1")->click();  // different
              messages(q("password dialog"), 2);
              p->reject();
            });
-           control<QPushButton>(d, "PasswordButton")->click();
+           child<QPushButton>(*d, "PasswordButton")->click();
            d->reject();
          });
        }},
@@ -307,7 +292,7 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
          action(w, "miTotals")->trigger();
          QWidget* totals = window("TotalsWindow");
          look(totals, q("totals"));
-         control<QAbstractButton>(totals, "RadioButton2")->click();  // by category
+         child<QAbstractButton>(*totals, "RadioButton2")->click();  // by category
          look(totals, q("totals"));
          messages(q("totals"), 0);
          if (totals) totals->close();
@@ -342,10 +327,10 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
          d.setMainWindowRunner([](registry::MainWindow&) {});
          d.show();
          look(&d, q("sign-in dialog"));
-         control<QLineEdit>(&d, "Edit1")->setText(q("(embedded)"));
-         control<QLineEdit>(&d, "Edit2")->setText(q("NoSuchDb"));
-         control<QCheckBox>(&d, "CheckBox2")->setChecked(true);
-         control<QPushButton>(&d, "Button1")->click();
+         child<QLineEdit>(d, "Edit1")->setText(q("(embedded)"));
+         child<QLineEdit>(d, "Edit2")->setText(q("NoSuchDb"));
+         child<QCheckBox>(d, "CheckBox2")->setChecked(true);
+         child<QPushButton>(d, "Button1")->click();
          messages(q("sign-in dialog"), 1);
          app::SplashWindow about(nullptr);
          look(&about, q("about window"));
@@ -365,7 +350,7 @@ TEST_F(EnglishSession, NoWindowShowsARussianTextApartFromTheData) {
          mail.show();
          look(&mail, q("mail settings"));
          // Saved without a server: the dialog says what is missing.
-         control<QPushButton>(&mail, "saveButton")->click();
+         child<QPushButton>(mail, "saveButton")->click();
          messages(q("mail settings"), 1);
        }},
   };

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -132,10 +131,12 @@ TEST_P(EveryWindow, FitsItsScreen) {
     testsupport::handlePostedEvents();
     EXPECT_TRUE(opened) << name;
   };
-  const auto window = [](const char* objectName) -> QWidget* {
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t->objectName() == q(objectName) && t->isVisible()) return t;
-    return nullptr;
+  // A window that opens beside the main window, closed again once checked.
+  const auto inWindow = [&fits](QAction* a, const char* objectName, const char* name) {
+    a->trigger();
+    testsupport::handlePostedEvents();
+    fits(window(objectName), name);
+    if (QWidget* opened = window(objectName)) opened->close();
   };
   const Case cases[] = {
       {"users window", [&] { inDialog(action(*w, "miUsers"), "users window"); }},
@@ -147,20 +148,8 @@ TEST_P(EveryWindow, FitsItsScreen) {
          platform::FileDialog::setNextAnswer(csv);
          inDialog(action(*w, "miImport"), "import preview");
        }},
-      {"due list",
-       [&] {
-         action(*w, "miDueList")->trigger();
-         testsupport::handlePostedEvents();
-         fits(window("FormDue"), "due list");
-         if (QWidget* due = window("FormDue")) due->close();
-       }},
-      {"totals",
-       [&] {
-         action(*w, "miTotals")->trigger();
-         testsupport::handlePostedEvents();
-         fits(window("TotalsWindow"), "totals");
-         if (QWidget* totals = window("TotalsWindow")) totals->close();
-       }},
+      {"due list", [&] { inWindow(action(*w, "miDueList"), "FormDue", "due list"); }},
+      {"totals", [&] { inWindow(action(*w, "miTotals"), "TotalsWindow", "totals"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

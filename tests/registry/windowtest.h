@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -38,11 +39,19 @@ inline constexpr const char* kOtherDeptRow = "Ладогрид Офис Стан
 // The look-ups of controls, rows and grid columns of a main window, and
 // clicks and typing as the user makes them, for any fixture that opens one.
 struct WindowControls {
+  // A control of the window or dialog, by object name.
   template <typename T>
-  static T* child(registry::MainWindow& w, const char* name) {
+  static T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(q(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
+  }
+  // The visible window of the application with this object name (the due
+  // list, the totals), or nullptr.
+  static QWidget* window(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == q(name) && w->isVisible()) return w;
+    return nullptr;
   }
   static QTableView* grid(registry::MainWindow& w) { return child<QTableView>(w, "DBGrid1"); }
   // The list row of the record with this name; -1 when it is not listed.

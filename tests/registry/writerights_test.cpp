@@ -107,11 +107,7 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
       {"the keyboard, then the edit button",
        [](MainWindow& w, const char* row) {
          click(w, kOwnRow);
-         QTableView* g = grid(w);
-         g->setFocus();
-         g->selectionModel()->setCurrentIndex(g->model()->index(rowOf(w, row), columnOf(w, "Наименование")),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-         QCoreApplication::processEvents();
+         toRow(w, row);
          QTest::mouseClick(button(w, "Button4"), Qt::LeftButton);
          finishEdit(w, "DBEdit2");
        }},

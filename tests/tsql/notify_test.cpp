@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <ostream>
 
+#include "../notify/smtpsink.h"
 #include "db/connection.h"
 #include "db/sqldialect.h"
 #include "testsupport.h"
@@ -32,14 +33,8 @@ class NotifyOnServer : public tsqltest::TsqlTest {
     TsqlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     QDir().mkpath(dir_.file("box"));
-    server_.setProgram(QStringLiteral(QUORIX_SMTP_PYTHON));
-    server_.setArguments({QStringLiteral(QUORIX_SMTP_SINK), dir_.file("box"), QStringLiteral("accept")});
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start();
-    ASSERT_TRUE(server_.waitForStarted());
-    while (!server_.canReadLine()) ASSERT_TRUE(server_.waitForReadyRead(30000)) << "the mail server did not start";
-    const int port = server_.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
+    const int port = server_.start(dir_.file("box"), QStringLiteral("accept"));
+    ASSERT_GT(port, 0) << "the mail server did not start";
     testsupport::writeFile(dir_.file("quorix.ini"),
                            QStringLiteral("[MAIL]\r\nServer=127.0.0.1\r\nPort=%1\r\nSecurity=none\r\n"
                                           "From=quorix@example.com\r\nAdminAddress=%2\r\n")
@@ -54,13 +49,7 @@ class NotifyOnServer : public tsqltest::TsqlTest {
     ASSERT_TRUE(day_.isValid());
   }
   void TearDown() override {
-    if (server_.state() != QProcess::NotRunning) {
-      server_.closeWriteChannel();
-      if (!server_.waitForFinished(30000)) {
-        server_.kill();
-        server_.waitForFinished();
-      }
-    }
+    server_.stop();
     TsqlTest::TearDown();
   }
 
@@ -115,7 +104,7 @@ class NotifyOnServer : public tsqltest::TsqlTest {
   int mails() const { return int(QDir(dir_.file("box")).entryList({q("*.eml")}).size()); }
 
   testsupport::TempDir dir_;
-  QProcess server_;
+  testsupport::SmtpSink server_;
   QDate day_;
 };
 
