@@ -30,32 +30,6 @@ QString table(Dialect dialect) { return db::sqlDialect(dialect).table(QStringLit
 
 bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The message with every occurrence of the password, as typed and as quoted
-// in statement text, masked.
-QString withoutPassword(QString message, const QString& password) {
-  if (password.isEmpty()) return message;
-  const QString mask = QStringLiteral("******");
-  QString quoted = password;
-  quoted.replace(u'\'', QStringLiteral("''"));
-  message.replace(quoted, mask);
-  message.replace(password, mask);
-  return message;
-}
-
-// Runs a statement whose text carries the password. Neither engine quotes
-// such a statement's text in its errors, but a driver or a server might
-// (a syntax error names the text near it): the error that leaves here never
-// holds the password.
-void executeWithPassword(db::Connection& connection, const QString& sql, const QString& password) {
-  try {
-    connection.execute(sql);
-  } catch (const db::Error& e) {
-    const QString message = withoutPassword(e.message(), password);
-    if (message == e.message()) throw;
-    throw db::Error(message, e.kind());
-  }
-}
-
 void executeAll(db::Connection& connection, const QStringList& sql) {
   for (const QString& s : sql) connection.execute(s);
 }
@@ -145,7 +119,7 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
       throw db::ConflictError();
     connection.execute(sql.databaseUser(currentLogin));
     syncDatabaseRoles(connection, currentLogin, role);
-    executeWithPassword(connection, sql.alterPassword(currentLogin, password), password);
+    connection.executeWithSecret(sql.alterPassword(currentLogin, password), password);
     tx.commit();
     return;
   }
@@ -156,7 +130,7 @@ void setSignIn(db::Connection& connection, int workerId, const QString& currentL
     db::Params update = person;
     update.insert(QStringLiteral("login"), name);
     requireRow(connection.execute(statements::setLogin(dialect, !currentLogin.isEmpty()), update));
-    executeWithPassword(connection, sql.createLogin(name, password, connection.database()), password);
+    connection.executeWithSecret(sql.createLogin(name, password, connection.database()), password);
     created = true;
     connection.execute(sql.databaseUser(name));
     syncDatabaseRoles(connection, name, role);

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "rights/rights.h"
-
 namespace admin {
 
 // One field of an entry: its JSON key (the column's name) and its value
@@ -38,14 +36,6 @@ QStringList changeLines(const QList<LogChange>& changes, const std::function<QSt
 // A field's title: the [Fields] entry of its name in the language file,
 // else the name itself.
 QString fieldTitle(const QString& field);
-
-// The role's name in the user's language.
-QString roleTitle(rights::Role role);
-// What a role reads as, from its number (none when unknown) and its name as
-// stored: one of the four roles under its built-in name (the name the
-// database is made with) in the user's language; a name of the site's own
-// as stored.
-QString roleShown(std::optional<int> id, const QString& stored);
 
 // ActionType (INSERT, UPDATE, DELETE) and the database's own comments in
 // the user's language; anything else as stored.

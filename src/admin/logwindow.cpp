@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "admin/logtext.h"
+#include "admin/roles.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
 #include "lang/errortext.h"

@@ -12,6 +12,7 @@
 #include "admin/accounts.h"
 #include "admin/logtext.h"
 #include "admin/passworddialog.h"
+#include "admin/roles.h"
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"

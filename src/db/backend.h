@@ -70,6 +70,8 @@ class Backend {
   virtual Dialect dialect() const = 0;
   virtual QString login() const = 0;     // what SUSER_NAME() answers
   virtual QString database() const = 0;  // the current database
+  // The file that holds the current database; empty where a server keeps it.
+  virtual QString databaseFile() const { return {}; }
   // Runs a command text (one or more statements) with its parameters bound.
   // Every result set goes to `onResult`, when given, as soon as its
   // statement is done; an error in a later statement comes after the sets

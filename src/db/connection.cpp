@@ -12,8 +12,7 @@ void Connection::open(const QString& connectionString) {
   close();
   const ConnectionString cs = ConnectionString::parse(connectionString);
   backend_ = openBackend(cs);
-  const QString source = cs.value(QStringLiteral("Data Source"));
-  if (dataSourceDialect(source) == Dialect::TSql) server_ = source;
+  if (backend_->dialect() == Dialect::TSql) server_ = cs.value(QStringLiteral("Data Source"));
 }
 
 void Connection::open(std::unique_ptr<Backend> backend) {
@@ -36,9 +35,26 @@ Backend& Connection::backend() const {
 
 QString Connection::login() const { return backend().login(); }
 QString Connection::database() const { return backend().database(); }
+QString Connection::databaseFile() const { return backend().databaseFile(); }
 Dialect Connection::dialect() const { return backend().dialect(); }
 
 qint64 Connection::execute(const QString& sql, const Params& params) { return backend().run(sql, params).rowsAffected; }
+
+void Connection::executeWithSecret(const QString& sql, const QString& secret) {
+  try {
+    execute(sql);
+  } catch (const Error& e) {
+    if (secret.isEmpty()) throw;
+    const QString mask = QStringLiteral("******");
+    QString quoted = secret;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    QString message = e.message();
+    message.replace(quoted, mask);
+    message.replace(secret, mask);
+    if (message == e.message()) throw;
+    throw Error(message, e.kind());
+  }
+}
 
 Result Connection::query(const QString& sql, const Params& params) {
   Outcome out = backend().run(sql, params);

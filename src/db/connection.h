@@ -28,6 +28,9 @@ class Connection {
 
   QString login() const;     // the connection's login, as SUSER_NAME() answers
   QString database() const;  // the current database
+  // The file that holds the current database (the embedded engine's); empty
+  // on a server.
+  QString databaseFile() const;
   // The server it was opened on, as the connection string names it (host,
   // port or instance); empty for the embedded engine and for a backend
   // handed in.
@@ -37,6 +40,12 @@ class Connection {
   // Runs a command text; result sets are discarded. Answers the number of
   // rows the statements changed.
   qint64 execute(const QString& sql, const Params& params = {});
+  // Runs a statement whose text carries a secret (a password in CREATE or
+  // ALTER LOGIN, which takes no parameter). Neither engine quotes such a
+  // statement's text in its errors, but a driver or a server might (a syntax
+  // error names the text near it): the error that leaves here holds the
+  // secret neither as typed nor as quoted, only "******".
+  void executeWithSecret(const QString& sql, const QString& secret);
   // Runs a query and answers its first result set.
   Result query(const QString& sql, const Params& params = {});
   // Runs a command text and answers its first result set, if any, and the

@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
       // A server takes no parameter in CREATE or ALTER LOGIN: the password
       // is a literal, quoted as every other text.
       const db::SqlDialect& dialect = db::sqlDialect(c.dialect());
-      c.execute(create ? dialect.createLogin(name, password, c.database())
-                       : db::SqlDialect::alterPassword(name, password));
+      c.executeWithSecret(
+          create ? dialect.createLogin(name, password, c.database()) : db::SqlDialect::alterPassword(name, password),
+          password);
     }
   } catch (const db::Error& e) {
     return fail(e.message());

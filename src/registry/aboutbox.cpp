@@ -2,8 +2,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -18,15 +16,6 @@
 
 namespace registry {
 namespace {
-
-// The embedded engine keeps database X as X.sqlite in its data folder, the
-// name matched without regard to letter case.
-QString embeddedFile(const QString& database) {
-  const QDir dir(platform::embeddedDataDir());
-  for (const QString& f : dir.entryList({QStringLiteral("*.sqlite")}, QDir::Files))
-    if (QFileInfo(f).completeBaseName().compare(database, Qt::CaseInsensitive) == 0) return dir.filePath(f);
-  return dir.filePath(database + QStringLiteral(".sqlite"));
-}
 
 // A path may break after each separator when its line wraps.
 QString breakablePath(QString path) { return path.replace(u'/', QStringLiteral("/\u200B")); }
@@ -46,7 +35,7 @@ AboutFacts aboutFacts(const db::Connection& connection) {
     return facts;  // shown as not connected
   }
   facts.server = connection.server();
-  if (facts.server.isEmpty()) facts.databaseFile = embeddedFile(facts.database);
+  facts.databaseFile = connection.databaseFile();
   return facts;
 }
 

@@ -35,7 +35,6 @@ class GroupFold {
   explicit GroupFold(QWidget* group);
   void setFolded(bool folded);
   bool folded() const { return folded_; }
-  QWidget* group() const { return group_; }
 
  private:
   QWidget* group_;

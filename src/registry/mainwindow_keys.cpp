@@ -7,18 +7,18 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTableView>
 #include <string_view>
 
-#include "admin/logtext.h"
+#include "admin/roles.h"
 #include "lang/language.h"
 #include "registry/commands.h"
 #include "registry/mainwindow.h"
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
+#include "reports/amount.h"
 
 namespace registry {
 
@@ -133,8 +133,7 @@ QString MainWindow::roleTitle(const rights::RoleRecord& role) {
 
 void MainWindow::updateStatus() {
   const db::Dataset& ds = list_->dataset();
-  const QLocale locale;
-  const QString count = locale.toString(ds.isOpen() ? ds.recordCount() : 0);
+  const QString count = reports::toLocalWhole(ds.isOpen() ? ds.recordCount() : 0);
   if (auto* l = findChild<QLabel*>(QStringLiteral("StatusRecords")))
     l->setText(ds.isFetching() ? lang::TranslateText(lang::kStatusRecordsLoading).arg(count)
                                : lang::TranslateText(lang::kStatusRecords).arg(count));

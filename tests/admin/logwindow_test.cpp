@@ -21,6 +21,7 @@
 #include "../reports/workbookreader.h"
 #include "admin/logtext.h"
 #include "admin/logwindow.h"
+#include "admin/roles.h"
 #include "db/connection.h"
 #include "lang/language.h"
 #include "platform/ui/filedialog.h"

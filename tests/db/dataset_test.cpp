@@ -525,6 +525,35 @@ class RecordingTSql : public db::Backend {
   db::Params last;
 };
 
+// A statement carrying a password fails with a driver that quotes the text
+// near the error: the message that leaves the connection holds the password
+// neither as typed nor as quoted; other failures pass unchanged.
+class EchoingServer : public RecordingTSql {
+ public:
+  db::Outcome run(const QString& sql, const db::Params&, const db::ResultSink& = {}) override {
+    throw db::Error(q("Incorrect syntax near '%1'.").arg(sql), db::Error::Kind::Other);
+  }
+};
+
+TEST(ConnectionSecret, AFailingStatementNeverShowsItsSecret) {
+  db::Connection c;
+  c.open(std::make_unique<EchoingServer>());
+  struct Case {
+    QString secret, statement;
+  };
+  const Case cases[] = {
+      {q("s3cr'et"), q("ALTER LOGIN [x] WITH PASSWORD = N's3cr''et'")},
+      {q("plain"), q("CREATE LOGIN [x] WITH PASSWORD = N'plain'")},
+  };
+  for (const Case& k : cases) {
+    const QString message = testsupport::errorOf([&] { c.executeWithSecret(k.statement, k.secret); });
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains(k.secret)) << message.toStdString();
+    EXPECT_TRUE(message.contains(q("******"))) << message.toStdString();
+  }
+  EXPECT_TRUE(testsupport::errorOf([&] { c.executeWithSecret(q("SELECT 1"), q("absent")); }).contains(q("SELECT 1")));
+}
+
 TEST(DatasetTSql, UpdateAndDeleteCompareOriginalsAsTheServerStoresThem) {
   auto backend = std::make_unique<RecordingTSql>();
   RecordingTSql* server = backend.get();

@@ -26,6 +26,7 @@ class Engine : public Backend {
   Dialect dialect() const override { return Dialect::Embedded; }
   QString login() const override { return session_.login; }
   QString database() const override { return database_; }
+  QString databaseFile() const override { return databasePath(database_); }
   Outcome run(const QString& sql, const Params& params, const ResultSink& onResult = {}) override;
   QVariant insert(const QString& sql, const Params& params) override;
   // A single SELECT reads its rows as they are asked for; any other text
