@@ -1,13 +1,20 @@
 #!/bin/sh
 # Starts the Quorix Desk client, preparing a newcomer's first start on the
-# embedded engine: the demo database QuorixDemo in the user's data folder and
-# a settings file that signs in to it with the user's own account, in the
-# user's language. A database or settings file that exists is never touched.
+# embedded engine: the register's database in the user's data folder and a
+# settings file that signs in to it with the user's own account, in the
+# user's language. quorixdb --first-start does that work (see its --help); a
+# database or settings file that exists is never overwritten.
 #
 #   QUORIX_PROGRAM_DIR  the folder of quorix, quorixdb and the scripts
 #                       (default /opt/quorix-desk)
 #   QUORIX_LANGUAGE     the language of a new settings file: ru, en, de, fr,
 #                       es, pt or it (default: from the locale, else en)
+#   QUORIX_REGISTER     demo: the demo register QuorixDemo, with sample
+#                       records and demo sign-ins; empty: the empty register
+#                       QuorixRegister, with you as its administrator. Either
+#                       is made when missing, and the settings file is made
+#                       to open it. Unset: the demo at the first start, and
+#                       later starts leave the settings file as it is.
 #
 # Every argument is passed on to the client.
 set -eu
@@ -41,49 +48,14 @@ else
   lang=$(language "$locale")
 fi
 
+case ${QUORIX_REGISTER:-} in
+  '' | demo | empty) register=${QUORIX_REGISTER:-} ;;
+  *) fail "QUORIX_REGISTER is '$QUORIX_REGISTER'; it must be demo or empty" ;;
+esac
+
 [ -n "${HOME:-}" ] || [ -n "${XDG_DATA_HOME:-}" ] || fail "HOME is not set"
 
-# The embedded engine keeps database X as X.sqlite in this folder.
-data="${XDG_DATA_HOME:-$HOME/.local/share}/QuorixDesk"
-create_demo() {
-  [ ! -f "$data/QuorixDemo.sqlite" ] || return 0
-  echo "Creating the demo database QuorixDemo in $data"
-  if ! "$dir/quorixdb" --script "$dir/embedded/CreateQuorixDemo.sql"; then
-    # No half-made database is left behind: the next start tries again.
-    "$dir/quorixdb" --query "DROP DATABASE IF EXISTS QuorixDemo" || true
-    return 1
-  fi
-}
-# Two first starts at once (a double click in the menu) take turns: the
-# second finds the database the first made, rather than failing on it and
-# dropping it.
-# The data folder and everything in it are the user's alone, from the start.
-(umask 077 && mkdir -p "$data") || fail "the data folder $data could not be made"
-if command -v flock >/dev/null 2>&1; then
-  (
-    umask 077
-    exec 9>"$data/.first-start.lock"
-    flock 9
-    create_demo
-  ) || fail "the demo database could not be created"
-else
-  create_demo || fail "the demo database could not be created"
-fi
-
-# The settings file as the installer writes it: the embedded engine, the demo
-# database, the user's own account. Written whole under another name first,
-# so that an interrupted start leaves no half of it.
-[ -n "${APPDATA:-}" ] || [ -n "${XDG_CONFIG_HOME:-}" ] || [ -n "${HOME:-}" ] || fail "HOME is not set"
-settings="${APPDATA:-${XDG_CONFIG_HOME:-$HOME/.config}}/QuorixDesk/quorix.ini"
-if [ ! -f "$settings" ]; then
-  part="$settings.new.$$"
-  if ! mkdir -p "$(dirname "$settings")" ||
-    ! printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
-      'WindowsAuth=1' '[LANGUAGE]' "code=$lang" >"$part" ||
-    ! mv -f "$part" "$settings"; then
-    rm -f "$part"
-    fail "the settings file $settings could not be written"
-  fi
-fi
+"$dir/quorixdb" --first-start --language "$lang" ${register:+--register "$register"} ||
+  fail "the register could not be prepared for the first start"
 
 exec "$dir/quorix" "$@"

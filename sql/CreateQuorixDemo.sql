@@ -16,6 +16,12 @@
 -- that every band of days left (expired, 1-14, 15-29, 30-89, 90 and more) has
 -- records in it whenever the database is made.
 --
+-- The same script makes an empty register (quorixdb --create-register NAME
+-- --empty, the installer's "Empty register"): the lines between
+-- "-- sample: begin" and "-- sample: end" are the demo's own (its sign-ins,
+-- departments, categories, people and records) and are left out, and
+-- QuorixDemo stands for the register's name.
+--
 -- sql/embedded/CreateQuorixDemo.sql is the same database for the embedded
 -- engine: both make the same tables and columns, in the same order, and the
 -- same sample rows (tests/sql compares them).
@@ -26,6 +32,7 @@
 CREATE DATABASE QuorixDemo COLLATE Cyrillic_General_CI_AS;
 GO
 
+-- sample: begin
 -- Demo sign-ins, one per role (see the persons below). They are SQL logins,
 -- so signing in with them needs the server's mixed-mode authentication
 -- (SQL Server and Windows). These passwords are for the demo only: change
@@ -42,6 +49,7 @@ IF NOT EXISTS (SELECT 1 FROM sys.server_principals WHERE name = N'demo_resp')
 IF NOT EXISTS (SELECT 1 FROM sys.server_principals WHERE name = N'demo_observer')
   CREATE LOGIN demo_observer WITH PASSWORD = N'Quorix-demo-1', DEFAULT_DATABASE = QuorixDemo;
 GO
+-- sample: end
 
 USE QuorixDemo;
 
@@ -496,6 +504,7 @@ INSERT INTO dbo.licUserRoles (ID, RoleName) VALUES
   (4, N'Наблюдатель');
 SET IDENTITY_INSERT dbo.licUserRoles OFF;
 
+-- sample: begin
 SET IDENTITY_INSERT dbo.licDeparts ON;
 INSERT INTO dbo.licDeparts (ID, DeptName) VALUES
   (1, N'Отдел информационных технологий'),
@@ -529,11 +538,13 @@ INSERT INTO dbo.licworkersContacts (workerID, FIO, login, RoleID, DeptID, Positi
   (9, N'ООО «Кварцевый Мост» (сервисная служба)', NULL, 4, 1, N'Подрядчик по обслуживанию', N'+7 800 000-09-09', NULL, N'service@kvarts-most.example'),
   (10, N'Гусев Артём Николаевич', NULL, 3, 2, N'Бухгалтер', N'+7 900 200-10-10', N'202', N'a.gusev@example.com');
 SET IDENTITY_INSERT dbo.licworkersContacts OFF;
+-- sample: end
 
 -- The account that creates the database administers it (it takes the next
--- number, 11).
+-- number: 11 in the demo, 1 in an empty register), in the first department
+-- when there is one.
 INSERT INTO dbo.licworkersContacts (FIO, login, RoleID, DeptID, Position)
-SELECT SUSER_NAME(), SUSER_NAME(), 1, 1, N'Администратор базы данных'
+SELECT SUSER_NAME(), SUSER_NAME(), 1, (SELECT MIN(ID) FROM dbo.licDeparts), N'Администратор базы данных'
  WHERE SUSER_NAME() IS NOT NULL
    AND NOT EXISTS (SELECT 1 FROM dbo.licworkersContacts WHERE login = SUSER_NAME());
 GO
@@ -547,7 +558,7 @@ GO
 --   QuorixReaders  read the register and its reference tables (everyone);
 --   QuorixEditors  add and change records and categories (never delete them:
 --                  the client deletes by setting dtdelete);
---   QuorixAdmins   maintain persons, put back missing roles (the users window
+--   QuorixAdmins   maintain persons and departments, put back missing roles (the users window
 --                  does so with SET IDENTITY_INSERT, which needs ALTER on the
 --                  table), read the change log and back the database up.
 -- On SQL Server nobody is granted anything on LicLogs but reading: its rows
@@ -557,10 +568,12 @@ GO
 -- A real user needs a login, a user here, the roles that fit the person's
 -- role, and a person whose login is that login.
 
+-- sample: begin
 CREATE USER demo_admin FOR LOGIN demo_admin WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_head FOR LOGIN demo_head WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_resp FOR LOGIN demo_resp WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_observer FOR LOGIN demo_observer WITH DEFAULT_SCHEMA = dbo;
+-- sample: end
 
 CREATE ROLE QuorixReaders;
 CREATE ROLE QuorixEditors;
@@ -576,6 +589,7 @@ GRANT INSERT, UPDATE ON dbo.licenses TO QuorixEditors;
 GRANT INSERT, UPDATE ON dbo.licCategories TO QuorixEditors;
 
 GRANT INSERT, UPDATE, DELETE ON dbo.licworkersContacts TO QuorixAdmins;
+GRANT INSERT, UPDATE, DELETE ON dbo.licDeparts TO QuorixAdmins;
 GRANT INSERT ON dbo.licUserRoles TO QuorixAdmins;
 GRANT SELECT ON dbo.LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
@@ -599,6 +613,7 @@ IF SERVERPROPERTY('Babelfish') IS NULL
 ELSE
   EXEC (N'GRANT INSERT ON dbo.LicLogs TO QuorixEditors;');
 
+-- sample: begin
 ALTER ROLE QuorixReaders ADD MEMBER demo_admin;
 ALTER ROLE QuorixEditors ADD MEMBER demo_admin;
 ALTER ROLE QuorixAdmins ADD MEMBER demo_admin;
@@ -607,8 +622,10 @@ ALTER ROLE QuorixEditors ADD MEMBER demo_head;
 ALTER ROLE QuorixReaders ADD MEMBER demo_resp;
 ALTER ROLE QuorixEditors ADD MEMBER demo_resp;
 ALTER ROLE QuorixReaders ADD MEMBER demo_observer;
+-- sample: end
 GO
 
+-- sample: begin
 -- ---------------------------------------------------------------------------
 -- Sample register
 -- ---------------------------------------------------------------------------
@@ -706,4 +723,5 @@ UPDATE dbo.licenses
  WHERE name IN (N'Orbilane Sync, пробная версия',
                 N'Поставка лицензий Ладогрид Офис (ошибочная запись)',
                 N'Стратокод IDE Базовая');
+-- sample: end
 GO

@@ -10,12 +10,19 @@
 -- that every band of days left (expired, 1-14, 15-29, 30-89, 90 and more) has
 -- records in it whenever the database is made.
 --
+-- The same script makes an empty register (quorixdb --create-register NAME
+-- --empty, the installer's "Empty register"): the lines between
+-- "-- sample: begin" and "-- sample: end" are the demo's own (its sign-ins,
+-- departments, categories, people and records) and are left out, and
+-- QuorixDemo stands for the register's name.
+--
 -- sql/CreateQuorixDemo.sql is the same database for SQL Server; keep the two
 -- in step (tests/sql compares their tables, columns and sample rows).
 
 CREATE DATABASE QuorixDemo;
 GO
 
+-- sample: begin
 -- Demo sign-ins, one per role (see the persons below). These passwords are
 -- for the demo only: change them before the database holds real data, e.g.
 --   ALTER LOGIN demo_admin WITH PASSWORD = 'a new secret';
@@ -25,6 +32,7 @@ CREATE LOGIN IF NOT EXISTS [demo_head] WITH PASSWORD = 'Quorix-demo-1';
 CREATE LOGIN IF NOT EXISTS [demo_resp] WITH PASSWORD = 'Quorix-demo-1';
 CREATE LOGIN IF NOT EXISTS [demo_observer] WITH PASSWORD = 'Quorix-demo-1';
 GO
+-- sample: end
 
 USE QuorixDemo;
 GO
@@ -341,6 +349,7 @@ INSERT INTO licUserRoles (ID, RoleName) VALUES
   (3, 'Ответственный'),
   (4, 'Наблюдатель');
 
+-- sample: begin
 INSERT INTO licDeparts (ID, DeptName) VALUES
   (1, 'Отдел информационных технологий'),
   (2, 'Бухгалтерия'),
@@ -370,10 +379,12 @@ INSERT INTO licworkersContacts (workerID, FIO, login, RoleID, DeptID, Position, 
   (8, 'Никитина Ольга Сергеевна', NULL, 3, 1, 'Инженер технической поддержки', '+7 900 100-08-08', '104', 'o.nikitina@example.com'),
   (9, 'ООО «Кварцевый Мост» (сервисная служба)', NULL, 4, 1, 'Подрядчик по обслуживанию', '+7 800 000-09-09', NULL, 'service@kvarts-most.example'),
   (10, 'Гусев Артём Николаевич', NULL, 3, 2, 'Бухгалтер', '+7 900 200-10-10', '202', 'a.gusev@example.com');
+-- sample: end
 
--- The account that creates the database administers it.
+-- The account that creates the database administers it, in the first
+-- department when there is one.
 INSERT INTO licworkersContacts (FIO, login, RoleID, DeptID, Position)
-SELECT SUSER_NAME(), SUSER_NAME(), 1, 1, 'Администратор базы данных'
+SELECT SUSER_NAME(), SUSER_NAME(), 1, (SELECT MIN(ID) FROM licDeparts), 'Администратор базы данных'
  WHERE SUSER_NAME() IS NOT NULL
    AND NOT EXISTS (SELECT 1 FROM licworkersContacts WHERE login = SUSER_NAME());
 GO
@@ -389,7 +400,7 @@ GO
 --   QuorixReaders  read the register and its reference tables (everyone);
 --   QuorixEditors  add and change records and categories (never delete them:
 --                  the client deletes by setting dtdelete);
---   QuorixAdmins   maintain persons, put back missing roles, read the change
+--   QuorixAdmins   maintain persons and departments, put back missing roles, read the change
 --                  log and back the database up. ALTER on licUserRoles is
 --                  what SQL Server needs for SET IDENTITY_INSERT; the engine
 --                  records it and needs only INSERT.
@@ -399,10 +410,12 @@ GO
 -- A real user needs a login, a user here, the roles that fit the person's
 -- role, and a person whose login is that login.
 
+-- sample: begin
 CREATE USER demo_admin FOR LOGIN demo_admin WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_head FOR LOGIN demo_head WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_resp FOR LOGIN demo_resp WITH DEFAULT_SCHEMA = dbo;
 CREATE USER demo_observer FOR LOGIN demo_observer WITH DEFAULT_SCHEMA = dbo;
+-- sample: end
 
 CREATE ROLE QuorixReaders AUTHORIZATION dbo;
 CREATE ROLE QuorixEditors AUTHORIZATION dbo;
@@ -418,11 +431,13 @@ GRANT INSERT, UPDATE ON licenses TO QuorixEditors;
 GRANT INSERT, UPDATE ON licCategories TO QuorixEditors;
 
 GRANT INSERT, UPDATE, DELETE ON licworkersContacts TO QuorixAdmins;
+GRANT INSERT, UPDATE, DELETE ON licDeparts TO QuorixAdmins;
 GRANT INSERT, ALTER ON licUserRoles TO QuorixAdmins;
 GRANT SELECT ON LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON LicNotices TO QuorixAdmins;
 GRANT BACKUP DATABASE TO QuorixAdmins;
 
+-- sample: begin
 ALTER ROLE QuorixReaders ADD MEMBER demo_admin;
 ALTER ROLE QuorixEditors ADD MEMBER demo_admin;
 ALTER ROLE QuorixAdmins ADD MEMBER demo_admin;
@@ -431,8 +446,10 @@ ALTER ROLE QuorixEditors ADD MEMBER demo_head;
 ALTER ROLE QuorixReaders ADD MEMBER demo_resp;
 ALTER ROLE QuorixEditors ADD MEMBER demo_resp;
 ALTER ROLE QuorixReaders ADD MEMBER demo_observer;
+-- sample: end
 GO
 
+-- sample: begin
 -- ---------------------------------------------------------------------------
 -- Sample register
 -- ---------------------------------------------------------------------------
@@ -528,4 +545,5 @@ UPDATE licenses
  WHERE name IN ('Orbilane Sync, пробная версия',
                 'Поставка лицензий Ладогрид Офис (ошибочная запись)',
                 'Стратокод IDE Базовая');
+-- sample: end
 GO

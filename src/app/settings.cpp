@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "platform/ini.h"
+#include "platform/settingsfile.h"
 #include "platform/settingspath.h"
 
 #include <QByteArray>
@@ -8,12 +8,6 @@
 
 namespace app {
 namespace {
-
-const QString kLogin = QStringLiteral("LOGIN");
-
-QString readPasswordKey(const QString& settingsPath) {
-  return platform::readIniString(settingsPath, kLogin, QStringLiteral("PasswordKey"), kDefaultPasswordKey);
-}
 
 // Base64 as the scrambled passwords were written: a CR LF after each full
 // 57-byte block (76 characters); a last, shorter block ends without one.
@@ -60,7 +54,7 @@ QByteArray decodeBase64Lenient(const QString& text) {
 
 }  // namespace
 
-QString passwordKey() { return readPasswordKey(platform::GetSettingsPath(false)); }
+QString passwordKey() { return platform::readSetting(platform::settingskeys::kLoginPasswordKey); }
 
 QString XorWithKey(const QString& text, const QString& key) {
   if (key.isEmpty()) return text;
@@ -93,12 +87,7 @@ bool SaveLoginParams(const LoginParams& params, PasswordStore& store) {
   const QString server = params.server.trimmed();
   const QString database = params.database.trimmed();
   const QString user = params.user.trimmed();
-  platform::writeIniString(path, kLogin, QStringLiteral("Server"), server);
-  platform::writeIniString(path, kLogin, QStringLiteral("Database"), database);
-  platform::writeIniString(path, kLogin, QStringLiteral("User"), user);
-  platform::writeIniString(path, kLogin, QStringLiteral("Password"), QString());
-  platform::writeIniString(path, kLogin, QStringLiteral("WindowsAuth"),
-                           params.windowsAuth ? QStringLiteral("1") : QStringLiteral("0"));
+  platform::writeSavedSignIn(path, server, database, user, params.windowsAuth);
 
   const QString key = passwordStoreKey(server, database, user);
   if (!params.password.isEmpty() && store.store(key, params.password)) return true;
@@ -110,19 +99,16 @@ bool SaveLoginParams(const LoginParams& params, PasswordStore& store) {
 std::optional<LoginParams> LoadLoginParams(PasswordStore& store) {
   const QString path = platform::GetSettingsPath(false);
   if (!QFileInfo(path).isFile()) return std::nullopt;
-  auto read = [&](const char* key) { return platform::readIniString(path, kLogin, QString::fromLatin1(key)); };
+  const platform::SavedSignIn saved = platform::readSavedSignIn(path);
   LoginParams p;
-  p.server = read("Server");
-  p.database = read("Database");
-  p.user = read("User");
-  const QString legacy = read("Password");
-  if (!legacy.trimmed().isEmpty())
-    p.password = UnscramblePassword(legacy, readPasswordKey(path));
+  p.server = saved.server;
+  p.database = saved.database;
+  p.user = saved.user;
+  if (!saved.password.trimmed().isEmpty())
+    p.password = UnscramblePassword(saved.password, saved.passwordKey);
   else
     p.password = store.load(passwordStoreKey(p.server, p.database, p.user)).value_or(QString());
-  bool ok = false;
-  const int auth = read("WindowsAuth").toInt(&ok);
-  p.windowsAuth = ok && auth != 0;
+  p.windowsAuth = saved.windowsAuth;
   return p;
 }
 

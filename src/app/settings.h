@@ -2,13 +2,13 @@
 // The saved sign-in in the settings file (section LOGIN of quorix.ini) and
 // the transform of the scrambled passwords that older files hold.
 //
-// LOGIN keys: Server, Database, User (trimmed on saving), Password (always
-// written empty; a non-empty value is a scrambled password of an older file
-// and is still read), WindowsAuth ("1" or "0") and, written by no one,
-// PasswordKey (the key that decodes the scrambled passwords of older files).
-// The password itself lives in the operating system's credential store.
+// The keys are in the table of platform/settingsfile.h; Server, Database and
+// User are trimmed on saving, Password is always written empty (a non-empty
+// value is a scrambled password of an older file and is still read). The
+// password itself lives in the operating system's credential store.
 
 #include "app/passwordstore.h"
+#include "platform/settingsfile.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@
 namespace app {
 
 // The key of scrambled passwords when the settings file names none.
-inline const QString kDefaultPasswordKey = QStringLiteral("Tovrek5830");
+inline const QString kDefaultPasswordKey = platform::settingskeys::kLoginPasswordKey.defaultValue;
 
 // The key that decodes the scrambled passwords of older files: PasswordKey
 // in section LOGIN of the settings file read for reading, else

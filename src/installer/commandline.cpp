@@ -7,6 +7,7 @@
 #  include <unistd.h>
 #endif
 
+#include "db/registerscript.h"
 #include "installer/files.h"
 #include "installer/messages.h"
 
@@ -64,6 +65,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       if (line.error.isEmpty() && name.trimmed().isEmpty())
         line.error = QStringLiteral("--sql-login needs the name of a login.");
       line.options.sqlLogin = SqlLogin{name, {}};
+    } else if (QString content; value(QStringLiteral("--register"), content)) {
+      if (line.error.isEmpty() && !db::parseRegisterContent(content, line.options.content))
+        line.error = QStringLiteral("Unknown register '%1': use demo or empty.").arg(content);
     } else if (value(QStringLiteral("--language"), line.options.languageCode)) {
       if (line.error.isEmpty() && !knownLanguage(line.options.languageCode))
         line.error = QStringLiteral("Unknown language '%1': use one of ru, en, de, fr, es, pt, it.")
@@ -80,8 +84,8 @@ QString usageText() {
              "Usage: QuorixInstaller [options]\n"
              "\n"
              "Installs Quorix Desk from quorix.zip beside the installer: unpacks the program, finds a database\n"
-             "server (the embedded engine when there is none), creates the demo database QuorixDemo (an existing\n"
-             "one is kept), writes the settings file (keeping what was set in one that is there), makes the\n"
+             "server (the embedded engine when there is none), creates the register's database (an existing one\n"
+             "is kept), writes the settings file (keeping what was set in one that is there), makes the\n"
              "shortcuts, starts the program and checks that it can start on this computer.\n"
              "Without --unattended the options preset the installer's window.\n"
              "\n"
@@ -89,6 +93,9 @@ QString usageText() {
              "  --unattended           install without a window; the log goes to standard output, an error\n"
              "                         to standard error, and the exit code is 1 after a failure\n"
              "  --target DIR           the installation folder (default: %1)\n"
+             "  --register KIND        demo: the demo register QuorixDemo with sample records and demo sign-ins\n"
+             "                         (the default); empty: an empty register QuorixRegister with the same\n"
+             "                         tables and roles, you as its administrator, no records or sign-ins\n"
              "  --language CODE        ru, en, de, fr, es, pt or it: the installer's and the program's\n"
              "                         language (default: from the user's interface language)\n"
              "  --sql-login NAME       sign in to the SQL Server found with this SQL login instead of the\n"

@@ -4,7 +4,7 @@
 // administrators who install from a script.
 //
 //   QuorixInstaller [--unattended] [--target DIR] [--language CODE]
-//                   [--sql-login NAME] [--no-desktop-shortcut]
+//                   [--register demo|empty] [--sql-login NAME] [--no-desktop-shortcut]
 //                   [--no-menu-entry] [--no-start]
 //   QuorixInstaller --help
 //
@@ -32,7 +32,8 @@ struct CommandLine {
 // Reads the arguments after the program's name. "--target DIR" and
 // "--target=DIR" both work, likewise for --language, whose code must be one
 // of ru, en, de, fr, es, pt, it, and for --sql-login, whose name (not blank)
-// goes into options.sqlLogin with an empty password.
+// goes into options.sqlLogin with an empty password, and for --register
+// (demo or empty, into options.content).
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Reads the password of a SQL login: the first line of `in` without its line

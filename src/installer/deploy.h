@@ -6,12 +6,14 @@
 #include <QString>
 #include <optional>
 
+#include "db/registerscript.h"
 #include "db/result.h"
 
 namespace installer {
 
 // The database the script makes.
-inline constexpr QLatin1String kDemoDatabase{"QuorixDemo"};
+using db::kDemoDatabase;
+using db::kEmptyRegisterDatabase;
 
 // What became of the database.
 enum class DeployResult {
@@ -27,11 +29,13 @@ struct SqlLogin {
 };
 
 // How to deploy: the login to sign in with (none: the account running the
-// installer), and the name of the database the script makes (the tests give
-// each run a name of its own; letters, digits and _ only).
+// installer), the name of the database the script makes (the tests give
+// each run a name of its own), and whether it is the demo or an empty
+// register (db/registerscript.h).
 struct DeployOptions {
   std::optional<SqlLogin> login;
   QString database = kDemoDatabase;
+  db::RegisterContent content = db::RegisterContent::Demo;
 };
 
 // The connection string that signs in to master of the data source: with the
@@ -46,11 +50,12 @@ QString deployConnectionString(const QString& dataSource, const std::optional<Sq
 // without a login, of AuthSqlLogin with its name otherwise.
 QString authenticationShown(const std::optional<SqlLogin>& login, const QString& languageCode);
 
-// Creates QuorixDemo on the data source by the script of its dialect
-// (scriptPath(target, db::dataSourceDialect(dataSource))). A QuorixDemo that
-// exists already is kept with its data and the script is not run (Skipped). Each batch runs as one
-// command; the first batch that fails ends the script, the batches before it
-// stay done, and a QuorixDemo that this call created is dropped again, so
+// Creates the register's database on the data source by the script of its
+// dialect (scriptPath(target, db::dataSourceDialect(dataSource))), as the
+// demo or empty (db::registerScript). A database of that name that exists
+// already is kept with its data and the script is not run (Skipped). Each
+// batch runs as one command; the first batch that fails ends the script, and
+// the database this call began is dropped again (db::createRegister), so
 // that the next installation starts afresh.
 //
 // Throws InstallError: with the text of MissingScript in the language of

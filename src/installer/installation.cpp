@@ -68,7 +68,10 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
   }
 
   DeployOptions deploy;
-  if (!environment.database.isEmpty()) deploy.database = environment.database;
+  deploy.content = options.content;
+  deploy.database = !environment.database.isEmpty()                 ? environment.database
+                    : options.content == db::RegisterContent::Empty ? QString(kEmptyRegisterDatabase)
+                                                                    : QString(kDemoDatabase);
   if (options.sqlLogin) {
     if (found && !isEmbeddedDataSource(server))
       deploy.login = options.sqlLogin;
@@ -76,7 +79,7 @@ void runInstallation(const InstallOptions& options, const std::function<void(con
       step("SqlLoginUnused");
   }
 
-  step("DeployDb");
+  step(options.content == db::RegisterContent::Empty ? "DeployEmptyDb" : "DeployDb");
   if (DeployDatabase(server, target, language, deploy) == DeployResult::Skipped) step("DeploySkipped");
 
   step("CreateIni");

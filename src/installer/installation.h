@@ -27,6 +27,10 @@ struct InstallOptions {
   // that the settings file names); none: the account running the installer.
   // The embedded engine and a server the run sets up itself need none.
   std::optional<SqlLogin> sqlLogin;
+  // The demo register (QuorixDemo with its sample data) or an empty one
+  // (QuorixRegister: the schema, the roles and the account running the
+  // installer as its administrator).
+  db::RegisterContent content = db::RegisterContent::Demo;
 };
 
 // What the run asks of the machine. The defaults are the real ones; tests
@@ -38,7 +42,7 @@ struct InstallEnvironment {
   std::function<bool(const QString& setupPath)> installSqlExpress;   // empty: InstallSqlExpress
   QString setupPath;                                                 // empty: sqlSetupPath()
   RunProgram runClientCheck;                                         // empty: runProgram, for real
-  QString database;  // the demo database's name; empty: kDemoDatabase (tests on a shared server)
+  QString database;  // the register's database name; empty: by the content (tests on a shared server)
 };
 
 // The installation folder as a run uses it: the text with blanks and control
@@ -53,8 +57,8 @@ QString logLine(const QString& text);
 // SqlFound with the server, or SqlMissing, DownloadSql (only when the setup
 // program is not there yet) and InstallSql; SqlLoginUnused when the options
 // name a SQL login but the server is the embedded engine or the one just set
-// up, which the account running the installer administers; DeployDb (and
-// DeploySkipped when the demo database was there already), CreateIni (the
+// up, which the account running the installer administers; DeployDb or
+// DeployEmptyDb (and DeploySkipped when the database was there already), CreateIni (the
 // settings file naming the SQL login that deployed), CreateShortcuts (when a
 // shortcut is chosen), RunApp (when asked), CheckApp (the client's own check
 // that it starts, CheckApplication) and SuccessLog.

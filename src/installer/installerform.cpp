@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -38,8 +39,9 @@ T* make(QWidget* form, const char* name, int left, int top, int width, int heigh
 // or takes, down to kLogLeast; the buttons stay below it.
 constexpr int kWidth = 664, kHeight = 562;
 constexpr int kRightMargin = 14, kLogBelow = 40, kButtonsBelow = 26, kLogLeast = 90;
-constexpr int kProgressTop = 230, kLogTop = 252;
-constexpr int kSignInTop = 228, kSignInShift = 34;
+constexpr int kRegisterTop = 226;
+constexpr int kProgressTop = 260, kLogTop = 282;
+constexpr int kSignInTop = 258, kSignInShift = 34;
 // Room for the window manager's frame around the window, for a frame not yet
 // known when the window is placed.
 constexpr QMargins kFrameRoom(4, 30, 4, 4);
@@ -69,6 +71,11 @@ InstallerForm::InstallerForm(QWidget* parent) : QWidget(parent) {
   FLanguageCombo->setCurrentIndex(DetectLanguageIndex(QLocale::system().uiLanguages()));
   FRunAfterInstall = make<QCheckBox>(this, "FRunAfterInstall", 360, 194, 260);
   FRunAfterInstall->setChecked(true);
+  // The demo register (sample records, demo sign-ins) or an empty one.
+  FRegisterLabel = make<QLabel>(this, "FRegisterLabel", 16, kRegisterTop + 2, -1);
+  FRegisterDemo = make<QRadioButton>(this, "FRegisterDemo", 120, kRegisterTop, 230);
+  FRegisterEmpty = make<QRadioButton>(this, "FRegisterEmpty", 360, kRegisterTop, 260);
+  FRegisterDemo->setChecked(true);
   // The sign-in to a SQL Server found, hidden until one is. Windows signs in
   // with its own account; elsewhere a server (SQL Server for Linux) is
   // usually reached with its administrator's SQL login.
@@ -123,6 +130,10 @@ void InstallerForm::ApplyLanguage() {
   FDesktopShortcut->setText(Msg(QStringLiteral("DesktopShortcut")));
   FStartMenuShortcut->setText(Msg(QStringLiteral("StartMenuShortcut")));
   FRunAfterInstall->setText(Msg(QStringLiteral("RunAfterInstall")));
+  FRegisterLabel->setText(Msg(QStringLiteral("RegisterLabel")));
+  FRegisterLabel->adjustSize();
+  FRegisterDemo->setText(Msg(QStringLiteral("RegisterDemo")));
+  FRegisterEmpty->setText(Msg(QStringLiteral("RegisterEmpty")));
   FSqlLoginLabel->setText(Msg(QStringLiteral("SqlLogin")));
   FSqlPasswordLabel->setText(Msg(QStringLiteral("SqlPassword")));
   for (QWidget* w : std::initializer_list<QWidget*>{FSqlLoginLabel, FSqlLoginEdit, FSqlPasswordLabel, FSqlPasswordEdit})
@@ -141,8 +152,8 @@ void InstallerForm::fitCaptions() {
   // Each caption's control as high as its text needs (they are made before
   // their texts are known).
   for (QWidget* w : std::initializer_list<QWidget*>{FFolderLabel, FBrowseButton, FDesktopShortcut, FStartMenuShortcut,
-                                                    FRunAfterInstall, FSqlLoginLabel, FSqlPasswordLabel, FProgressLabel,
-                                                    FInstallButton, FCloseButton})
+                                                    FRunAfterInstall, FRegisterDemo, FRegisterEmpty, FSqlLoginLabel,
+                                                    FSqlPasswordLabel, FProgressLabel, FInstallButton, FCloseButton})
     w->resize(w->width(), w->sizeHint().height());
   FBannerImage->resize(right - FBannerImage->x(), FBannerImage->height());
   for (QLabel* l : {FFolderLabel, FProgressLabel}) l->resize(right + 6 - l->x(), l->height());
@@ -157,7 +168,15 @@ void InstallerForm::fitCaptions() {
   const int run = qMax(260, need(FRunAfterInstall));
   const int runX = qMin(360, right - run);
   FRunAfterInstall->setGeometry(runX, FRunAfterInstall->y(), run, FRunAfterInstall->height());
-  const int comboX = qMax(120, FLanguageLabel->geometry().right() + 9);
+  // The register's choices start where the language selector does and
+  // line up with the options above them where they have room.
+  const int choicesX = qMax(120, qMax(FLanguageLabel->geometry().right(), FRegisterLabel->geometry().right()) + 9);
+  const int demo = qMax(230, need(FRegisterDemo));
+  FRegisterDemo->setGeometry(choicesX, FRegisterDemo->y(), demo, FRegisterDemo->height());
+  const int empty = need(FRegisterEmpty);
+  FRegisterEmpty->setGeometry(qMin(qMax(runX, FRegisterDemo->geometry().right() + 12), right - empty),
+                              FRegisterEmpty->y(), empty, FRegisterEmpty->height());
+  const int comboX = choicesX;
   FLanguageCombo->setGeometry(comboX, FLanguageCombo->y(), qMin(210, runX - 10 - comboX), FLanguageCombo->height());
   const int buttonsTop = height() - kButtonsBelow;
   for (QPushButton* b : {FInstallButton, FCloseButton}) b->resize(qMax(95, need(b)), b->height());
@@ -248,9 +267,9 @@ void InstallerForm::setEnvironment(InstallEnvironment environment) {
 }
 
 void InstallerForm::SetBusy(bool busy) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{FInstallButton, FBrowseButton, FTargetEdit, FDesktopShortcut, FStartMenuShortcut,
-                                       FRunAfterInstall, FLanguageCombo, FSqlLoginEdit, FSqlPasswordEdit})
+  for (QWidget* w : std::initializer_list<QWidget*>{FInstallButton, FBrowseButton, FTargetEdit, FDesktopShortcut,
+                                                    FStartMenuShortcut, FRunAfterInstall, FLanguageCombo, FRegisterDemo,
+                                                    FRegisterEmpty, FSqlLoginEdit, FSqlPasswordEdit})
     w->setEnabled(!busy);
 }
 
@@ -269,7 +288,7 @@ InstallerForm::~InstallerForm() {
 }
 
 void InstallerForm::setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
-                               bool runAfterInstall, const QString& sqlLogin) {
+                               bool runAfterInstall, const QString& sqlLogin, db::RegisterContent content) {
   if (!target.isEmpty()) FTargetEdit->setText(target);
   if (!sqlLogin.isEmpty()) FSqlLoginEdit->setText(sqlLogin);
   for (int i = 0; i < FLanguageCombo->count(); ++i)
@@ -277,6 +296,7 @@ void InstallerForm::setOptions(const QString& target, const QString& languageCod
   FDesktopShortcut->setChecked(shortcuts.desktop);
   FStartMenuShortcut->setChecked(shortcuts.programsMenu);
   FRunAfterInstall->setChecked(runAfterInstall);
+  (content == db::RegisterContent::Empty ? FRegisterEmpty : FRegisterDemo)->setChecked(true);
 }
 
 void InstallerForm::Log(const QString& text) {
@@ -304,12 +324,14 @@ void InstallerForm::InstallButtonClick() {
   options.languageCode = LanguageCode();
   options.shortcuts = {FDesktopShortcut->isChecked(), FStartMenuShortcut->isChecked()};
   options.runAfterInstall = FRunAfterInstall->isChecked();
+  options.content = FRegisterEmpty->isChecked() ? db::RegisterContent::Empty : db::RegisterContent::Demo;
   // The login as shown: without one (or with the row hidden) the account
   // running the installer signs in.
   if (const QString login = FSqlLoginEdit->text().trimmed(); FSqlLoginEdit->isVisibleTo(this) && !login.isEmpty())
     options.sqlLogin = SqlLogin{login, FSqlPasswordEdit->text()};
 
   SetBusy(true);
+  content_ = options.content;
   try {
     startWorker(options);
   } catch (...) {
@@ -354,7 +376,10 @@ void InstallerForm::installationEnded(bool failed, const QString& error) {
                                platform::MessageBox::Icon::Error);
   } else if (!closeRequested_) {
     // After Close the outcome is in the log; only a failure still speaks up.
-    platform::MessageBox::show(this, Msg(QStringLiteral("SuccessMsg")), platform::MessageBox::Icon::Information);
+    platform::MessageBox::show(
+        this,
+        Msg(content_ == db::RegisterContent::Empty ? QStringLiteral("SuccessEmptyMsg") : QStringLiteral("SuccessMsg")),
+        platform::MessageBox::Icon::Information);
   }
   if (closeRequested_) close();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The installer's one window (InstallerForm), built in code and resizable:
 // the banner, the installation folder with its browse button, three options,
-// the language selector, the SQL login and its password (shown when a SQL
+// the language selector, the choice of the demo or an empty register, the
+// SQL login and its password (shown when a SQL
 // Server is found), the progress line, the log and the buttons. Every text
 // it and the installation show comes from Msg in the selected language.
 
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace installer {
 
@@ -68,7 +70,8 @@ class InstallerForm : public QWidget {
   // Sets the options from an installer's command line: an empty folder,
   // language or SQL login keeps the window's own.
   void setOptions(const QString& target, const QString& languageCode, const ShortcutChoice& shortcuts,
-                  bool runAfterInstall, const QString& sqlLogin = {});
+                  bool runAfterInstall, const QString& sqlLogin = {},
+                  db::RegisterContent content = db::RegisterContent::Demo);
 
  protected:
   // Close during an installation lets the running steps end; the window
@@ -106,6 +109,9 @@ class InstallerForm : public QWidget {
   QCheckBox* FDesktopShortcut = nullptr;
   QCheckBox* FStartMenuShortcut = nullptr;
   QCheckBox* FRunAfterInstall = nullptr;
+  QLabel* FRegisterLabel = nullptr;
+  QRadioButton* FRegisterDemo = nullptr;
+  QRadioButton* FRegisterEmpty = nullptr;
   QLabel* FSqlLoginLabel = nullptr;
   QLineEdit* FSqlLoginEdit = nullptr;
   QLabel* FSqlPasswordLabel = nullptr;
@@ -123,6 +129,8 @@ class InstallerForm : public QWidget {
   bool signInShown_ = false;
   QString progress_;
   bool placed_ = false;
+  // The register the running (or last) installation makes, for its message.
+  db::RegisterContent content_ = db::RegisterContent::Demo;
 };
 
 }  // namespace installer

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorix/quorix.png")));
   installer::InstallerForm form;
   form.setOptions(line.options.target, line.options.languageCode, line.options.shortcuts, line.options.runAfterInstall,
-                  line.options.sqlLogin ? line.options.sqlLogin->name : QString());
+                  line.options.sqlLogin ? line.options.sqlLogin->name : QString(), line.options.content);
   form.show();
   return application.exec();
 }

@@ -193,13 +193,41 @@ const QList<Message>& messageTable() {
       // Beyond the first 33: a second installation keeps the database it
       // finds, with its data, and says so.
       {"DeploySkipped",
-       {"База QuorixDemo уже есть и сохранена вместе с данными.",
-        "The QuorixDemo database exists already and was kept with its data.",
-        "Die Datenbank QuorixDemo ist schon vorhanden und bleibt mit ihren Daten.",
-        "La base QuorixDemo existe déjà et a été conservée avec ses données.",
-        "La base QuorixDemo ya existe y se conservó con sus datos.",
-        "O banco QuorixDemo já existe e foi mantido com os seus dados.",
-        "Il database QuorixDemo esiste già ed è stato mantenuto con i suoi dati."}},
+       {"База данных реестра уже есть и сохранена вместе с данными.",
+        "The register's database exists already and was kept with its data.",
+        "Die Datenbank des Registers ist schon vorhanden und bleibt mit ihren Daten.",
+        "La base du registre existe déjà et a été conservée avec ses données.",
+        "La base del registro ya existe y se conservó con sus datos.",
+        "O banco do registro já existe e foi mantido com os seus dados.",
+        "Il database del registro esiste già ed è stato mantenuto con i suoi dati."}},
+      {"DeployEmptyDb",
+       {"Создание пустого реестра QuorixRegister...", "Creating the empty register QuorixRegister...",
+        "Das leere Register QuorixRegister wird erstellt...", "Création du registre vide QuorixRegister...",
+        "Creando el registro vacío QuorixRegister...", "Criando o registro vazio QuorixRegister...",
+        "Creazione del registro vuoto QuorixRegister..."}},
+      {"SuccessEmptyMsg",
+       {"Quorix Desk установлен. Пустой реестр QuorixRegister готов: вы его администратор. Начните с отделов, "
+        "категорий и людей (меню «Администрирование»).",
+        "Quorix Desk is installed. The empty register QuorixRegister is ready, with you as its administrator. "
+        "Start with departments, categories and people (Administration menu).",
+        "Quorix Desk ist installiert. Das leere Register QuorixRegister ist bereit, Sie sind sein Administrator. "
+        "Beginnen Sie mit Abteilungen, Kategorien und Personen (Menü „Administration“).",
+        "Quorix Desk est installé. Le registre vide QuorixRegister est prêt, vous en êtes l'administrateur. "
+        "Commencez par les services, les catégories et les personnes (menu « Administration »).",
+        "Quorix Desk está instalado. El registro vacío QuorixRegister está listo y usted es su administrador. "
+        "Empiece por los departamentos, las categorías y las personas (menú «Administración»).",
+        "O Quorix Desk foi instalado. O registro vazio QuorixRegister está pronto e você é o administrador. "
+        "Comece pelos departamentos, categorias e pessoas (menu «Administração»).",
+        "Quorix Desk è installato. Il registro vuoto QuorixRegister è pronto e lei ne è l'amministratore. "
+        "Cominci da reparti, categorie e persone (menu «Amministrazione»)."}},
+      {"RegisterLabel", {"Реестр:", "Register:", "Register:", "Registre :", "Registro:", "Registro:", "Registro:"}},
+      {"RegisterDemo",
+       {"Демонстрационный (с примерами)", "Demo register (with samples)", "Demo-Register (mit Beispielen)",
+        "Registre de démonstration (exemples)", "Registro de demostración (con ejemplos)",
+        "Registro de demonstração (com exemplos)", "Registro dimostrativo (con esempi)"}},
+      {"RegisterEmpty",
+       {"Пустой реестр", "Empty register", "Leeres Register", "Registre vide", "Registro vacío", "Registro vazio",
+        "Registro vuoto"}},
       // Before the success line the installed client shows that it starts
       // here; when it does not, the error begins with AppCheckFail.
       {"CheckApp",

@@ -6,14 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/settingsfile.h"
+
 namespace installer {
 
 // The selector's items, each language's own name (UTF-8); their index is the
 // language index 0 to 6.
 inline constexpr const char* kLanguageItems[] = {"Русский", "English",   "Deutsch", "Français",
                                                  "Español", "Português", "Italiano"};
-// The codes of the table's columns, in the order of the items.
-inline constexpr const char* kLanguageCodes[] = {"ru", "en", "de", "fr", "es", "pt", "it"};
+// The codes of the table's columns, in the order of the items: those a
+// settings file may name.
+inline constexpr const auto& kLanguageCodes = platform::kSettingsLanguageCodes;
 
 // The code of a language index: "ru" for 0 and for any index that is not 1 to
 // 6 (none selected included).

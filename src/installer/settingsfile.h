@@ -20,28 +20,13 @@ struct ClientSignIn {
   QString sqlLogin;
 };
 
-// The whole file of a first installation: eight lines, each ending in CR LF,
-// without blanks around '=' and without a byte-order mark; the password
-// empty; Windows authentication with an empty user name, or the SQL login's
-// name with WindowsAuth=0. Throws InstallError for a data source, database
-// or login with a line break and for a language code that is none of
-// kLanguageCodes.
+// The whole file of a first installation: platform::firstSettingsText().
+// Throws InstallError for a data source, database or login with a line break
+// and for a language code that is none of kLanguageCodes.
 QByteArray settingsFileText(const QString& dataSource, const QString& languageCode, const ClientSignIn& signIn = {});
 
-// An existing file with the installation's values: Server and Database in
-// [LOGIN] and the language code in [LANGUAGE], each replacing the key's
-// first occurrence in the section's first occurrence (names compared without
-// letter case, the key's spelling kept) or added after the section's last key
-// or in a section added at the end.
-// Under Windows authentication, WindowsAuth=1 only when [LOGIN] has no
-// sign-in of its own: neither a User nor a WindowsAuth that is not blank.
-// With a SQL login, User=<login> and WindowsAuth=0 (and a Password that is
-// not blank, the scrambled one of another sign-in, emptied) unless [LOGIN]
-// holds a SQL sign-in of its own: a User and a WindowsAuth that the client
-// does not read as ticked.
-// Every other byte stays as it was: other keys and sections in their order,
-// comments, blank lines, each line's own end, a byte-order mark. Added lines
-// end as the file's first line does (CR LF when no line ends).
+// An existing file with the installation's values:
+// platform::mergedSettingsText(). Throws InstallError as settingsFileText().
 QByteArray mergedSettingsText(const QByteArray& existing, const QString& dataSource, const QString& languageCode,
                               const ClientSignIn& signIn = {});
 

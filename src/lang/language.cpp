@@ -1,6 +1,6 @@
 #include "lang/language.h"
 
-#include "platform/ini.h"
+#include "platform/settingsfile.h"
 #include "platform/settingspath.h"
 #include "platform/system.h"
 
@@ -94,10 +94,7 @@ void LoadLanguage(const QString& code) {
   state.file = LanguageFile::load(GetLanguageFilePath(code));
 }
 
-void InitLanguage() {
-  LoadLanguage(platform::readIniString(platform::GetSettingsPath(false), QStringLiteral("LANGUAGE"),
-                                       QStringLiteral("Code"), QStringLiteral("ru")));
-}
+void InitLanguage() { LoadLanguage(platform::readLanguageCode()); }
 
 QString TranslateText(const QString& key, const QString& defaultText) {
   const CurrentLanguage& state = current();

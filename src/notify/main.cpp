@@ -29,6 +29,7 @@
 #include "notify/notices.h"
 #include "notify/smtp.h"
 #include "platform/ini.h"
+#include "platform/settingsfile.h"
 #include "platform/settingspath.h"
 #include "quorixdb/commandlinesignin.h"
 
@@ -161,8 +162,7 @@ int main(int argc, char** argv) {
   }
 
   // The mails speak the language of the settings file, else Russian.
-  QString code = platform::readIniString(settingsPath, QStringLiteral("LANGUAGE"), QStringLiteral("Code"));
-  if (code.isEmpty()) code = QStringLiteral("ru");
+  const QString code = platform::readLanguageCode(settingsPath, QStringLiteral("ru"));
   try {
     lang::LoadLanguage(code);
   } catch (const platform::FileError& e) {

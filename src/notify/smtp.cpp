@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "notify/notices.h"
-#include "platform/ini.h"
+#include "platform/settingsfile.h"
 
 namespace notify {
 
 namespace {
-
-const QString kSection = QStringLiteral("MAIL");
 
 [[noreturn]] void settingError(const QString& message) { throw MailError(message.toStdString()); }
 
@@ -60,23 +58,22 @@ struct ListDeleter {
 }  // namespace
 
 MailFields readMailFields(const QString& path) {
-  const auto value = [&](const char* key) {
-    return platform::readIniString(path, kSection, QString::fromLatin1(key)).trimmed();
-  };
-  return {.server = value("Server"),
-          .port = value("Port"),
-          .security = value("Security"),
-          .from = value("From"),
-          .user = value("User"),
-          .adminAddress = value("AdminAddress")};
+  namespace keys = platform::settingskeys;
+  const auto value = [&](const platform::SettingsKey& key) { return platform::readSetting(path, key).trimmed(); };
+  return {.server = value(keys::kMailServer),
+          .port = value(keys::kMailPort),
+          .security = value(keys::kMailSecurity),
+          .from = value(keys::kMailFrom),
+          .user = value(keys::kMailUser),
+          .adminAddress = value(keys::kMailAdminAddress)};
 }
 
 void writeMailFields(const QString& path, const MailFields& f) {
-  const std::pair<const char*, const QString*> keys[] = {{"Server", &f.server},     {"Port", &f.port},
-                                                         {"Security", &f.security}, {"From", &f.from},
-                                                         {"User", &f.user},         {"AdminAddress", &f.adminAddress}};
-  for (const auto& [key, value] : keys)
-    platform::writeIniString(path, kSection, QString::fromLatin1(key), value->trimmed());
+  namespace keys = platform::settingskeys;
+  const std::pair<platform::SettingsKey, const QString*> fields[] = {
+      {keys::kMailServer, &f.server}, {keys::kMailPort, &f.port}, {keys::kMailSecurity, &f.security},
+      {keys::kMailFrom, &f.from},     {keys::kMailUser, &f.user}, {keys::kMailAdminAddress, &f.adminAddress}};
+  for (const auto& [key, value] : fields) platform::writeSetting(path, key, value->trimmed());
 }
 
 QList<MailFieldError> checkMailFields(const MailFields& f) {

@@ -1,14 +1,11 @@
 #include "platform/odbcsettings.h"
 
-#include "platform/ini.h"
-#include "platform/settingspath.h"
+#include "platform/settingsfile.h"
 
 namespace platform {
 
 OdbcSettings readOdbcSettings() {
-  const QString path = GetSettingsPath(false);
-  auto read = [&](const QString& key) { return readIniString(path, QStringLiteral("ODBC"), key).trimmed(); };
-  return {read(QStringLiteral("Driver")), read(QStringLiteral("Options"))};
+  return {readSetting(settingskeys::kOdbcDriver).trimmed(), readSetting(settingskeys::kOdbcOptions).trimmed()};
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The ODBC driver that the settings file names for connections to a SQL
-// Server: section ODBC, key Driver, and in key Options further keys for the
-// driver, as written. The client and quorixdb read it and put both into the
+// Server: keys Driver and Options of its section (settingsfile.h), the
+// latter further keys for the driver, as written. The client and quorixdb read it and put both into the
 // connection strings they open; the data layer never reads settings.
 
 #include <QString>

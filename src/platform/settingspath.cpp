@@ -7,17 +7,13 @@
 
 namespace platform {
 
-namespace {
-const QString kFileName = QStringLiteral("quorix.ini");
-}
-
 QString perUserSettingsPath() {
   const QString base = appDataDir();
   if (base.isEmpty()) return {};
-  return QDir(base).filePath(QStringLiteral("QuorixDesk/") + kFileName);
+  return QDir(base).filePath(QStringLiteral("QuorixDesk/") + kSettingsFileName);
 }
 
-QString programSettingsPath() { return QDir(programDir()).filePath(kFileName); }
+QString programSettingsPath() { return QDir(programDir()).filePath(kSettingsFileName); }
 
 QString GetSettingsPath(bool forWriting) {
   const QString perUser = perUserSettingsPath();

@@ -5,9 +5,13 @@
 // per-user folder is known; it is read only when a file is there, else the
 // file beside the program is read.
 
+#include <QLatin1String>
 #include <QString>
 
 namespace platform {
+
+// The file's name in either place.
+inline constexpr QLatin1String kSettingsFileName{"quorix.ini"};
 
 // <appDataDir()>/QuorixDesk/quorix.ini, or empty when appDataDir() is empty.
 QString perUserSettingsPath();

@@ -3,7 +3,10 @@
 //
 //   quorixdb [--data-dir DIR | --server NAME] [--database NAME] [--user NAME]
 //            (--script FILE | --query SQL | --create-login NAME |
-//             --drop-login NAME | --set-password NAME)
+//             --drop-login NAME | --set-password NAME |
+//             --create-register NAME [--empty])
+//   quorixdb [--data-dir DIR] --first-start [--register demo|empty]
+//            [--language CODE]
 //
 // Without --user it signs in as the operating-system account; with --user it
 // reads that login's password from the first line of standard input.
@@ -20,6 +23,7 @@
 #include "db/sqldialect.h"
 #include "db/sqltext.h"
 #include "quorixdb/commandlinesignin.h"
+#include "quorixdb/registercommands.h"
 
 namespace {
 
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorixdb"));
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Command-line client of the Quorix Desk embedded engine."));
+  p.setApplicationDescription(
+      QStringLiteral("Command-line client of the Quorix Desk embedded engine, and of a SQL Server with --server."));
   p.addHelpOption();
   const cli::SignInOptions signIn(QStringLiteral("master"));
   const QCommandLineOption script(
@@ -65,19 +70,61 @@ int main(int argc, char** argv) {
   const QCommandLineOption setPassword(QStringLiteral("set-password"),
                                        QStringLiteral("Change a SQL login's password, read from standard input."),
                                        QStringLiteral("NAME"));
+  const QCommandLineOption createRegister(
+      QStringLiteral("create-register"),
+      QStringLiteral("Create a register: the demo database with its sample data under this name, or with --empty an "
+                     "empty one (the tables, roles and rights, and the account signed in as its administrator)."),
+      QStringLiteral("NAME"));
+  const QCommandLineOption empty(QStringLiteral("empty"),
+                                 QStringLiteral("With --create-register: no sample records, people or sign-ins."));
+  const QCommandLineOption firstStart(
+      QStringLiteral("first-start"),
+      QStringLiteral("Prepare the first start on the embedded engine: the register's database (QuorixDemo, or "
+                     "QuorixRegister with --register empty) and the settings file, each when missing."));
+  const QCommandLineOption registerKind(
+      QStringLiteral("register"),
+      QStringLiteral("With --first-start: demo or empty; the settings file is then made to open that register."),
+      QStringLiteral("KIND"));
+  const QCommandLineOption language(QStringLiteral("language"),
+                                    QStringLiteral("With --first-start: the language of a new settings file."),
+                                    QStringLiteral("CODE"));
   signIn.addTo(p);
-  p.addOptions({script, query, createLogin, dropLogin, setPassword});
+  p.addOptions(
+      {script, query, createLogin, dropLogin, setPassword, createRegister, empty, firstStart, registerKind, language});
   if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
   if (p.isSet(QStringLiteral("help"))) {
     QTextStream(stdout) << p.helpText();
     return 0;
   }
   int actions = 0;
-  for (const auto* o : {&script, &query, &createLogin, &dropLogin, &setPassword}) actions += p.isSet(*o) ? 1 : 0;
+  for (const auto* o : {&script, &query, &createLogin, &dropLogin, &setPassword, &createRegister, &firstStart})
+    actions += p.isSet(*o) ? 1 : 0;
   if (actions != 1 || !p.positionalArguments().isEmpty())
-    return fail(QStringLiteral(
-                    "give exactly one of --script, --query, --create-login, --drop-login, --set-password (see --help)"),
+    return fail(QStringLiteral("give exactly one of --script, --query, --create-login, --drop-login, --set-password, "
+                               "--create-register, --first-start (see --help)"),
                 2);
+  if (p.isSet(empty) && !p.isSet(createRegister))
+    return fail(QStringLiteral("--empty belongs to --create-register"), 2);
+  if ((p.isSet(registerKind) || p.isSet(language)) && !p.isSet(firstStart))
+    return fail(QStringLiteral("--register and --language belong to --first-start"), 2);
+  if (p.isSet(firstStart)) {
+    if (p.isSet(signIn.server) || p.isSet(signIn.user) || p.isSet(signIn.database))
+      return fail(QStringLiteral("--first-start prepares the embedded engine for the operating-system account: leave "
+                                 "out --server, --user and --database"),
+                  2);
+    cli::FirstStart request;
+    if (p.isSet(registerKind)) {
+      if (!db::parseRegisterContent(p.value(registerKind), request.content))
+        return fail(QStringLiteral("--register is '%1'; it must be demo or empty").arg(p.value(registerKind)), 2);
+      request.contentChosen = true;
+    }
+    request.languageCode = p.value(language);
+    request.dataDir = p.value(signIn.dataDir);
+    QTextStream out(stdout), err(stderr);
+    return cli::firstStart(request, out, err);
+  }
+  if (p.isSet(createRegister) && p.isSet(signIn.database))
+    return fail(QStringLiteral("--create-register works from master: leave out --database"), 2);
   const bool managesLogins = p.isSet(createLogin) || p.isSet(dropLogin) || p.isSet(setPassword);
   if (managesLogins && p.isSet(signIn.user))
     return fail(QStringLiteral("logins are managed under operating-system authentication only: leave out --user"), 2);
@@ -130,6 +177,10 @@ int main(int argc, char** argv) {
         o.flush();
       });
       if (sets == 0) o << "(" << out.rowsAffected << " rows affected)\n";
+    } else if (p.isSet(createRegister)) {
+      QTextStream out(stdout), err(stderr);
+      return cli::createRegister(c, p.value(createRegister),
+                                 p.isSet(empty) ? db::RegisterContent::Empty : db::RegisterContent::Demo, out, err);
     } else if (p.isSet(dropLogin)) {
       c.execute(QStringLiteral("DROP LOGIN ") + db::quoteName(p.value(dropLogin)));
     } else {

@@ -1,16 +1,9 @@
 #include "register/duelist.h"
 
-#include "platform/ini.h"
-#include "platform/settingspath.h"
+#include "platform/settingsfile.h"
 #include "register/statements.h"
 
 namespace registry {
-namespace {
-
-const QString kSection = QStringLiteral("NOTICES");
-const QString kKey = QStringLiteral("ShowAtSignIn");
-
-}  // namespace
 
 bool isDueFor(const rights::RoleRecord& user, const QVariant& deptId, const QVariant& login) {
   if (rights::mayChangeRow(user, deptId, login)) return true;
@@ -38,14 +31,8 @@ QList<DueRecord> dueRecords(db::Connection& connection, const rights::RoleRecord
   return due;
 }
 
-bool showDueAtSignIn() {
-  return platform::readIniString(platform::GetSettingsPath(false), kSection, kKey, QStringLiteral("1")).trimmed() !=
-         QStringLiteral("0");
-}
+bool showDueAtSignIn() { return platform::readShowDueAtSignIn(); }
 
-void setShowDueAtSignIn(bool show) {
-  platform::writeIniString(platform::GetSettingsPath(true), kSection, kKey,
-                           show ? QStringLiteral("1") : QStringLiteral("0"));
-}
+void setShowDueAtSignIn(bool show) { platform::writeShowDueAtSignIn(show); }
 
 }  // namespace registry

@@ -7,8 +7,7 @@
 
 #include "lang/errortext.h"
 #include "lang/language.h"
-#include "platform/ini.h"
-#include "platform/settingspath.h"
+#include "platform/settingsfile.h"
 #include "platform/system.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -21,12 +20,9 @@
 namespace registry {
 namespace {
 
-const QString kSection = QStringLiteral("EXPORT");
-const QString kFolderKey = QStringLiteral("Folder");
-
 void rememberFolder(const QString& folder) {
   try {
-    platform::writeIniString(platform::GetSettingsPath(true), kSection, kFolderKey, folder);
+    platform::writeExportFolder(folder);
   } catch (const std::exception&) {
     // Only the next chooser's start is lost: it opens in the export folder.
   }
@@ -99,7 +95,7 @@ bool writeWithProgress(QWidget* owner, const std::function<reports::Table()>& ma
 }  // namespace
 
 QString lastExportFolder() {
-  const QString folder = platform::readIniString(platform::GetSettingsPath(false), kSection, kFolderKey).trimmed();
+  const QString folder = platform::readExportFolder();
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 

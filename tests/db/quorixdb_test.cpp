@@ -10,6 +10,7 @@
 #include "dbtest.h"
 #include "platform/ini.h"
 #include "platform/settingspath.h"
+#include "platform/system.h"
 #include "testsupport.h"
 
 namespace {
@@ -307,6 +308,62 @@ TEST(QuorixdbScript, UsageErrors) {
   const Outcome missing = quorixdb({"--data-dir", dir.path(), "--script", dir.file("none.sql")});
   EXPECT_NE(missing.exitCode, 0) << show(missing);
   EXPECT_TRUE(missing.err.contains("none.sql")) << show(missing);
+}
+
+// --create-register makes the demo under another name, or an empty register
+// whose one person is the account that made it, from the script beside the
+// program; an existing database and a name that cannot be one are refused.
+TEST(QuorixdbRegister, TheDemoOrAnEmptyRegisterUnderAName) {
+  TempDir dir;
+  const QString data = dir.file("data");
+  auto count = [&](const QString& database, const QString& sql) {
+    const Outcome r = quorixdb({"--data-dir", data, "--database", database, "--query", sql});
+    EXPECT_EQ(r.exitCode, 0) << show(r);
+    return r.out.section('\n', 1, 1);
+  };
+  const Outcome empty = quorixdb({"--data-dir", data, "--create-register", "Our Register", "--empty"});
+  ASSERT_EQ(empty.exitCode, 0) << show(empty);
+  EXPECT_TRUE(empty.out.contains("Created the empty register Our Register, with " + platform::osUserName() +
+                                 " as its administrator."))
+      << show(empty);
+  for (const char* table : {"licenses", "licDeparts", "licCategories", "LicLogs"})
+    EXPECT_EQ(count("Our Register", QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), "0") << table;
+  EXPECT_EQ(count("Our Register", "SELECT login, RoleID FROM licworkersContacts"), platform::osUserName() + "\t1");
+  EXPECT_EQ(count("Our Register", "SELECT COUNT(*) FROM licUserRoles"), "4");
+  // No demo sign-in exists on an engine that only an empty register made.
+  const Outcome demoLogin =
+      quorixdb({"--data-dir", data, "--database", "Our Register", "--user", "demo_admin", "--query", "SELECT 1"},
+               kDemoPassword.toUtf8() + "\n");
+  EXPECT_NE(demoLogin.exitCode, 0) << show(demoLogin);
+
+  const Outcome demo = quorixdb({"--data-dir", data, "--create-register", "Demo Copy"});
+  ASSERT_EQ(demo.exitCode, 0) << show(demo);
+  EXPECT_NE(count("Demo Copy", "SELECT COUNT(*) FROM licenses"), "0");
+
+  struct Refused {
+    QStringList args;
+    int code;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {{"--create-register", "Our Register"}, 1, "exists already"},
+      {{"--create-register", "a/b", "--empty"}, 1, "cannot name a register"},
+      {{"--create-register", " lead"}, 1, "cannot name a register"},
+      {{"--empty", "--query", "select 1"}, 2, "--empty belongs to --create-register"},
+      {{"--create-register", "x", "--database", "y"}, 2, "leave out --database"},
+      {{"--register", "empty", "--query", "select 1"}, 2, "belong to --first-start"},
+      {{"--first-start", "--register", "full"}, 2, "must be demo or empty"},
+      {{"--first-start", "--language", "xx"}, 1, "unknown language 'xx'"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.args.join(' ').toStdString());
+    const Outcome o = quorixdb(QStringList{"--data-dir", data} + r.args);
+    EXPECT_EQ(o.exitCode, r.code) << show(o);
+    EXPECT_TRUE(o.err.contains(r.message)) << show(o);
+  }
+  const Outcome server = quorixdb({"--server", ".", "--first-start"});
+  EXPECT_EQ(server.exitCode, 2) << show(server);
+  EXPECT_EQ(count("Our Register", "SELECT COUNT(*) FROM licenses"), "0");
 }
 
 // --server goes through ODBC: here the SQLite driver, named in the settings

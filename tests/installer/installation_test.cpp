@@ -18,11 +18,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
+#include "db/connection.h"
+#include "db/connectionstring.h"
 #include "installer/commandline.h"
 #include "installer/files.h"
 #include "installer/installation.h"
@@ -30,6 +34,7 @@
 #include "installer/launch.h"
 #include "installer/messages.h"
 #include "installer/sqlserver.h"
+#include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "scopedenv.h"
 #include "testsupport.h"
@@ -375,6 +380,20 @@ TEST_F(InstallerWindowTest, ARunLogsEachStepWithItsTimeAndEndsIdle) {
   click();
   waitForTheEnd();
   EXPECT_EQ(logLines().size(), 21);
+
+  // The empty register, chosen by the keyboard: the run makes it beside the
+  // demo, and the settings file now opens it.
+  auto* empty = control<QRadioButton>("FRegisterEmpty");
+  empty->setFocus();
+  QTest::keyClick(empty, Qt::Key_Space);
+  ASSERT_TRUE(empty->isChecked());
+  platform::MessageBox::clearShown();
+  click();
+  waitForTheEnd();
+  EXPECT_TRUE(logLines().join('\n').contains(en("DeployEmptyDb")));
+  EXPECT_EQ(platform::MessageBox::shown(), QStringList{en("SuccessEmptyMsg")});
+  EXPECT_TRUE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixRegister.sqlite")));
+  EXPECT_THAT(testsupport::readFile(settings()).toStdString(), HasSubstr("Database=QuorixRegister\r\n"));
 }
 
 TEST_F(InstallerWindowTest, FailuresAndAnEmptyFolder) {
@@ -519,6 +538,7 @@ TEST(InstallerCommandLine, OptionsAndTheirErrors) {
     const char* language;
     const char* error;               // part of the error; "" for none
     const char* sqlLogin = nullptr;  // none when null
+    db::RegisterContent content = db::RegisterContent::Demo;
   };
   const Case cases[] = {
       {{}, false, true, true, true, "", "", ""},
@@ -542,6 +562,10 @@ TEST(InstallerCommandLine, OptionsAndTheirErrors) {
       {{"--target", "--no-start"}, false, true, true, true, "", "", "--target needs a value"},
       {{"--target=  "}, false, true, true, true, "  ", "", "--target needs a folder"},
       {{"--silent"}, false, true, true, true, "", "", "Unknown option '--silent'"},
+      {{"--register", "empty"}, false, true, true, true, "", "", "", nullptr, db::RegisterContent::Empty},
+      {{"--register=Demo"}, false, true, true, true, "", "", ""},
+      {{"--register", "full"}, false, true, true, true, "", "", "Unknown register 'full': use demo or empty"},
+      {{"--register"}, false, true, true, true, "", "", "--register needs a value"},
   };
   for (const Case& c : cases) {
     const installer::CommandLine line = installer::parseCommandLine(c.arguments);
@@ -556,13 +580,14 @@ TEST(InstallerCommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(line.options.target, QString::fromUtf8(c.target)) << name;
     EXPECT_EQ(line.options.languageCode, QString::fromUtf8(c.language)) << name;
     EXPECT_EQ(line.options.sqlLogin.has_value(), c.sqlLogin != nullptr) << name;
+    EXPECT_EQ(line.options.content, c.content) << name;
     if (c.sqlLogin) {
       EXPECT_EQ(line.options.sqlLogin->name, QString::fromUtf8(c.sqlLogin)) << name;
       EXPECT_TRUE(line.options.sqlLogin->password.isEmpty()) << name;
     }
   }
   EXPECT_TRUE(installer::parseCommandLine({"-h"}).help);
-  for (const char* option : {"--unattended", "--target DIR", "--language CODE", "--sql-login NAME",
+  for (const char* option : {"--unattended", "--target DIR", "--language CODE", "--register KIND", "--sql-login NAME",
                              "--no-desktop-shortcut", "--no-menu-entry", "--no-start", "--help"})
     EXPECT_THAT(installer::usageText().toStdString(), HasSubstr(option));
 }
@@ -635,6 +660,34 @@ TEST_F(InstallationTest, UnattendedProgramPrintsTheLogAndExitsWithTheOutcome) {
   std::tie(code, out, err) = run({"--help"});
   EXPECT_EQ(code, 0);
   EXPECT_THAT(out.toStdString(), HasSubstr("--no-menu-entry"));
+}
+
+// --register empty: the same steps make the empty register, which the
+// settings file opens; a demo installed before stays beside it.
+TEST_F(InstallationTest, UnattendedEmptyRegister) {
+  const testsupport::Outcome r =
+      runInstaller({"--unattended", "--target", target(), "--language", "en", "--no-start", "--register", "empty"});
+  ASSERT_EQ(r.exitCode, 0) << testsupport::show(r);
+  EXPECT_TRUE(r.out.contains(en("DeployEmptyDb"))) << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains(en("DeployDb"))) << r.out.toStdString();
+  EXPECT_THAT(testsupport::readFile(settings()).toStdString(), HasSubstr("Database=QuorixRegister\r\n"));
+  EXPECT_TRUE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixRegister.sqlite")));
+  EXPECT_FALSE(QFileInfo::exists(home_.file("data/QuorixDesk/QuorixDemo.sqlite")));
+  db::ConnectionString cs;
+  cs.set("Data Source", "(embedded)");
+  cs.set("Initial Catalog", "QuorixRegister");
+  cs.set("Data Directory", home_.file("data/QuorixDesk"));
+  cs.set("Integrated Security", "SSPI");
+  db::Connection c;
+  c.open(cs.toString());
+  for (const char* table : {"licenses", "licDeparts", "licCategories", "LicLogs"})
+    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).rows[0][0].toInt(), 0)
+        << table;
+  const db::Result persons = c.query("SELECT login, RoleID, DeptID FROM licworkersContacts");
+  ASSERT_EQ(persons.rows.size(), 1);
+  EXPECT_EQ(persons.rows[0][0].toString(), platform::osUserName());
+  EXPECT_EQ(persons.rows[0][1].toInt(), 1);
+  EXPECT_TRUE(persons.rows[0][2].isNull());
 }
 
 // --sql-login takes its password from standard input and writes it nowhere;

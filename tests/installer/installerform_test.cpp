@@ -66,6 +66,11 @@ const QStringList kKeys = {"Title",
                            "MissingExeRun",
                            "MissingExeShortcut",
                            "DeploySkipped",
+                           "DeployEmptyDb",
+                           "SuccessEmptyMsg",
+                           "RegisterLabel",
+                           "RegisterDemo",
+                           "RegisterEmpty",
                            "CheckApp",
                            "AppCheckFail",
                            "SqlLogin",
@@ -104,7 +109,7 @@ TEST(InstallerMessages, TheTableInOrderWithEveryText) {
       {"SelectDir", "de", "Installationsordner auswählen"},
       {"DesktopShortcut", "fr", "Créer une icône sur le bureau"},
       {"SqlFound", "fr", "SQL Server trouvé : "},
-      {"DeploySkipped", "fr", "La base QuorixDemo existe déjà et a été conservée avec ses données."},
+      {"DeploySkipped", "fr", "La base du registre existe déjà et a été conservée avec ses données."},
       {"FolderLabel", "es", "Carpeta de instalación:"},
       {"SqlPassword", "es", "Contraseña:"},
       {"StartMenuShortcut", "es", "Agregar el programa al menú Inicio"},
@@ -189,6 +194,9 @@ const std::pair<const char*, const char*> kCaptions[] = {
     {"FDesktopShortcut", "DesktopShortcut"},
     {"FStartMenuShortcut", "StartMenuShortcut"},
     {"FRunAfterInstall", "RunAfterInstall"},
+    {"FRegisterLabel", "RegisterLabel"},
+    {"FRegisterDemo", "RegisterDemo"},
+    {"FRegisterEmpty", "RegisterEmpty"},
     {"FSqlLoginLabel", "SqlLogin"},
     {"FSqlPasswordLabel", "SqlPassword"},
     {"FProgressLabel", "Ready"},
@@ -222,11 +230,12 @@ TEST_F(InstallerFormTest, StartsWithTheDesignedControlsInTheSelectorsLanguage) {
   } controls[] = {
       {"FBannerImage", {16, 14, 634, 75}},     {"FFolderLabel", {16, 106, 640, 0}},
       {"FDesktopShortcut", {16, 162, 260, 0}}, {"FStartMenuShortcut", {300, 162, 260, 0}},
-      {"FLanguageLabel", {16, 196, 0, 0}},     {"FProgressLabel", {16, 230, 640, 0}},
-      {"FLog", {16, 252, 634, 270}},           {"FCloseButton", {556, 536, 95, 0}},
+      {"FLanguageLabel", {16, 196, 0, 0}},     {"FProgressLabel", {16, 260, 640, 0}},
+      {"FLog", {16, 282, 634, 240}},           {"FCloseButton", {556, 536, 95, 0}},
       {"FTargetEdit", {16, 128, 0, 0}},        {"FBrowseButton", {0, 126, 0, 0}},
       {"FLanguageCombo", {0, 192, 0, 0}},      {"FRunAfterInstall", {0, 194, 0, 0}},
-      {"FInstallButton", {0, 536, 0, 0}},
+      {"FInstallButton", {0, 536, 0, 0}},      {"FRegisterLabel", {16, 228, 0, 0}},
+      {"FRegisterDemo", {0, 226, 0, 0}},       {"FRegisterEmpty", {0, 226, 0, 0}},
   };
   for (const auto& c : controls) {
     SCOPED_TRACE(c.name);
@@ -365,8 +374,8 @@ TEST_F(InstallerFormTest, TheSqlLoginIsAskedForOnlyWhenASqlServerIsFound) {
     // The log gives the row its room and still ends where it was designed to.
     auto* progress = control<QLabel>(f, "FProgressLabel");
     auto* log = control<QWidget>(f, "FLog");
-    EXPECT_EQ(progress->y(), c.shown ? 264 : 230);
-    EXPECT_EQ(log->y(), c.shown ? 286 : 252);
+    EXPECT_EQ(progress->y(), c.shown ? 294 : 260);
+    EXPECT_EQ(log->y(), c.shown ? 316 : 282);
     EXPECT_EQ(log->geometry().bottom(), 521);
     if (!c.shown) continue;
 

@@ -4,8 +4,9 @@
 #   launcher_test.sh CASE LAUNCHER BIN_DIR
 #
 # Each case runs the launcher with a clean environment and a home of its own,
-# against a program folder holding the real quorixdb and script and a stub
-# client that writes down its arguments.
+# against a program folder holding a copy of the real quorixdb (which takes
+# the scripts beside itself), the script and a stub client that writes down
+# its arguments.
 set -eu
 case_=$1 launcher=$2 bin=$3
 
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 home="$work/home"
 prog="$work/program"
 mkdir -p "$home" "$prog/embedded"
-ln -s "$bin/quorixdb" "$prog/quorixdb"
+cp "$bin/quorixdb" "$prog/quorixdb"
 ln -s "$bin/embedded/CreateQuorixDemo.sql" "$prog/embedded/CreateQuorixDemo.sql"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$(dirname "$0")/called"\n' >"$prog/quorix"
 chmod 755 "$prog/quorix"
@@ -31,13 +32,13 @@ launch() {
 }
 # Runs quorixdb on the data folder of the case's home.
 query() {
-  env -i HOME="$home" PATH="$PATH" "$bin/quorixdb" --data-dir "$data" --database QuorixDemo --query "$1"
+  env -i HOME="$home" PATH="$PATH" "$bin/quorixdb" --data-dir "$data" --database "${2:-QuorixDemo}" --query "$1"
 }
 data="$home/.local/share/QuorixDesk"
 settings="$home/.config/QuorixDesk/quorix.ini"
 # The settings file a first start writes, in language $1.
 expected_settings() {
-  printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' 'Database=QuorixDemo' 'User=' 'Password=' \
+  printf '%s\r\n' '[LOGIN]' 'Server=(embedded)' "Database=${2:-QuorixDemo}" 'User=' 'Password=' \
     'WindowsAuth=1' '[LANGUAGE]' "code=$1"
 }
 same_bytes() {  # file, expected content on standard input
@@ -99,7 +100,7 @@ case $case_ in
     # The language of a new settings file, from QUORIX_LANGUAGE or the
     # locale; the database exists already and is left as it is.
     mkdir -p "$data"
-    echo 'not touched' >"$data/QuorixDemo.sqlite"
+    query "CREATE DATABASE QuorixDemo" master >/dev/null
     while IFS='|' read -r assignments code; do
       rm -f "$settings"
       # shellcheck disable=SC2086 # the assignments are words
@@ -124,11 +125,42 @@ QUORIX_LANGUAGE=de LANG=ru_RU.UTF-8|de
 QUORIX_LANGUAGE= LANG=pt_PT.UTF-8|pt
 QUORIX_LANGUAGE=en LANGUAGE=ru|en
 EOT
-    echo 'not touched' | same_bytes "$data/QuorixDemo.sqlite" || fail "the existing database was changed"
+    if query "SELECT COUNT(*) FROM licenses" >/dev/null 2>&1; then fail "the existing database was changed"; fi
     # Windows' per-user folder wins over XDG's, as for the client.
     launch APPDATA="$home/appdata" XDG_CONFIG_HOME="$home/xdg-config" LANG=it_IT.UTF-8 sh "$launcher" >/dev/null ||
       fail "the launcher failed with APPDATA"
     expected_settings it | same_bytes "$home/appdata/QuorixDesk/quorix.ini" || fail "no settings file under APPDATA"
+    ;;
+
+  empty_register)
+    # QUORIX_REGISTER=empty: the same tables without a sample row, the
+    # account as the one administrator; then the demo beside it, the
+    # settings file following each choice and keeping the user's own lines.
+    launch QUORIX_REGISTER=empty LANG=de_DE.UTF-8 sh "$launcher" >"$work/out" 2>&1 || fail "empty start: $(cat "$work/out")"
+    grep -q "Creating the empty register QuorixRegister" "$work/out" || fail "no word of the empty register: $(cat "$work/out")"
+    [ ! -e "$data/QuorixDemo.sqlite" ] || fail "the demo was made too"
+    expected_settings de QuorixRegister | same_bytes "$settings" || fail "settings: $(tr '\r\n' ' ;' <"$settings")"
+    for table in licenses licDeparts licCategories LicLogs; do
+      [ "$(query "SELECT COUNT(*) AS n FROM $table" QuorixRegister | tail -n 1)" = 0 ] || fail "rows in $table"
+    done
+    [ "$(query "SELECT login, RoleID FROM licworkersContacts" QuorixRegister | tail -n +2)" = "$(id -un)	1" ] ||
+      fail "persons: $(query "SELECT * FROM licworkersContacts" QuorixRegister)"
+    [ "$(query "SELECT COUNT(*) AS n FROM licUserRoles" QuorixRegister | tail -n 1)" = 4 ] || fail "the roles are missing"
+    if echo Quorix-demo-1 | env -i HOME="$home" PATH="$PATH" "$bin/quorixdb" --data-dir "$data" --user demo_admin \
+      --database QuorixRegister --query "SELECT 1" >/dev/null 2>&1; then
+      fail "a demo login signs in to the empty register's engine"
+    fi
+
+    printf '[MAIL]\r\nServer=smtp.example\r\n' >>"$settings"
+    launch QUORIX_REGISTER=demo LANG=ru_RU.UTF-8 sh "$launcher" >"$work/out" 2>&1 || fail "demo start: $(cat "$work/out")"
+    [ "$(query "SELECT COUNT(*) AS n FROM licenses" | tail -n 1)" -gt 0 ] || fail "no demo beside the empty register"
+    { expected_settings de; printf '[MAIL]\r\nServer=smtp.example\r\n'; } | same_bytes "$settings" ||
+      fail "switched settings: $(tr '\r\n' ' ;' <"$settings")"
+    launch QUORIX_REGISTER=empty sh "$launcher" >/dev/null 2>&1 || fail "second empty start"
+    grep -q "Database=QuorixRegister" "$settings" || fail "not switched back: $(tr '\r\n' ' ;' <"$settings")"
+    [ "$(query "SELECT COUNT(*) AS n FROM licenses" QuorixRegister | tail -n 1)" = 0 ] || fail "the empty register changed"
+    launch sh "$launcher" >/dev/null 2>&1 || fail "start without a choice"
+    grep -q "Database=QuorixRegister" "$settings" || fail "a start without a choice changed the settings file"
     ;;
 
   starts_at_once)
@@ -158,6 +190,7 @@ EOT
     done <<EOT
 QUORIX_LANGUAGE=xx|QUORIX_LANGUAGE is 'xx'
 QUORIX_LANGUAGE=ru_RU|QUORIX_LANGUAGE is 'ru_RU'
+QUORIX_REGISTER=full|QUORIX_REGISTER is 'full'
 QUORIX_PROGRAM_DIR=$work/nowhere|$work/nowhere/quorix is missing
 EOT
     ;;

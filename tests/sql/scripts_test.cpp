@@ -4,6 +4,7 @@
 // same tables with the same columns, the same sample rows and the same later
 // changes, whatever the dialect spells differently.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "db/registerscript.h"
 #include "db/script.h"
 #include "db/sqltext.h"
 #include "testsupport.h"
@@ -382,8 +384,12 @@ TEST_F(DemoScripts, SameLaterChangesOfTheSameRecords) {
 // The server runs the script batch by batch from master: the first batch
 // makes the database, a later one moves into it; a trigger must be alone at
 // the head of its batch; text that is not plain ASCII is Unicode (N'...').
-TEST(ServerDemoScript, BatchesAsTheServerNeedsThem) {
-  const QList<db::Batch> batches = db::splitBatches(readScript("sql/CreateQuorixDemo.sql"));
+// So too the script of an empty register made from it.
+class ServerDemoScript : public testing::TestWithParam<db::RegisterContent> {};
+
+TEST_P(ServerDemoScript, BatchesAsTheServerNeedsThem) {
+  const QList<db::Batch> batches = db::splitBatches(
+      db::registerScript(readScript("sql/CreateQuorixDemo.sql"), QStringLiteral("QuorixDemo"), GetParam()));
   ASSERT_GE(batches.size(), 3);
   static const QRegularExpression nonAscii(QStringLiteral("[^\\x00-\\x7f]"));
   bool used = false;
@@ -413,6 +419,68 @@ TEST(ServerDemoScript, BatchesAsTheServerNeedsThem) {
     EXPECT_TRUE(parameters.isEmpty()) << s(parameters.join(u' '));
   }
   EXPECT_TRUE(used) << "no batch starts with USE QuorixDemo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, ServerDemoScript,
+                         testing::Values(db::RegisterContent::Demo, db::RegisterContent::Empty), [](const auto& p) {
+                           return std::string(p.param == db::RegisterContent::Empty ? "empty" : "demo");
+                         });
+
+// An empty register is each edition without its sample sections: the same
+// tables, the roles and the running account, nothing of the demo's own.
+TEST(RegisterScript, AnEmptyRegisterKeepsTheSchemaAndDropsTheSamples) {
+  for (const char* edition : {"sql/CreateQuorixDemo.sql", "sql/embedded/CreateQuorixDemo.sql"}) {
+    SCOPED_TRACE(edition);
+    const QString demo = readScript(edition);
+    const QString empty = db::registerScript(demo, QStringLiteral("Our Register"), db::RegisterContent::Empty);
+    EXPECT_EQ(empty.count(u'\n'), demo.count(u'\n')) << "line numbers kept";
+    EXPECT_FALSE(empty.contains(QLatin1String("demo_"))) << "a demo sign-in is left";
+    EXPECT_FALSE(empty.contains(QLatin1String("Quorix-demo-1")));
+    for (const char* table : {"licDeparts", "licCategories", "licenses"})
+      EXPECT_FALSE(empty.contains(QStringLiteral("INSERT INTO dbo.%1 ").arg(QLatin1String(table))) ||
+                   empty.contains(QStringLiteral("INSERT INTO %1 ").arg(QLatin1String(table))))
+          << table;
+    for (const char* kept :
+         {"CREATE DATABASE \"Our Register\"", "USE \"Our Register\";", "CREATE TABLE", "CREATE TRIGGER",
+          "licUserRoles (ID, RoleName)", "SUSER_NAME(), SUSER_NAME(), 1", "CREATE ROLE QuorixAdmins"})
+      EXPECT_TRUE(empty.contains(QLatin1String(kept))) << kept;
+    EXPECT_FALSE(empty.contains(QRegularExpression(QStringLiteral("\\bQuorixDemo\\b"))));
+    EXPECT_EQ(db::registerScript(demo, QStringLiteral("QuorixDemo"), db::RegisterContent::Demo), demo);
+  }
+}
+
+TEST(RegisterScript, NamesAndMarkersThatCannotMakeARegister) {
+  const QString good = QStringLiteral("CREATE DATABASE QuorixDemo;\nGO\n-- sample: begin\nx\n-- sample: end\n");
+  EXPECT_EQ(db::registerScript(good, QStringLiteral("a]b"), db::RegisterContent::Empty),
+            QStringLiteral("CREATE DATABASE \"a]b\";\nGO\n\n\n\n"));
+  EXPECT_EQ(db::registerScript(QStringLiteral("USE QuorixDemo2;"), QStringLiteral("Q'R"), db::RegisterContent::Demo),
+            QStringLiteral("USE QuorixDemo2;"))
+      << "only the whole name";
+  struct Case {
+    const char* script;
+    const char* name;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"-- sample: begin\n-- sample: begin\n", "R", "line 2 inside the one of line 1"},
+      {"x\n  -- sample: end  \n", "R", "line 2 that it never opened"},
+      {"-- sample: begin\nx\n", "R", "line 1 is never closed"},
+      {"", "", "cannot name a register"},
+      {"", "a/b", "cannot name a register"},
+      {"", "trailing ", "cannot name a register"},
+      {"", "line\nbreak", "cannot name a register"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script + std::string(" / ") + c.name);
+    for (const auto content : {db::RegisterContent::Demo, db::RegisterContent::Empty}) {
+      try {
+        db::registerScript(QString::fromUtf8(c.script), QString::fromUtf8(c.name), content);
+        ADD_FAILURE() << "accepted";
+      } catch (const db::Error& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr(c.error));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -205,6 +205,50 @@ TEST_F(Installer, QuorixdbRunsTheScriptAsASqlLogin) {
   EXPECT_FALSE(r.err.contains("Not-the-password-3"));
 }
 
+// An empty register on the server, made by the installer and by quorixdb
+// --create-register: the schema and the roles, the login that made it as its
+// one administrator without a department, and nothing of the demo's own.
+TEST_F(Installer, AnEmptyRegisterByTheInstallerAndByQuorixdb) {
+  auto expectEmpty = [&](const QString& database) {
+    db::Connection c;
+    c.open(tsqltest::connectionString(database, server()->login, server()->password));
+    for (const char* table : {"licenses", "licDeparts", "licCategories", "LicLogs"})
+      EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(QLatin1String(table))).value(0, "n").toInt(),
+                0)
+          << table;
+    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM licUserRoles")).value(0, "n").toInt(), 4);
+    const db::Result persons = c.query(QStringLiteral("SELECT login, RoleID, DeptID FROM licworkersContacts"));
+    ASSERT_EQ(persons.rows.size(), 1);
+    EXPECT_EQ(persons.rows[0][0].toString().toLower(), c.login().toLower());
+    EXPECT_EQ(persons.rows[0][1].toInt(), 1);
+    EXPECT_TRUE(persons.rows[0][2].isNull());
+    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM sys.database_principals WHERE name LIKE 'demo[_]%'"))
+                  .value(0, "n")
+                  .toInt(),
+              0);
+    // The register's administrator reads it as the client does.
+    const db::Result role = c.query(registry::qRole().text(c.dialect()));
+    ASSERT_EQ(role.rows.size(), 1);
+    EXPECT_EQ(role.value(0, QStringLiteral("RoleID")).toInt(), 1);
+  };
+
+  const QString byInstaller = newDatabase();
+  testsupport::writeFile(target_.file("CreateQuorixDemo.sql"), demoScript());
+  installer::DeployOptions o = options(byInstaller);
+  o.content = db::RegisterContent::Empty;
+  EXPECT_EQ(installer::DeployDatabase(server()->name, target_.path(), "en", o), installer::DeployResult::Created);
+  expectEmpty(byInstaller);
+
+  const QString byQuorixdb = newDatabase();
+  const testsupport::Outcome r = testsupport::runProgram(
+      QDir(testsupport::binDir()).filePath(QStringLiteral("quorixdb")),
+      {"--server", server()->name, "--user", server()->login, "--create-register", byQuorixdb, "--empty"},
+      server()->password.toUtf8() + "\n");
+  ASSERT_EQ(r.exitCode, 0) << testsupport::show(r);
+  EXPECT_THAT(r.out.toStdString(), HasSubstr("Created the empty register " + byQuorixdb.toStdString()));
+  expectEmpty(byQuorixdb);
+}
+
 // The server the installer finds on a Linux computer with the server's unit
 // installed: the default instance on this computer, ".".
 struct LinuxServer : installer::SqlProbes {
