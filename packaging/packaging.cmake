@@ -5,8 +5,8 @@
 #   programarchive, part of the build), which the installer unpacks into the
 #   installation folder.
 # - The Debian package (cpack -G DEB in the build folder): the same files in
-#   /opt/quorix-desk, the launcher as /usr/bin/quorix, the menu entry and the
-#   icon.
+#   /opt/quorix-desk, the launcher as /usr/bin/quorix, links to quorixdb and
+#   quorix-notify in /usr/bin, the menu entry and the icon.
 
 set(QUORIX_BIN ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set(QUORIX_ICON ${CMAKE_SOURCE_DIR}/resources/quorix.png)
@@ -65,11 +65,14 @@ set(QUORIX_PACKAGE_DIR opt/quorix-desk)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS quorix quorixdb quorix-notify RUNTIME DESTINATION ${QUORIX_PACKAGE_DIR} COMPONENT desk)
-# quorix-notify runs from a schedule by its name: a link in /usr/bin. It
-# finds its language files beside its real file.
+# quorix-notify runs from a schedule by its name, and administrators type
+# quorixdb's commands: a link in /usr/bin for each. Each finds its language
+# files and scripts beside its real file.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
-file(CREATE_LINK /${QUORIX_PACKAGE_DIR}/quorix-notify ${CMAKE_CURRENT_BINARY_DIR}/packaging/quorix-notify SYMBOLIC)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/quorix-notify DESTINATION usr/bin COMPONENT desk)
+foreach(tool quorix-notify quorixdb)
+  file(CREATE_LINK /${QUORIX_PACKAGE_DIR}/${tool} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${tool} SYMBOLIC)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${tool} DESTINATION usr/bin COMPONENT desk)
+endforeach()
 install(FILES ${QUORIX_DIST_FILES} ${QUORIX_GUIDES} ${QUORIX_ICON} ${QUORIX_SCRIPT_TSQL}
   DESTINATION ${QUORIX_PACKAGE_DIR} COMPONENT desk)
 install(FILES ${QUORIX_SCRIPT_EMBEDDED} DESTINATION ${QUORIX_PACKAGE_DIR}/embedded COMPONENT desk)

@@ -42,7 +42,7 @@ case ", $(field Recommends)," in *", tdsodbc,"*) ;; *) fail "Recommends lacks td
 opt=opt/quorix-desk
 {
   printf '%s\n' "$opt/quorix rwxr-xr-x" "$opt/quorixdb rwxr-xr-x" "usr/bin/quorix rwxr-xr-x" \
-    "$opt/quorix-notify rwxr-xr-x" "usr/bin/quorix-notify rwxrwxrwx" \
+    "$opt/quorix-notify rwxr-xr-x" "usr/bin/quorix-notify rwxrwxrwx" "usr/bin/quorixdb rwxrwxrwx" \
     "$opt/quorix.png rw-r--r--" "$opt/CreateQuorixDemo.sql rw-r--r--" \
     "$opt/embedded/CreateQuorixDemo.sql rw-r--r--" \
     "usr/share/applications/quorix-desk.desktop rw-r--r--" \
@@ -82,8 +82,9 @@ usr/share/applications/quorix-desk.desktop $source/packaging/quorix-desk.desktop
 usr/share/icons/hicolor/256x256/apps/quorix-desk.png $source/resources/quorix.png
 EOT
 desktop-file-validate "$root/usr/share/applications/quorix-desk.desktop" || fail "the desktop entry is not valid"
-[ "$(readlink "$root/usr/bin/quorix-notify")" = "/$opt/quorix-notify" ] ||
-  fail "usr/bin/quorix-notify is not a link to /$opt/quorix-notify"
+for tool in quorix-notify quorixdb; do
+  [ "$(readlink "$root/usr/bin/$tool")" = "/$opt/$tool" ] || fail "usr/bin/$tool is not a link to /$opt/$tool"
+done
 
 # The programs run: quorixdb answers a query in a data folder of its own;
 # the client finds its libraries and gets as far as loading the platform
@@ -92,6 +93,11 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$wor
 mkdir -p "$HOME"
 [ "$("$root/$opt/quorixdb" --data-dir "$work/data" --query "SELECT 6*7 AS answer")" = "$(printf 'answer\n42')" ] ||
   fail "quorixdb from the package does not answer"
+# It makes an empty register from the script beside it, as README says.
+"$root/$opt/quorixdb" --data-dir "$work/data" --create-register Ours --empty >/dev/null ||
+  fail "quorixdb from the package does not make an empty register"
+[ "$("$root/$opt/quorixdb" --data-dir "$work/data" --database Ours --query "SELECT COUNT(*) AS n FROM licenses")" = "$(printf 'n\n0')" ] ||
+  fail "the empty register from the package is not empty"
 "$root/$opt/quorix-notify" --help | grep -q -- "--dry-run" || fail "quorix-notify from the package does not start"
 QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 "$root/$opt/quorix" >"$work/client.log" 2>&1 &
 client=$!
