@@ -18,6 +18,7 @@ namespace admin {
 
 CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::CategoryDialog>()) {
   ui->setupUi(this);
+  addTitle_ = windowTitle();
   // The designed arrangement, kept when the dialog is made larger or its
   // captions longer: the name under its label, the buttons centred below.
   auto* buttons = new QHBoxLayout;
@@ -46,16 +47,34 @@ void CategoryDialog::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) lang::guarded(this, [&] { FormShow(); });
 }
 
+void CategoryDialog::setRenaming(const QVariant& id, const QString& name) {
+  if (!renaming()) typedNew_ = ui->Edit1->text();
+  renameId_ = id;
+  renamed_ = name;
+  ui->Edit1->setText(name);
+}
+
+void CategoryDialog::setAdding() {
+  if (!renaming()) return;
+  renameId_ = QVariant();
+  renamed_.clear();
+  ui->Edit1->setText(typedNew_);
+}
+
 void CategoryDialog::FormShow() {
+  // The designed title, which the language's caption replaces where it has
+  // one; renaming has a title of its own.
+  setWindowTitle(addTitle_);
   lang::TranslateForm(this);
-  // The last name typed stays; typing replaces it.
+  if (renaming()) setWindowTitle(lang::TranslateText(lang::kCategoryRenameTitle));
+  // The last name typed (or the name renamed) stays; typing replaces it.
   ui->Edit1->selectAll();
   ui->Edit1->setFocus();
 }
 
 void CategoryDialog::Button1Click() {
   const QString name = ui->Edit1->text();
-  if (name.isEmpty()) {
+  if (name.trimmed().isEmpty()) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgCategoryNameRequired),
                                platform::MessageBox::Icon::Warning);
     return;
@@ -65,7 +84,21 @@ void CategoryDialog::Button1Click() {
   if (!user_ || !rights::mayManageCategories(user_->role))
     throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToCategories));
   // The name exactly as typed, blanks included, as Unicode text.
-  connection_->execute(ADOQuery1().text(connection_->dialect()), {{QStringLiteral("cn"), name}});
+  if (!renaming()) {
+    connection_->execute(ADOQuery1().text(connection_->dialect()), {{QStringLiteral("cn"), name}});
+    accept();
+    return;
+  }
+  const qint64 changed = connection_->execute(renameCategory().text(connection_->dialect()),
+                                              {{QStringLiteral("cn"), name}, {QStringLiteral("id"), renameId_}});
+  if (changed == 0) {
+    // Deleted by another user since the list was read: said, and the dialog
+    // closes so that the lists are read anew.
+    platform::MessageBox::show(this, lang::TranslateText(lang::kMsgCategoryGone).arg(renamed_),
+                               platform::MessageBox::Icon::Warning);
+    reject();
+    return;
+  }
   accept();
 }
 

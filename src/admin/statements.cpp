@@ -32,6 +32,40 @@ const db::Statement& QDelCat() {
   return s;
 }
 
+const db::Statement& renameCategory() {
+  static const db::Statement s{
+      "renameCategory", lines({"update licCategories set catName = :cn where catID = :id and dtdelete is null"}),
+      lines({"update licCategories set catName = :cn where catID = :id and dtdelete is null"})};
+  return s;
+}
+
+const db::Statement& addDepartment() {
+  static const db::Statement s{"addDepartment", lines({"insert into licDeparts(DeptName) values (:name)"}),
+                               lines({"insert into licDeparts(DeptName) values (:name)"})};
+  return s;
+}
+
+const db::Statement& renameDepartment() {
+  static const db::Statement s{"renameDepartment", lines({"update licDeparts set DeptName = :name where ID = :id"}),
+                               lines({"update licDeparts set DeptName = :name where ID = :id"})};
+  return s;
+}
+
+const db::Statement& deleteDepartment() {
+  static const db::Statement s{"deleteDepartment", lines({"delete from licDeparts where ID = :id"}),
+                               lines({"delete from licDeparts where ID = :id"})};
+  return s;
+}
+
+const db::Statement& departmentUses() {
+  static const db::Statement s{"departmentUses",
+                               lines({"select (select count(*) from licWorkersContacts where DeptID = :id) as persons,",
+                                      "       (select count(*) from licenses where DeptID = :id) as records"}),
+                               lines({"select (select count(*) from licWorkersContacts where DeptID = :id) as persons,",
+                                      "       (select count(*) from licenses where DeptID = :id) as records"})};
+  return s;
+}
+
 const db::Statement& qEmploee() {
   static const db::Statement s{
       "qEmploee",
@@ -149,8 +183,9 @@ const db::Statement& logUsers() {
 }
 
 QList<const db::Statement*> allStatements() {
-  return {&ADOQuery1(),  &QDelCat(),     &qEmploee(),  &qRoles(),  &qDepts(),
-          &personUses(), &ensureRoles(), &logExists(), &logList(), &logUsers()};
+  return {&ADOQuery1(),        &QDelCat(),        &renameCategory(), &addDepartment(), &renameDepartment(),
+          &deleteDepartment(), &departmentUses(), &qEmploee(),       &qRoles(),        &qDepts(),
+          &personUses(),       &ensureRoles(),    &logExists(),      &logList(),       &logUsers()};
 }
 
 }  // namespace admin

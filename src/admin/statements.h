@@ -20,6 +20,18 @@ const db::Statement& ADOQuery1();
 // category, then the category gets its deletion time (a category deleted
 // before keeps its first one). Parameter id; run it in one transaction.
 const db::Statement& QDelCat();
+// Renames the live category with key id (cn: the new name); no row when it
+// was deleted meanwhile.
+const db::Statement& renameCategory();
+// The departments: a new one (name; its number the next the table gives,
+// the server's identity or the engine's row number, so that two users adding
+// at once never collide), a rename (id, name), a delete (id; the foreign
+// keys refuse it while anything uses the department), and how many persons
+// and records (deleted ones too) use department id (persons, records).
+const db::Statement& addDepartment();
+const db::Statement& renameDepartment();
+const db::Statement& deleteDepartment();
+const db::Statement& departmentUses();
 // The persons with their role and department names from the joins:
 // workerID, RoleName, Deptname, FIO, Position, phone, WorkPhone, Email,
 // roleid, deptid, login.

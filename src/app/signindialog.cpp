@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
 
 #include <initializer_list>
 
+#include "admin/demologins.h"
 #include "app/maildialog.h"
 #include "app/passwordstore.h"
 #include "db/connectionstring.h"
@@ -112,6 +114,11 @@ SignInDialog::SignInDialog(PasswordStore& store, int splashMs, QWidget* parent)
   connect(ui->Button2, &QPushButton::clicked, this, &SignInDialog::Button2Click);
 
   runMainWindow_ = [this](registry::MainWindow& w) {
+    // Once the register is on the screen, its administrator hears of the
+    // demo's sign-ins with the public password (tests that replace this
+    // step do not).
+    QTimer::singleShot(
+        0, &w, [&w] { lang::guarded(&w, [&] { admin::offerDemoLoginsNotice(&w, w.connection(), w.role()); }); });
     w.showModal();
     form1_.reset();
     QCoreApplication::quit();

@@ -23,6 +23,16 @@ QString SqlDialect::alterPassword(const QString& name, const QString& password) 
   return QStringLiteral("ALTER LOGIN %1 WITH PASSWORD = %2").arg(quoteName(name), quoteText(password));
 }
 
+QString SqlDialect::loginExists(const QString& name) {
+  return QStringLiteral("SELECT CASE WHEN SUSER_ID(%1) IS NULL THEN 0 ELSE 1 END AS present").arg(quoteText(name));
+}
+
+QString SqlDialect::mayManageLogins() {
+  return QStringLiteral(
+      "SELECT CASE WHEN IS_SRVROLEMEMBER('sysadmin') = 1 OR IS_SRVROLEMEMBER('securityadmin') = 1 THEN 1 ELSE 0 END "
+      "AS may");
+}
+
 QString SqlDialect::dropUser(const QString& name) {
   return QStringLiteral("IF DATABASE_PRINCIPAL_ID(%1) IS NOT NULL DROP USER %2").arg(quoteText(name), quoteName(name));
 }

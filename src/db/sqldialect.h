@@ -66,6 +66,13 @@ class SqlDialect {
   // `database` where the engine has one per login.
   virtual QString createLogin(const QString& name, const QString& password, const QString& database) const = 0;
   static QString alterPassword(const QString& name, const QString& password);
+  // One row, column "present": 1 when the server has a login of that name,
+  // else 0 (SUSER_ID on every engine).
+  static QString loginExists(const QString& name);
+  // One row, column "may": 1 when the connection's login may create, drop
+  // and change logins (a member of sysadmin or securityadmin; on the
+  // embedded engine its administrator), else 0.
+  static QString mayManageLogins();
   // Drops the login when it exists.
   virtual QString dropLogin(const QString& name) const = 0;
   // The login's database user: created, or mapped to the login when a user

@@ -130,6 +130,28 @@ inline constexpr Text kMsgRemoveSignIn{"Msg.RemoveSignIn",
                                        "Убрать вход «%1»? С этим именем больше нельзя будет войти."};
 inline constexpr Text kMsgOwnSignIn{"Msg.OwnSignIn", "Свой собственный вход убрать нельзя."};
 
+// The notice of the demo database's sign-ins with the public password.
+inline constexpr Text kDemoLoginsNotice{
+    "DemoLogins.Notice",
+    "У этих демонстрационных входов общий пароль, напечатанный в README: войти с ними может любой, кто его "
+    "прочёл. Уберите входы или задайте им новые пароли. Позже это можно сделать в окне «Пользователи»."};
+inline constexpr Text kDemoLoginsOwn{"DemoLogins.Own",
+                                     "Вы вошли как «%1»: этот вход не убирается. Задайте ему новый пароль."};
+inline constexpr Text kDemoLoginsRemove{"DemoLogins.Remove", "Убрать демо-входы"};
+inline constexpr Text kDemoLoginsPasswords{"DemoLogins.Passwords", "Задать новые пароли…"};
+inline constexpr Text kDemoLoginsLater{"DemoLogins.Later", "Позже"};
+inline constexpr Text kDemoLoginsConfirmRemove{
+    "DemoLogins.ConfirmRemove", "Убрать входы %1? Сотрудники останутся в списке как контакты без входа."};
+inline constexpr Text kDemoLoginsRemoved{"DemoLogins.Removed",
+                                         "Входы убраны: %1. Сотрудники остались в списке как контакты без входа."};
+inline constexpr Text kDemoLoginsPasswordsSet{"DemoLogins.PasswordsSet", "Новые пароли заданы: %1."};
+inline constexpr Text kDemoLoginsStopped{"DemoLogins.Stopped", "Вход «%1» не изменён:"};
+inline constexpr Text kDemoLoginsNotReached{"DemoLogins.NotReached", "Не изменены: %1."};
+inline constexpr Text kDemoLoginsAskAdministrator{
+    "DemoLogins.AskAdministrator",
+    "Изменить или убрать входы может только администратор сервера: во встроенном движке войдите под своей "
+    "учётной записью (Windows-авторизация), на SQL Server — под входом с ролью sysadmin или securityadmin."};
+
 // Backup, restore, the change log and the export.
 inline constexpr Text kMsgBackupNoConnection{"Msg.BackupNoConnection", "Не задано подключение к базе данных."};
 inline constexpr Text kMsgBackupNotConnected{"Msg.BackupNotConnected", "Нет подключения к SQL Server."};
@@ -340,6 +362,21 @@ inline constexpr Text kAboutLicence{
     "Лицензия: предоставлена вашей организации по лицензионному соглашению Quorix Desk; Qt используется по лицензии "
     "LGPL 3."};
 
+// The departments window and the renaming of a category.
+inline constexpr Text kMsgDepartmentNameRequired{"Msg.DepartmentNameRequired", "Укажите название отдела!"};
+inline constexpr Text kMsgDepartmentNameTooLong{"Msg.DepartmentNameTooLong",
+                                                "Название отдела не может быть длиннее %1 символов."};
+inline constexpr Text kMsgDepartmentExists{"Msg.DepartmentExists", "Отдел «%1» уже есть."};
+inline constexpr Text kMsgDepartmentInUse{
+    "Msg.DepartmentInUse",
+    "Отдел «%1» нельзя удалить: сотрудников в нём — %2, записей реестра (включая удалённые) — %3."};
+inline constexpr Text kMsgDepartmentGone{"Msg.DepartmentGone", "Отдел «%1» тем временем удалён другим пользователем."};
+inline constexpr Text kMsgNoRightToDepartments{"Msg.NoRightToDepartments",
+                                               "Изменять отделы может только администратор."};
+inline constexpr Text kMsgDeleteDepartment{"Msg.DeleteDepartment", "Удалить отдел «%1»?"};
+inline constexpr Text kMsgCategoryGone{"Msg.CategoryGone", "Категория «%1» тем временем удалена другим пользователем."};
+inline constexpr Text kCategoryRenameTitle{"Category.RenameTitle", "Переименовать категорию"};
+
 // Every entry above.
 inline constexpr const Text* kAllStrings[] = {
     &kMsgDropChanges,
@@ -420,6 +457,17 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgSignInSaved,
     &kMsgRemoveSignIn,
     &kMsgOwnSignIn,
+    &kDemoLoginsNotice,
+    &kDemoLoginsOwn,
+    &kDemoLoginsRemove,
+    &kDemoLoginsPasswords,
+    &kDemoLoginsLater,
+    &kDemoLoginsConfirmRemove,
+    &kDemoLoginsRemoved,
+    &kDemoLoginsPasswordsSet,
+    &kDemoLoginsStopped,
+    &kDemoLoginsNotReached,
+    &kDemoLoginsAskAdministrator,
     &kMsgPasswordEmpty,
     &kMsgPasswordsDiffer,
     &kMsgUnexpectedError,
@@ -554,6 +602,15 @@ inline constexpr const Text* kAllStrings[] = {
     &kAboutEmbedded,
     &kAboutNotConnected,
     &kAboutLicence,
+    &kMsgDepartmentNameRequired,
+    &kMsgDepartmentNameTooLong,
+    &kMsgDepartmentExists,
+    &kMsgDepartmentInUse,
+    &kMsgDepartmentGone,
+    &kMsgNoRightToDepartments,
+    &kMsgDeleteDepartment,
+    &kMsgCategoryGone,
+    &kCategoryRenameTitle,
 };
 
 }  // namespace lang

@@ -194,6 +194,14 @@ QString readExportFolder() { return readSetting(keys::kExportFolder).trimmed(); 
 
 void writeExportFolder(const QString& folder) { writeSetting(keys::kExportFolder, folder); }
 
+bool readDemoLoginsNoticeShown(const QString& key) {
+  return readIniString(GetSettingsPath(false), keys::kDemoLogins, key).trimmed() == QLatin1String("1");
+}
+
+void writeDemoLoginsNoticeShown(const QString& key) {
+  writeIniString(GetSettingsPath(true), keys::kDemoLogins, key, QStringLiteral("1"));
+}
+
 QStringList settingsLanguageCodes() {
   QStringList codes;
   for (const char* code : kSettingsLanguageCodes) codes.append(QString::fromLatin1(code));

@@ -38,6 +38,12 @@
 //             AdminAddress  (empty)      address of the overview mail
 //   NOTICES   ShowAtSignIn  1            "0": the list of documents falling
 //                                        due does not open at sign-in
+//   DEMOLOGINS <server>/<database>/<login>
+//                           (empty)      "1": the notice of the demo's
+//                                        public sign-ins was shown to that
+//                                        login on that database (one key
+//                                        each, %XX for what a key cannot
+//                                        hold)
 //   EXPORT    Folder        (empty)      folder of the last workbook export
 //   ODBC      Driver        (empty)      ODBC driver of SQL Server
 //                                        connections; empty: the newest
@@ -71,6 +77,7 @@ inline constexpr QLatin1String kMail{"MAIL"};
 inline constexpr QLatin1String kNotices{"NOTICES"};
 inline constexpr QLatin1String kExport{"EXPORT"};
 inline constexpr QLatin1String kOdbc{"ODBC"};
+inline constexpr QLatin1String kDemoLogins{"DEMOLOGINS"};
 
 inline constexpr SettingsKey kLoginServer{kLogin, QLatin1String("Server"), QLatin1String("")};
 inline constexpr SettingsKey kLoginDatabase{kLogin, QLatin1String("Database"), QLatin1String("")};
@@ -142,6 +149,15 @@ void writeShowDueAtSignIn(bool show);
 QString readExportFolder();
 // Writes it to the settings file for writing. Throws as writeSetting.
 void writeExportFolder(const QString& folder);
+
+// --- [DEMOLOGINS] ----------------------------------------------------------
+
+// Whether the key (a server, database and login, as the notice makes it)
+// reads "1" in the settings file for reading.
+bool readDemoLoginsNoticeShown(const QString& key);
+// Writes "1" under the key to the settings file for writing. Throws as
+// writeSetting.
+void writeDemoLoginsNoticeShown(const QString& key);
 
 // --- The first start -------------------------------------------------------
 

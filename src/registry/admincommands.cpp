@@ -5,6 +5,7 @@
 
 #include "admin/backup.h"
 #include "admin/categorydialog.h"
+#include "admin/departmentswindow.h"
 #include "admin/logwindow.h"
 #include "admin/statements.h"
 #include "admin/userswindow.h"
@@ -25,9 +26,14 @@ namespace registry {
 AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
     : QObject(window), window_(window), connection_(&window->connection()) {
   const std::pair<Command, void (AdminCommands::*)()> handlers[] = {
-      {Command::AddCategory, &AdminCommands::Button1Click}, {Command::DeleteCategory, &AdminCommands::Button2Click},
-      {Command::Users, &AdminCommands::Button13Click},      {Command::Backup, &AdminCommands::Button14Click},
-      {Command::Restore, &AdminCommands::miRestoreDBClick}, {Command::ViewLogs, &AdminCommands::miViewLogsClick},
+      {Command::AddCategory, &AdminCommands::Button1Click},
+      {Command::DeleteCategory, &AdminCommands::Button2Click},
+      {Command::RenameCategory, &AdminCommands::Button15Click},
+      {Command::Users, &AdminCommands::Button13Click},
+      {Command::Departments, &AdminCommands::miDepartmentsClick},
+      {Command::Backup, &AdminCommands::Button14Click},
+      {Command::Restore, &AdminCommands::miRestoreDBClick},
+      {Command::ViewLogs, &AdminCommands::miViewLogsClick},
   };
   for (const auto& [command, handler] : handlers) commands->setHandler(command, [this, h = handler] { (this->*h)(); });
   // Administration is for administrators; the restore and the log need a
@@ -35,6 +41,7 @@ AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
   auto admin = [window] { return window->role().open && rights::mayAdminister(window->role().role); };
   auto connected = [window, admin] { return admin() && window->connection().isOpen(); };
   commands->setRule(Command::Users, {}, admin);
+  commands->setRule(Command::Departments, connected, admin);
   commands->setRule(Command::Backup, {}, admin);
   commands->setRule(Command::Restore, connected, admin);
   commands->setRule(Command::ViewLogs, connected, admin);
@@ -58,6 +65,15 @@ void AdminCommands::setAdminWindows(admin::CategoryDialog* fcat, admin::UsersWin
   }
 }
 
+admin::DepartmentsWindow* AdminCommands::departmentsWindow() {
+  if (!FDepts) {
+    FDepts = new admin::DepartmentsWindow(window_);
+    FDepts->setConnection(&window_->connection());
+    FDepts->setUser(&window_->role());
+  }
+  return FDepts;
+}
+
 void AdminCommands::releaseAdminWindows() {
   if (FCat && FCat->connection() == connection_) {
     FCat->setConnection(nullptr);
@@ -66,6 +82,10 @@ void AdminCommands::releaseAdminWindows() {
   if (Form3 && Form3->connection() == connection_) {
     Form3->setConnection(nullptr);
     Form3->setUser(nullptr);
+  }
+  if (FDepts && FDepts->connection() == connection_) {
+    FDepts->setConnection(nullptr);
+    FDepts->setUser(nullptr);
   }
 }
 
@@ -84,11 +104,19 @@ void AdminCommands::rereadListIfFree() {
   if (!window_->editor().holdsRecord()) window_->qLicListRefresh();
 }
 
+void AdminCommands::lookupsChanged(bool rereadList) {
+  window_->editor().reloadLookups();
+  window_->list().reloadSearchNames();
+  if (rereadList) rereadListIfFree();
+}
+
 void AdminCommands::Button1Click() {
   if (!rights::mayManageCategories(window_->role().role)) return;
-  categoryDialog()->exec();
+  admin::CategoryDialog* dialog = categoryDialog();
+  dialog->setAdding();
+  dialog->exec();
   // Whichever way the dialog closed, the list shows what the table holds.
-  window_->editor().reloadLookups();
+  lookupsChanged(false);
 }
 
 void AdminCommands::Button2Click() {
@@ -109,16 +137,34 @@ void AdminCommands::Button2Click() {
     connection.execute(admin::QDelCat().text(connection.dialect()), {{QStringLiteral("id"), id}});
     transaction.commit();
   }
-  window_->editor().reloadLookups();
-  rereadListIfFree();
+  lookupsChanged();
+}
+
+void AdminCommands::Button15Click() {
+  if (!rights::mayManageCategories(window_->role().role)) return;
+  QString name;
+  const QVariant id = window_->editor().shownCategory(&name);
+  if (id.isNull()) return;
+  // The dialog checks the rights again as it writes.
+  admin::CategoryDialog* dialog = categoryDialog();
+  dialog->setRenaming(id, name);
+  dialog->exec();
+  dialog->setAdding();
+  lookupsChanged();
+}
+
+void AdminCommands::miDepartmentsClick() {
+  if (!rights::mayManageDepartments(window_->role().role)) return;
+  departmentsWindow()->exec();
+  lookupsChanged();
 }
 
 void AdminCommands::Button13Click() {
   if (!rights::mayAdminister(window_->role().role)) return;
   usersWindow()->exec();
-  // New persons can be chosen as responsible, renamed ones read anew.
-  window_->editor().reloadLookups();
-  rereadListIfFree();
+  // New persons can be chosen as responsible, renamed ones read anew (and
+  // departments changed from the users window).
+  lookupsChanged();
 }
 
 void AdminCommands::Button14Click() {

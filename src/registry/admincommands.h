@@ -1,7 +1,8 @@
 #pragma once
-// The main window's administration commands: adding and deleting categories
-// beside the record editor's category list, the users and contacts window,
-// the backup, the restore from a backup and the change-log viewer.
+// The main window's administration commands: adding, renaming and deleting
+// categories beside the record editor's category list, the departments
+// window, the users and contacts window, the backup, the restore from a
+// backup and the change-log viewer.
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@ class Connection;
 
 namespace admin {
 class CategoryDialog;
+class DepartmentsWindow;
 class UsersWindow;
 }  // namespace admin
 
@@ -34,10 +36,19 @@ class AdminCommands : public QObject {
 
   void Button1Click();   // add a category
   void Button2Click();   // delete the category the list shows
+  void Button15Click();  // rename the category the list shows
+  void miDepartmentsClick();
   void Button13Click();  // users and contacts
   void Button14Click();  // back up the database
   void miRestoreDBClick();
   void miViewLogsClick();
+
+  // After departments or categories changed: every list that shows them
+  // read anew (the editor's lists and the bulk-edit twins, the search's
+  // names and, unless a record is being worked on, the register list with
+  // the totals that follow it).
+  void lookupsChanged(bool rereadList = true);
+  admin::DepartmentsWindow* departmentsWindow();
 
  private:
   admin::CategoryDialog* categoryDialog();
@@ -52,6 +63,7 @@ class AdminCommands : public QObject {
   const db::Connection* connection_;
   QPointer<admin::CategoryDialog> FCat;
   QPointer<admin::UsersWindow> Form3;
+  QPointer<admin::DepartmentsWindow> FDepts;
 };
 
 }  // namespace registry

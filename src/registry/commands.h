@@ -24,10 +24,12 @@ enum class Command {
   OpenLink,        // open the record's web address (Button8)
   AddCategory,     // Button1
   DeleteCategory,  // Button2
+  RenameCategory,  // the category the list shows (Button15)
   Find,            // Button3
   ReturnAll,       // Button9
   Export,          // the list to a workbook (Button12)
   Users,           // users and contacts (Button13)
+  Departments,     // the departments window
   Backup,          // Button14
   Restore,
   ViewLogs,

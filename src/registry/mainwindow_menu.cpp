@@ -16,8 +16,7 @@
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "lang/languagelist.h"
-#include "platform/ini.h"
-#include "platform/settingspath.h"
+#include "platform/settingsfile.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
@@ -94,6 +93,7 @@ void MainWindow::BuildMainMenu() {
   item(administration, Command::Backup, "miBackupDB", "Резервное копирование");
   item(administration, Command::Restore, "miRestoreDB", "Восстановить из копии…");
   item(administration, Command::Users, "miUsers", "Пользователи");
+  item(administration, Command::Departments, "miDepartments", "Отделы…");
   item(administration, Command::ViewLogs, "miViewLogs", "Просмотр логов");
   administration->addSeparator();
   item(administration, Command::MailSettings, "miMailSettings", "Настройки почты…");
@@ -168,8 +168,7 @@ void MainWindow::BuildLanguageMenu() {
     menu->addAction(a);
     connect(a, &QAction::triggered, this, [this, code = entry.code] {
       lang::guarded(this, [&] {
-        platform::writeIniString(platform::GetSettingsPath(true), QStringLiteral("LANGUAGE"), QStringLiteral("Code"),
-                                 code);
+        platform::writeLanguageCode(code);
         lang::LoadLanguage(code);
         LocalizeMainWindow();
         BuildLanguageMenu();

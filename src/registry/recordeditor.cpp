@@ -93,9 +93,11 @@ RecordEditor::RecordEditor(db::Connection* connection, const rights::RoleRecord*
   };
   for (const auto& [command, handler] : handlers) commands_->setHandler(command, [this, h = handler] { (this->*h)(); });
   const std::pair<Command, QPushButton*> buttons[] = {
-      {Command::Create, ui->Button6},   {Command::Clone, ui->Button7},       {Command::CancelCreation, ui->Button10},
-      {Command::Edit, ui->Button4},     {Command::Delete, ui->Button5},      {Command::CancelEdit, ui->Button11},
-      {Command::OpenLink, ui->Button8}, {Command::AddCategory, ui->Button1}, {Command::DeleteCategory, ui->Button2},
+      {Command::Create, ui->Button6},          {Command::Clone, ui->Button7},
+      {Command::CancelCreation, ui->Button10}, {Command::Edit, ui->Button4},
+      {Command::Delete, ui->Button5},          {Command::CancelEdit, ui->Button11},
+      {Command::OpenLink, ui->Button8},        {Command::AddCategory, ui->Button1},
+      {Command::DeleteCategory, ui->Button2},  {Command::RenameCategory, ui->Button15},
   };
   for (const auto& [command, button] : buttons) commands_->bind(command, button);
 
@@ -472,6 +474,7 @@ void RecordEditor::applyRole() {
   const bool categories = rights::mayManageCategories(role_->role);
   commands_->enable(Command::AddCategory, categories);
   commands_->enable(Command::DeleteCategory, categories);
+  commands_->enable(Command::RenameCategory, categories);
   lockForObserver();
 }
 
@@ -513,7 +516,7 @@ void RecordEditor::reloadLookups() {
     QVariant shown, chosen;
   };
   QList<Kept> editors;
-  for (QComboBox* b : {ui->DBLookupComboBox1, ui->DBLookupComboBox2}) {
+  for (QComboBox* b : {ui->DBLookupComboBox1, ui->DBLookupComboBox2, ui->DBLookupComboBox3}) {
     const int shown = b->property(kShownIndex).toInt();
     editors.append({b, shown >= 0 ? b->itemData(shown) : QVariant(),
                     b->currentIndex() >= 0 ? b->itemData(b->currentIndex()) : QVariant()});
@@ -524,6 +527,9 @@ void RecordEditor::reloadLookups() {
 
   lookups_->read();
   fillLookups();
+  // The departments as the mode offers them: those the user may assign
+  // while a record can be changed, all of them (for their names) otherwise.
+  fillDepartmentLookup(inWorkingMode() || commands_->isOn(Command::Edit));
 
   for (const Kept& k : editors) {
     k.box->setCurrentIndex(indexOfKey(k.box, k.chosen));

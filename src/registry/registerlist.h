@@ -76,6 +76,10 @@ class RegisterList : public QWidget {
 
   // Search, sorting and the cell editors, as the window's design names them.
   void ComboBox1Change();
+  // The names offered for the search field chosen, read anew from the
+  // lookups (a department or category renamed, added or deleted); the text
+  // in the search box stays.
+  void reloadSearchNames();
   void Button3Click();  // find
   void Button9Click();  // return all
   void DBGrid1TitleClick(int column);

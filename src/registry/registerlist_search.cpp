@@ -79,6 +79,14 @@ void RegisterList::ComboBox1Change() {
   ui->ComboBox2->setEditText(QString());
 }
 
+void RegisterList::reloadSearchNames() {
+  const SearchField* f = searchField(ui->ComboBox1->currentIndex());
+  if (!f || f->input != SearchInput::Name) return;
+  const QString text = ui->ComboBox2->currentText();
+  ComboBox1Change();
+  ui->ComboBox2->setEditText(text);
+}
+
 void RegisterList::Button3Click() {
   const int index = ui->ComboBox1->currentIndex();
   const SearchField* f = searchField(index);

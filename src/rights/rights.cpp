@@ -15,6 +15,7 @@ bool mayAdminister(Role role) { return role == Role::Administrator; }
 bool mayEditCells(Role role) { return role == Role::Administrator; }
 bool mayManageCategories(Role role) { return role == Role::Administrator || role == Role::DepartmentHead; }
 bool mayChangeRecords(Role role) { return role != Role::Observer; }
+bool mayManageDepartments(Role role) { return role == Role::Administrator; }
 
 bool mayImport(Role role) { return role == Role::Administrator || role == Role::DepartmentHead; }
 

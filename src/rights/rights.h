@@ -35,8 +35,10 @@ bool mayAdminister(Role role);
 // Typing values straight into grid cells; the other roles select whole
 // rows, which offers no cell editor.
 bool mayEditCells(Role role);
-// Adding and deleting categories.
+// Adding, renaming and deleting categories.
 bool mayManageCategories(Role role);
+// Adding, renaming and deleting departments.
+bool mayManageDepartments(Role role);
 // Creating, cloning, editing, deleting and bulk-editing records at all; an
 // observer only reads (and exports).
 bool mayChangeRecords(Role role);

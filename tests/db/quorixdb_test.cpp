@@ -129,6 +129,18 @@ TEST_F(Quorixdb, QueryPrintsEveryResultSetAndWhatRanBeforeAnError) {
   }
 }
 
+// SUSER_ID and IS_SRVROLEMEMBER answer as on the server: a login known or
+// not, and the server roles that only the engine's administrator holds.
+TEST_F(Quorixdb, LoginAndServerRoleFunctions) {
+  const QString sql = QStringLiteral(
+      "select SUSER_ID('Demo_Head') as a, SUSER_ID('nobody') as b, IS_SRVROLEMEMBER('sysadmin') as c, "
+      "IS_SRVROLEMEMBER('securityadmin') as d, IS_SRVROLEMEMBER('no role') as e");
+  const Outcome os = quorixdb({"--data-dir", dataDir(), "--database", "QuorixDemo", "--query", sql});
+  EXPECT_EQ(os.out.section('\n', 1, 1), "1\tNULL\t1\t1\tNULL") << show(os);
+  const Outcome head = query("demo_head", kDemoPassword.toUtf8() + "\n", sql);
+  EXPECT_EQ(head.out.section('\n', 1, 1), "1\tNULL\t0\t0\tNULL") << show(head);
+}
+
 TEST_F(Quorixdb, WrongPasswordFails) {
   for (const QByteArray& input : {QByteArray("wrong\n"), QByteArray("\n"), kDemoPassword.toUtf8() + "x\n"}) {
     SCOPED_TRACE(input.toStdString());

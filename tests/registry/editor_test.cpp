@@ -670,15 +670,17 @@ TEST_F(EditorTest, EachModeStartsInTheName) {
 
 TEST_F(EditorTest, TabWalksTheEditorInItsVisualOrder) {
   // Row by row from the top, each row from the left; then the mode's buttons.
-  const QStringList single{
-      "DBEdit1", "DBEdit5",     "DBCheckBox1",       "Button1", "Button2", "DBLookupComboBox1", "DBEdit2",
-      "DBEdit6", "DBCheckBox2", "DBLookupComboBox2", "DBEdit3", "Button8", "DBCombobox1",       "DBCheckBox3",
-      "DBEdit4", "DBEdit9",     "DBLookupComboBox3", "DBEdit7", "DBEdit8", "Button4",           "Button11"};
+  const QStringList single{"DBEdit1",           "DBEdit5",           "DBCheckBox1",       "Button1",     "Button2",
+                           "Button15",          "DBLookupComboBox1", "DBEdit2",           "DBEdit6",     "DBCheckBox2",
+                           "DBLookupComboBox2", "DBEdit3",           "Button8",           "DBCombobox1", "DBCheckBox3",
+                           "DBEdit4",           "DBEdit9",           "DBLookupComboBox3", "DBEdit7",     "DBEdit8",
+                           "Button4",           "Button11"};
   const QStringList bulk{"gDBEdit1",
                          "gDBEdit5",
                          "gDBCheckBox1",
                          "Button1",
                          "Button2",
+                         "Button15",
                          "gDBLookupCombobox1",
                          "gDBEdit2",
                          "gDBEdit6",

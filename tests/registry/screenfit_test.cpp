@@ -140,6 +140,9 @@ TEST_P(EveryWindow, FitsItsScreen) {
   };
   const Case cases[] = {
       {"users window", [&] { inDialog(action(*w, "miUsers"), "users window"); }},
+      {"departments window", [&] { inDialog(action(*w, "miDepartments"), "departments window"); }},
+      {"category rename",
+       [&] { inDialog(w->commands().action(registry::Command::RenameCategory), "category rename"); }},
       {"change log", [&] { inDialog(action(*w, "miViewLogs"), "change log"); }},
       {"category dialog", [&] { inDialog(w->commands().action(registry::Command::AddCategory), "category dialog"); }},
       {"about box", [&] { inDialog(action(*w, "miAbout"), "about box"); }},

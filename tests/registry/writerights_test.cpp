@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "admin/categorydialog.h"
+#include "admin/departmentswindow.h"
 #include "db/error.h"
 #include "lang/language.h"
 #include "lang/refusal.h"
@@ -286,7 +287,7 @@ TEST_F(WriteRightsTest, EveryWriteNamesItsAuthor) {
   EXPECT_FALSE(column(kOtherDeptRow, "lastChange").isNull());
 }
 
-TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
+TEST_F(WriteRightsTest, ImportCategoriesAndDepartmentsCheckTheRightsAsTheyWrite) {
   auto record = [](const char* name, int dept) {
     registry::ImportRecord r;
     r.values = {{q("name"), q(name)},
@@ -298,15 +299,16 @@ TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
   struct Case {
     const char* user;
     int dept;
-    bool imports;     // the import is written
-    bool categories;  // a category is added
+    bool imports;      // the import is written
+    bool categories;   // a category is added and renamed
+    bool departments;  // a department is added
   };
   const Case cases[] = {
-      {"", 2, true, true},
-      {"demo_head", 1, true, true},
-      {"demo_head", 2, false, true},
-      {"demo_resp", 1, false, false},
-      {"demo_observer", 1, false, false},
+      {"", 2, true, true, true},
+      {"demo_head", 1, true, true, false},
+      {"demo_head", 2, false, true, false},
+      {"demo_resp", 1, false, false, false},
+      {"demo_observer", 1, false, false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -338,7 +340,23 @@ TEST_F(WriteRightsTest, ImportAndCategoriesCheckTheRightsAsTheyWrite) {
     if (!c.categories) {
       EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgNoRightToCategories)});
     }
+    // The same dialog renaming a category.
+    MessageBox::clearShown();
+    fcat.setRenaming(2, q("Офисные приложения"));
+    fcat.findChild<QLineEdit*>(q("Edit1"))->setText(q("Переименована ") + name);
+    fcat.findChild<QPushButton*>(q("Button1"))->click();
+    EXPECT_EQ(count(q("SELECT count(*) FROM licCategories WHERE catName = '%1'").arg(q("Переименована ") + name)),
+              c.categories ? 1 : 0);
+    fcat.setAdding();
     w->administration().setAdminWindows(nullptr, nullptr);
+    // A department, by the function its window calls.
+    try {
+      admin::addDepartment(w->connection(), &w->role(), q("Отдел ") + name);
+    } catch (const lang::Refusal& e) {
+      EXPECT_EQ(e.message(), lang::TranslateText(lang::kMsgNoRightToDepartments));
+    }
+    EXPECT_EQ(count(q("SELECT count(*) FROM licDeparts WHERE DeptName = '%1'").arg(q("Отдел ") + name)),
+              c.departments ? 1 : 0);
   }
 }
 

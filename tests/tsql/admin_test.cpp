@@ -19,12 +19,14 @@
 #include "../admin/userswindowcontrols.h"
 #include "admin/backup.h"
 #include "admin/categorydialog.h"
+#include "admin/departmentswindow.h"
 #include "admin/logwindow.h"
 #include "admin/statements.h"
 #include "admin/userswindow.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "platform/itemroles.h"
 #include "platform/ui/messagebox.h"
 #include "rights/rights.h"
@@ -149,6 +151,24 @@ TEST_F(AdminOnServer, CategoriesAreAddedWithinTheColumnAndDeletedSoftly) {
               c.stored);
   }
 
+  // Renamed in the dialog's rename mode; a category deleted meanwhile is not.
+  fcat.setRenaming(6, q("Облачные сервисы"));
+  testsupport::onNextModal([&](QDialog* d) {
+    type(*d, "Edit1", q("Облако «Север»'s"));
+    child<QPushButton>(*d, "Button1")->click();
+  });
+  EXPECT_EQ(fcat.exec(), QDialog::Accepted) << s(shown());
+  EXPECT_EQ(sql(q("select catName from licCategories where catID = 6")).rows.value(0).value(0), q("Облако «Север»'s"));
+  sql(q("update licCategories set dtdelete = getdate() where catID = 1"));
+  fcat.setRenaming(1, q("Операционные системы"));
+  testsupport::onNextModal([&](QDialog* d) {
+    type(*d, "Edit1", q("Поздно"));
+    child<QPushButton>(*d, "Button1")->click();
+  });
+  EXPECT_EQ(fcat.exec(), QDialog::Rejected);
+  EXPECT_EQ(MessageBox::shown().value(0), lang::TranslateText(lang::kMsgCategoryGone).arg(q("Операционные системы")));
+  fcat.setAdding();
+
   // Deleted as the main window does: the records lose it, it keeps its row
   // with the time of deletion, and the change log has a row per record.
   const int records = sql(q("select count(*) from licenses where category = 6")).rows[0][0].toInt();
@@ -162,6 +182,51 @@ TEST_F(AdminOnServer, CategoriesAreAddedWithinTheColumnAndDeletedSoftly) {
   EXPECT_EQ(sql(q("select count(*) from licenses where category = 6")).rows[0][0].toInt(), 0);
   EXPECT_FALSE(sql(q("select dtdelete from licCategories where catID = 6")).rows[0][0].isNull());
   EXPECT_EQ(sql(q("select count(*) from LicLogs")).rows[0][0].toInt(), logged + records);
+}
+
+TEST_F(AdminOnServer, DepartmentsAreAddedRenamedAndKeptWhileInUse) {
+  ASSERT_EQ(columnLength("licDeparts", "DeptName"), 100);
+  db::Connection admin;
+  open(admin, q("demo_admin"), tsqltest::kDemoPassword);
+  administrator_.login = admin.login();
+  auto refused = [&](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const lang::Refusal& e) {
+      return e.message();
+    }
+    return QString();
+  };
+
+  // Numbered by the table after the others, the name whole at the column's
+  // length, quotes and all.
+  const int highest = sql(q("select max(ID) from licDeparts")).rows[0][0].toInt();
+  const QString hundred = QString(97, QChar(u'Щ')) + q("»'&");
+  const int id = admin::addDepartment(admin, &administrator_, q("  ") + hundred + q(" "));
+  EXPECT_GT(id, highest);
+  EXPECT_EQ(sql(q("select DeptName from licDeparts where ID = :id"), {{"id", id}}).rows.value(0).value(0), hundred);
+  admin::renameDepartment(admin, &administrator_, {id, hundred}, q("Отдел «Север» & Co's"));
+  EXPECT_EQ(sql(q("select DeptName from licDeparts where ID = :id"), {{"id", id}}).rows.value(0).value(0),
+            q("Отдел «Север» & Co's"));
+  EXPECT_EQ(refused([&] { admin::addDepartment(admin, &administrator_, q("БУХГАЛТЕРИЯ")); }),
+            lang::TranslateText(lang::kMsgDepartmentExists).arg(q("Бухгалтерия")));
+
+  // Department 1 has persons and records: the counts are the server's.
+  const int persons = sql(q("select count(*) from licWorkersContacts where DeptID = 1")).rows[0][0].toInt();
+  const int records = sql(q("select count(*) from licenses where DeptID = 1")).rows[0][0].toInt();
+  ASSERT_GT(persons * records, 0);
+  const QString it = sql(q("select DeptName from licDeparts where ID = 1")).rows[0][0].toString();
+  EXPECT_EQ(refused([&] {
+              admin::deleteDepartment(admin, &administrator_, {1, it});
+            }),
+            lang::TranslateText(lang::kMsgDepartmentInUse).arg(it).arg(persons).arg(records));
+  EXPECT_EQ(sql(q("select count(*) from licDeparts where ID = 1")).rows[0][0].toInt(), 1);
+  admin::deleteDepartment(admin, &administrator_, {id, q("Отдел «Север» & Co's")});
+  EXPECT_EQ(sql(q("select count(*) from licDeparts where ID = :id"), {{"id", id}}).rows[0][0].toInt(), 0);
+  EXPECT_EQ(refused([&] {
+              admin::deleteDepartment(admin, &administrator_, {id, q("Север")});
+            }),
+            lang::TranslateText(lang::kMsgDepartmentGone).arg(q("Север")));
 }
 
 TEST_F(AdminOnServer, PersonsAreAddedChangedAndDeletedWithinTheirColumns) {

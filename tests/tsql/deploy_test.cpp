@@ -2,6 +2,7 @@
 // fixture does so for every test), and its demo logins signing in with their
 // roles.
 
+#include "admin/demologins.h"
 #include "register/statements.h"
 #include "rights/rights.h"
 #include "tsqlserver.h"
@@ -29,6 +30,22 @@ TEST_F(Deploy, EachDemoLoginSignsInWithItsRoleAndDepartment) {
     EXPECT_EQ(r.value(0, QStringLiteral("RoleID")).toInt(), c.role);
     EXPECT_EQ(r.value(0, QStringLiteral("deptid")).toInt(), c.dept);
   }
+}
+
+// The demo-logins notice's questions, as the server answers them: the four
+// logins are there and held by their persons; the server's administrator
+// may change logins, demo_admin (the register's administrator) may not.
+TEST_F(Deploy, TheDemoLoginsNoticeFindsTheLoginsAndWhoMayChangeThem) {
+  db::Connection administrator;
+  open(administrator);
+  QStringList found;
+  for (const admin::DemoLogin& l : admin::remainingDemoLogins(administrator)) found << l.login;
+  EXPECT_EQ(found, admin::demoLoginNames());
+  EXPECT_TRUE(admin::mayManageLogins(administrator));
+  db::Connection demoAdmin;
+  open(demoAdmin, QStringLiteral("demo_admin"), tsqltest::kDemoPassword);
+  EXPECT_FALSE(admin::mayManageLogins(demoAdmin));
+  EXPECT_EQ(admin::remainingDemoLogins(demoAdmin).size(), 4);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Engine::Engine(const ConnectionString& cs)
   session_.appName = cs.value(QStringLiteral("Application Name"));
   if (session_.appName.isEmpty()) session_.appName = QCoreApplication::applicationName();
   session_.hostName = platform::hostName();
+  session_.logins = &logins_;
   const QString lockTimeout = cs.value(QStringLiteral("Lock Timeout"));
   bool numeric = true;
   lockTimeoutMs_ = lockTimeout.isEmpty() ? kBusyTimeoutMs : lockTimeout.toInt(&numeric);
@@ -37,6 +38,7 @@ Engine::Engine(const ConnectionString& cs)
     logins_.ensureMaster();
     administrator_ = platform::isOwnedByCurrentUser(dataDir_);
     access_.administrator = administrator_;
+    session_.administrator = administrator_;
   } else {
     QString user = cs.value(QStringLiteral("User ID"));
     if (!cs.contains(QStringLiteral("User ID"))) user = cs.value(QStringLiteral("UID"));

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <QStringList>
 #include <QTimeZone>
 #include <QVarLengthArray>
 
 #include "db/datepart.h"
 #include "db/datetext.h"
+#include "db/embedded/logins.h"
 #include "db/error.h"
 
 namespace db::embedded {
@@ -149,6 +151,35 @@ void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnSuserName(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, session(ctx)->login); }
+// SUSER_ID(name): 1 when the engine has a login of that name (any letter
+// case), NULL otherwise, as the server's number or NULL.
+void fnSuserId(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const Session* s = session(ctx);
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || !s->logins) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  if (s->logins->exists(name))
+    sqlite3_result_int(ctx, 1);
+  else
+    sqlite3_result_null(ctx);
+}
+
+// IS_SRVROLEMEMBER(role): the administrator holds every fixed server role,
+// any other login none; NULL for a name that is no fixed server role.
+void fnIsSrvRoleMember(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  static const QStringList roles = {"sysadmin",     "securityadmin", "serveradmin", "setupadmin",
+                                    "processadmin", "diskadmin",     "dbcreator",   "bulkadmin"};
+  const QString role = sqlite3_value_type(argv[0]) == SQLITE_NULL
+                           ? QString()
+                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  if (!roles.contains(role, Qt::CaseInsensitive))
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_int(ctx, session(ctx)->administrator ? 1 : 0);
+}
+
 void fnHostName(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, session(ctx)->hostName); }
 void fnAppName(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, session(ctx)->appName); }
 
@@ -308,6 +339,8 @@ void registerFunctions(sqlite3* h, const Session* s) {
   sqlite3_create_function(h, "lower", 1, det, nullptr, fnLower, nullptr, nullptr);
   sqlite3_create_function(h, "SUSER_NAME", 0, utf, ud, fnSuserName, nullptr, nullptr);
   sqlite3_create_function(h, "SUSER_SNAME", 0, utf, ud, fnSuserName, nullptr, nullptr);
+  sqlite3_create_function(h, "SUSER_ID", 1, utf, ud, fnSuserId, nullptr, nullptr);
+  sqlite3_create_function(h, "IS_SRVROLEMEMBER", 1, utf, ud, fnIsSrvRoleMember, nullptr, nullptr);
   sqlite3_create_function(h, "HOST_NAME", 0, utf, ud, fnHostName, nullptr, nullptr);
   sqlite3_create_function(h, "APP_NAME", 0, utf, ud, fnAppName, nullptr, nullptr);
   sqlite3_create_function(h, "GETDATE", 0, utf, nullptr, fnGetDate, nullptr, nullptr);

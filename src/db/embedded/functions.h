@@ -2,7 +2,7 @@
 // What the embedded engine adds to SQLite so that statements written for the
 // register behave as on its server: text compared without regard to letter
 // case in every alphabet, LIKE with the same rule, and the server's date and
-// session functions.
+// session functions (SUSER_NAME, SUSER_ID, IS_SRVROLEMEMBER, HOST_NAME...).
 
 #include <QDateTime>
 #include <QString>
@@ -11,11 +11,18 @@ struct sqlite3;
 
 namespace db::embedded {
 
+class Logins;
+
 // The session facts that functions answer.
 struct Session {
   QString login;
   QString appName;
   QString hostName;
+  // Whether the session is the engine's administrator (the owner of the
+  // data folder), which holds every server role.
+  bool administrator = false;
+  // The engine's logins, for SUSER_ID; none: no login is known.
+  const Logins* logins = nullptr;
 };
 
 // Registers the collation CI_AS and every function on one database handle.

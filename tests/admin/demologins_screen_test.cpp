@@ -1,0 +1,45 @@
+// The notice of the demo's sign-ins on a laptop's screen (1366x768, as it is
+// and at 150 %), in Russian and in the longer other languages, with the
+// note of one's own login shown: it opens within the screen, can be
+// resized and shows no control outside the screen or cut.
+
+#include <gtest/gtest.h>
+
+#include "admin/demologins.h"
+#include "db/connection.h"
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
+#include "screenfit.h"
+#include "testsupport.h"
+
+namespace {
+
+class DemoLoginsScreen : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    platform::MessageBox::setTestMode(true);
+    lang::resetLanguage();
+    if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
+  }
+  void TearDown() override { lang::resetLanguage(); }
+
+  testsupport::DemoDatabase demo_;
+};
+
+TEST_P(DemoLoginsScreen, TheNoticeFitsTheScreen) {
+  db::Connection connection;
+  connection.open(demo_.sqlLogin(QStringLiteral("demo_admin")));
+  const rights::RoleRecord user{true, rights::Role::Administrator, {}, 1, connection.login()};
+  admin::DemoLoginsDialog d(connection, user, admin::remainingDemoLogins(connection));
+  d.show();
+  testsupport::handlePostedEvents();
+  if (const char* shots = getenv("QUORIX_SHOTS"))
+    d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/demologins_") + QString::fromLatin1(GetParam()) +
+                  QStringLiteral(".png"));
+  EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
+  EXPECT_TRUE(testsupport::resizable(&d));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DemoLoginsScreen, ::testing::Values("", "en", "de", "fr"));
+
+}  // namespace
