@@ -235,7 +235,12 @@ QByteArray mergedSettingsText(const QByteArray& existing, const FirstSignIn& sig
   const QString auth = read(keys::kLoginWindowsAuth);
   ini.set(keys::kLoginServer, signIn.server);
   ini.set(keys::kLoginDatabase, signIn.database);
-  if (signIn.sqlLogin.isEmpty()) {
+  if (signIn.replaceSignIn) {
+    // The register chosen is signed in to as the first start signs in.
+    if (hasUser || !signIn.sqlLogin.isEmpty()) ini.set(keys::kLoginUser, signIn.sqlLogin);
+    if (!read(keys::kLoginPassword).isEmpty()) ini.set(keys::kLoginPassword, QString());
+    ini.set(keys::kLoginWindowsAuth, signIn.sqlLogin.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+  } else if (signIn.sqlLogin.isEmpty()) {
     // A saved user name or authentication choice is the user's own sign-in.
     if (!hasUser && auth.isEmpty()) ini.set(keys::kLoginWindowsAuth, QStringLiteral("1"));
   } else {

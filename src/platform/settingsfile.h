@@ -175,6 +175,9 @@ struct FirstSignIn {
   // the client.
   QString sqlLogin;
   QString languageCode;  // one of settingsLanguageCodes()
+  // For mergedSettingsText: whether the file's own sign-in gives way too
+  // (a register chosen by name is signed in to as a first start does).
+  bool replaceSignIn = false;
 };
 
 // The whole file of a first start: eight lines, each ending in CR LF,
@@ -199,6 +202,9 @@ QByteArray firstSettingsText(const FirstSignIn& signIn);
 // not blank, the scrambled one of another sign-in, emptied) unless [LOGIN]
 // holds a SQL sign-in of its own: a User and a WindowsAuth that the client
 // does not read as ticked.
+// With replaceSignIn, the sign-in is this one whatever the file held: User
+// the SQL login (emptied under Windows authentication, added only when
+// there is one), a Password that is not blank emptied, WindowsAuth 1 or 0.
 // Every other byte stays as it was: other keys and sections in their order,
 // comments, blank lines, each line's own end, a byte-order mark. Added lines
 // end as the file's first line does (CR LF when no line ends).

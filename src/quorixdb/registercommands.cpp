@@ -143,6 +143,7 @@ int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
       f.close();
       // The language the user chose stays.
       platform::FirstSignIn switched = signIn;
+      switched.replaceSignIn = true;
       if (const QString kept = platform::readLanguageCode(settings).trimmed();
           platform::settingsLanguageCodes().contains(kept))
         switched.languageCode = kept;

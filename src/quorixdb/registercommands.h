@@ -48,7 +48,8 @@ struct FirstStart {
 // - the per-user settings file: written whole when missing or empty (the embedded
 //   engine, that database, the user's own account, the language); when it is
 //   there and the content was chosen, its sign-in is made to open that
-//   database (platform::mergedSettingsText), else it is left alone.
+//   database with the user's own account, its language and every other line
+//   kept (platform::mergedSettingsText), else it is left alone.
 // Answers the exit code (0, or 1 with the message on `err`).
 int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err);
 

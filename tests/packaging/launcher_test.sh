@@ -151,6 +151,10 @@ EOT
       fail "a demo login signs in to the empty register's engine"
     fi
 
+    # A SQL sign-in saved meanwhile gives way to the own account, which
+    # alone administers a register just made; the user's other lines stay.
+    sed -i 's/^User=\r$/User=demo_admin\r/; s/^WindowsAuth=1/WindowsAuth=0/' "$settings"
+    grep -q '^User=demo_admin' "$settings" || fail "the test's own sign-in was not saved"
     printf '[MAIL]\r\nServer=smtp.example\r\n' >>"$settings"
     launch QUORIX_REGISTER=demo LANG=ru_RU.UTF-8 sh "$launcher" >"$work/out" 2>&1 || fail "demo start: $(cat "$work/out")"
     [ "$(query "SELECT COUNT(*) AS n FROM licenses" | tail -n 1)" -gt 0 ] || fail "no demo beside the empty register"

@@ -62,6 +62,7 @@ TEST(SettingsFirstStart, AMergeSetsTheSignInAndKeepsTheRest) {
     const char* what;
     const char* sqlLogin;
     QByteArray before, after;
+    bool replaceSignIn = false;
   };
   const Case cases[] = {
       {"keys replaced in place, spelling, comments and line ends kept", "",
@@ -79,9 +80,18 @@ TEST(SettingsFirstStart, AMergeSetsTheSignInAndKeepsTheRest) {
        "fr\r\n"},
       {"a SQL login leaves the user's own SQL sign-in", "setup", "[LOGIN]\r\nUser=anna\r\nWindowsAuth=x\r\n",
        "[LOGIN]\r\nUser=anna\r\nWindowsAuth=x\r\nServer=srv\r\nDatabase=Demo\r\n[LANGUAGE]\r\ncode=fr\r\n"},
+      {"a register chosen by name replaces the user's SQL sign-in with the own account", "",
+       "[LOGIN]\r\nUser=demo_admin\r\nPassword=c2VjcmV0\r\nWindowsAuth=0\r\n",
+       "[LOGIN]\r\nUser=\r\nPassword=\r\nWindowsAuth=1\r\nServer=srv\r\nDatabase=Demo\r\n[LANGUAGE]\r\ncode=fr\r\n",
+       true},
+      {"and adds no user where there was none", "", "[LOGIN]\r\nWindowsAuth=0\r\n",
+       "[LOGIN]\r\nWindowsAuth=1\r\nServer=srv\r\nDatabase=Demo\r\n[LANGUAGE]\r\ncode=fr\r\n", true},
+      {"or with a SQL login, signs in with it", "setup", "[LOGIN]\r\nUser=anna\r\nWindowsAuth=x\r\n",
+       "[LOGIN]\r\nUser=setup\r\nWindowsAuth=0\r\nServer=srv\r\nDatabase=Demo\r\n[LANGUAGE]\r\ncode=fr\r\n", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::mergedSettingsText(c.before, {"srv", "Demo", c.sqlLogin, "fr"}), c.after) << c.what;
+    EXPECT_EQ(platform::mergedSettingsText(c.before, {"srv", "Demo", c.sqlLogin, "fr", c.replaceSignIn}), c.after)
+        << c.what;
 }
 
 class SettingsKeys : public testsupport::FreshFoldersTest {
