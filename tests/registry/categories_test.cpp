@@ -25,15 +25,6 @@ class Categories : public windowtest::RegisterWindowTest {
     testsupport::onNextModal(act);
     button(w, "Button1")->click();
   }
-  static void typeAndPress(QDialog* d, const QString& name, const char* press) {
-    d->findChild<QLineEdit*>(q("Edit1"))->setText(name);
-    d->findChild<QPushButton*>(q(press))->click();
-  }
-  static QStringList items(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
-    return out;
-  }
   qlonglong categories() { return count(q("select count(*) from licCategories")); }
 };
 

@@ -35,15 +35,6 @@ class Departments : public windowtest::RegisterWindowTest {
     ASSERT_EQ(found.size(), 1) << name.toStdString();
     list->setCurrentItem(found[0]);
   }
-  static void typeAndPress(QDialog* d, const QString& name, const char* press) {
-    d->findChild<QLineEdit*>(q("Edit1"))->setText(name);
-    d->findChild<QPushButton*>(q(press))->click();
-  }
-  static QStringList items(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
-    return out;
-  }
   static QStringList listed(QDialog* d) {
     QStringList out;
     auto* list = d->findChild<QListWidget*>(q("ListBox1"));

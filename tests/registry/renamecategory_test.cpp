@@ -24,15 +24,6 @@ class RenameCategory : public windowtest::RegisterWindowTest {
     testsupport::onNextModal(act);
     button(w, "Button15")->click();
   }
-  static void typeAndPress(QDialog* d, const QString& name, const char* press) {
-    d->findChild<QLineEdit*>(q("Edit1"))->setText(name);
-    d->findChild<QPushButton*>(q(press))->click();
-  }
-  static QStringList items(QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
-    return out;
-  }
   QString stored(int id) {
     return sql(q("select catName from licCategories where catID = :id"), {{"id", id}}).rows[0][0].toString();
   }

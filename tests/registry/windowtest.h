@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -88,6 +90,18 @@ struct WindowControls {
   static void type(registry::MainWindow& w, const char* edit, const QString& text) {
     auto* e = child<QLineEdit>(w, edit);
     e->setText(text);
+  }
+  // A name typed into a dialog's field Edit1, then one of its buttons
+  // pressed (the category dialog, the departments window).
+  static void typeAndPress(QDialog* d, const QString& name, const char* press) {
+    d->findChild<QLineEdit*>(q("Edit1"))->setText(name);
+    d->findChild<QPushButton*>(q(press))->click();
+  }
+  // The texts of a box's items, in order.
+  static QStringList items(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
+    return out;
   }
 };
 
