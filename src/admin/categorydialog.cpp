@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "admin/roles.h"
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/error.h"
@@ -74,15 +75,17 @@ void CategoryDialog::FormShow() {
 
 void CategoryDialog::Button1Click() {
   const QString name = ui->Edit1->text();
-  if (name.trimmed().isEmpty()) {
+  // A new name as typed, blanks included (an empty one refused); a
+  // category is never renamed to blanks.
+  if (renaming() ? name.trimmed().isEmpty() : name.isEmpty()) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgCategoryNameRequired),
                                platform::MessageBox::Icon::Warning);
     return;
   }
+  requirePrintable(name);
   if (!connection_ || !connection_->isOpen())
     throw db::Error(QStringLiteral("The category dialog has no open connection."));
-  if (!user_ || !rights::mayManageCategories(user_->role))
-    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToCategories));
+  requireRole(*connection_, user_, rights::mayManageCategories, lang::kMsgNoRightToCategories);
   // The name exactly as typed, blanks included, as Unicode text.
   if (!renaming()) {
     connection_->execute(ADOQuery1().text(connection_->dialect()), {{QStringLiteral("cn"), name}});

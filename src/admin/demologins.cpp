@@ -9,6 +9,7 @@
 
 #include "admin/accounts.h"
 #include "admin/passworddialog.h"
+#include "admin/roles.h"
 #include "db/connection.h"
 #include "db/sqldialect.h"
 #include "lang/errortext.h"
@@ -260,7 +261,7 @@ void DemoLoginsDialog::showLogins() {
 }
 
 void DemoLoginsDialog::RemoveButtonClick() {
-  if (!rights::mayAdminister(user_.role)) throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToUsers));
+  requireRole(connection_, &user_, rights::mayAdminister, lang::kMsgNoRightToUsers);
   QStringList others;
   for (const DemoLogin& l : logins_)
     if (!isOwn(l)) others << l.login;
@@ -279,7 +280,7 @@ void DemoLoginsDialog::RemoveButtonClick() {
 }
 
 void DemoLoginsDialog::PasswordsButtonClick() {
-  if (!rights::mayAdminister(user_.role)) throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToUsers));
+  requireRole(connection_, &user_, rights::mayAdminister, lang::kMsgNoRightToUsers);
   const DemoLoginsOutcome outcome = setDemoPasswords(connection_, logins_, [this](const DemoLogin& l) {
     PasswordDialog dialog(l.login, this);
     return dialog.exec() == QDialog::Accepted ? std::optional<QString>(dialog.password()) : std::nullopt;

@@ -1,10 +1,12 @@
 #include "admin/departmentswindow.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
 
+#include "admin/roles.h"
 #include "admin/statements.h"
 #include "db/connection.h"
 #include "db/error.h"
@@ -19,9 +21,9 @@
 namespace admin {
 namespace {
 
-void requireRight(const rights::RoleRecord* user) {
-  if (!user || !rights::mayManageDepartments(user->role))
-    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToDepartments));
+// The right as the user signed in and as the register gives it now.
+void requireRight(db::Connection& connection, const rights::RoleRecord* user) {
+  requireRole(connection, user, rights::mayManageDepartments, lang::kMsgNoRightToDepartments);
 }
 
 db::Params idParam(int id) { return {{QStringLiteral("id"), id}}; }
@@ -43,6 +45,7 @@ QList<Department> readDepartments(db::Connection& connection) {
 QString departmentName(const QString& typed, const QList<Department>& existing, int self) {
   const QString name = typed.trimmed();
   if (name.isEmpty()) throw lang::Refusal(lang::TranslateText(lang::kMsgDepartmentNameRequired));
+  requirePrintable(name);
   if (name.size() > kDepartmentNameLength)
     throw lang::Refusal(lang::TranslateText(lang::kMsgDepartmentNameTooLong).arg(kDepartmentNameLength));
   // Compared here rather than by the engines: the embedded one folds the
@@ -54,8 +57,8 @@ QString departmentName(const QString& typed, const QList<Department>& existing, 
 }
 
 int addDepartment(db::Connection& connection, const rights::RoleRecord* user, const QString& typed) {
-  requireRight(user);
   db::Transaction transaction(connection);
+  requireRight(connection, user);
   const QString name = departmentName(typed, readDepartments(connection));
   connection.execute(addDepartment().text(connection.dialect()), {{QStringLiteral("name"), name}});
   // The number the table gave it: the highest of that name, which was
@@ -69,8 +72,8 @@ int addDepartment(db::Connection& connection, const rights::RoleRecord* user, co
 
 void renameDepartment(db::Connection& connection, const rights::RoleRecord* user, const Department& department,
                       const QString& typed) {
-  requireRight(user);
   db::Transaction transaction(connection);
+  requireRight(connection, user);
   const QString name = departmentName(typed, readDepartments(connection), department.id);
   const qint64 changed = connection.execute(renameDepartment().text(connection.dialect()),
                                             {{QStringLiteral("name"), name}, {QStringLiteral("id"), department.id}});
@@ -79,8 +82,8 @@ void renameDepartment(db::Connection& connection, const rights::RoleRecord* user
 }
 
 void deleteDepartment(db::Connection& connection, const rights::RoleRecord* user, const Department& department) {
-  requireRight(user);
   db::Transaction transaction(connection);
+  requireRight(connection, user);
   const db::Result uses = connection.query(departmentUses().text(connection.dialect()), idParam(department.id));
   const qlonglong persons = uses.value(0, QStringLiteral("persons")).toLongLong();
   const qlonglong records = uses.value(0, QStringLiteral("records")).toLongLong();
@@ -105,6 +108,11 @@ DepartmentsWindow::DepartmentsWindow(QWidget* parent) : QDialog(parent), ui(std:
   connect(ui->ListBox1, &QListWidget::currentRowChanged, this,
           [this] { lang::guarded(this, [&] { ListBox1Change(); }); });
   connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { enableControls(); });
+  // Enter in the name adds it, as the button beside the name does; the
+  // dialog has no default button, so that Enter never renames or deletes.
+  connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] {
+    if (ui->Button1->isEnabled()) ui->Button1->click();
+  });
 }
 
 DepartmentsWindow::~DepartmentsWindow() = default;

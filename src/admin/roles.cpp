@@ -1,6 +1,9 @@
 #include "admin/roles.h"
 
+#include "admin/statements.h"
+#include "db/connection.h"
 #include "lang/language.h"
+#include "lang/refusal.h"
 #include "lang/strings.h"
 
 namespace admin {
@@ -31,6 +34,22 @@ QString roleShown(std::optional<int> id, const QString& stored) {
     if (same && (builtIn || (id && stored.isEmpty()))) return roleTitle(role);
   }
   return stored;
+}
+
+void requirePrintable(const QString& name) {
+  for (const QChar c : name)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      throw lang::Refusal(lang::TranslateText(lang::kMsgNameHasControlCharacters));
+}
+
+rights::Role currentRole(db::Connection& connection) {
+  const db::Result r = connection.query(currentRole().text(connection.dialect()));
+  return r.rows.isEmpty() ? rights::Role::Observer : rights::roleFromId(r.rows[0][0].toInt());
+}
+
+void requireRole(db::Connection& connection, const rights::RoleRecord* user, bool (*may)(rights::Role),
+                 const lang::Text& refusal) {
+  if (!user || !may(user->role) || !may(currentRole(connection))) throw lang::Refusal(lang::TranslateText(refusal));
 }
 
 }  // namespace admin

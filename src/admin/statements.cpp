@@ -32,6 +32,14 @@ const db::Statement& QDelCat() {
   return s;
 }
 
+const db::Statement& currentRole() {
+  static const db::Statement s{
+      "currentRole",
+      lines({"select top 1 RoleID from licworkersContacts where login = SUSER_NAME() order by workerID desc"}),
+      lines({"select RoleID from licworkersContacts where login = SUSER_NAME() order by workerID desc limit 1"})};
+  return s;
+}
+
 const db::Statement& renameCategory() {
   static const db::Statement s{
       "renameCategory", lines({"update licCategories set catName = :cn where catID = :id and dtdelete is null"}),
@@ -183,9 +191,10 @@ const db::Statement& logUsers() {
 }
 
 QList<const db::Statement*> allStatements() {
-  return {&ADOQuery1(),        &QDelCat(),        &renameCategory(), &addDepartment(), &renameDepartment(),
-          &deleteDepartment(), &departmentUses(), &qEmploee(),       &qRoles(),        &qDepts(),
-          &personUses(),       &ensureRoles(),    &logExists(),      &logList(),       &logUsers()};
+  return {&ADOQuery1(),     &QDelCat(),          &currentRole(),      &renameCategory(),
+          &addDepartment(), &renameDepartment(), &deleteDepartment(), &departmentUses(),
+          &qEmploee(),      &qRoles(),           &qDepts(),           &personUses(),
+          &ensureRoles(),   &logExists(),        &logList(),          &logUsers()};
 }
 
 }  // namespace admin

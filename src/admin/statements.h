@@ -20,6 +20,10 @@ const db::Statement& ADOQuery1();
 // category, then the category gets its deletion time (a category deleted
 // before keeps its first one). Parameter id; run it in one transaction.
 const db::Statement& QDelCat();
+// The role number of the person whose login is the connection's, as the
+// role query of the sign-in finds it (the last such person); no row: an
+// observer.
+const db::Statement& currentRole();
 // Renames the live category with key id (cn: the new name); no row when it
 // was deleted meanwhile.
 const db::Statement& renameCategory();

@@ -197,7 +197,8 @@ void UsersWindow::EnsureRoles() {
 }
 
 void UsersWindow::requireAdministrator() const {
-  if (!user_ || !rights::mayAdminister(user_->role)) throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToUsers));
+  if (!connection_ || !connection_->isOpen()) throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToUsers));
+  requireRole(*connection_, user_, rights::mayAdminister, lang::kMsgNoRightToUsers);
 }
 
 void UsersWindow::RefreshEmployees() {

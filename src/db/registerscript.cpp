@@ -58,12 +58,24 @@ bool parseRegisterContent(const QString& text, RegisterContent& content) {
 }
 
 void checkRegisterName(const QString& name) {
-  bool ok = !name.isEmpty() && name.size() <= 100 && trimBlanks(name) == name;
+  bool ok = !name.isEmpty() && name.size() <= 100 && name.toUtf8().size() <= 120 && trimBlanks(name) == name &&
+            !name.startsWith(u'.');
   for (const QChar c : name)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c)) ok = false;
   if (!ok)
     throw Error(QStringLiteral("'%1' cannot name a register: use 1 to 100 characters without blanks at either end, "
-                               "control characters or any of / \\ : * ? \" < > |.")
+                               "a leading '.', control characters or any of / \\ : * ? \" < > |.")
+                    .arg(name));
+}
+
+void checkRegisterNameOn(Connection& connection, const QString& name) {
+  checkRegisterName(name);
+  const QString probe = sqlDialect(connection.dialect()).babelfishProbe();
+  if (connection.query(probe).value(0, QStringLiteral("babelfish")).toInt() != 1) return;
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,58}$"));
+  if (!plain.match(name).hasMatch())
+    throw Error(QStringLiteral("'%1' cannot name a register on this server (Babelfish): use a letter or _, then "
+                               "letters, digits and _ (ASCII), at most 59 characters.")
                     .arg(name));
 }
 
@@ -90,6 +102,7 @@ bool databaseExists(Connection& connection, const QString& database) {
 }
 
 void createRegister(Connection& connection, const QString& script, const QString& database) {
+  checkRegisterNameOn(connection, database);
   try {
     runScript(connection, script);
   } catch (const ScriptError& e) {

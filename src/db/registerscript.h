@@ -28,10 +28,16 @@ enum class RegisterContent { Demo, Empty };
 // "demo" or "empty" (any letter case) as a content; false for anything else.
 bool parseRegisterContent(const QString& text, RegisterContent& content);
 
-// Throws db::Error unless `name` can name a register's database: 1 to 100
-// characters, no control characters, no blanks at either end, none of
-// / \ : * ? " < > | (which the embedded engine keeps as a file name).
+// Throws db::Error unless `name` can name a register's database anywhere:
+// 1 to 100 characters and at most 120 bytes in UTF-8, no control
+// characters, no blanks at either end, no leading '.', none of
+// / \ : * ? " < > | (the embedded engine keeps it as a file name).
 void checkRegisterName(const QString& name);
+// checkRegisterName, and the rule of the connection's server: on Babelfish,
+// which makes PostgreSQL names of it, a plain identifier (a letter or _,
+// then letters, digits and _, ASCII only, at most 59 characters). Throws
+// db::Error.
+void checkRegisterNameOn(Connection& connection, const QString& name);
 
 // The creation script of database `database` from the demo script: every
 // QuorixDemo that stands as a name becomes the name quoted as one
@@ -46,7 +52,7 @@ QString registerScript(const QString& demoScript, const QString& database, Regis
 bool databaseExists(Connection& connection, const QString& database);
 
 // Runs `script` (registerScript's) on a connection in master, batch by
-// batch. The first batch that fails ends it with its ScriptError; the
+// batch, once checkRegisterNameOn allows the name. The first batch that fails ends it with its ScriptError; the
 // database that the earlier batches began is dropped again, so that the
 // next attempt starts afresh (when the first batch fails, nothing of this
 // run is there to drop: a database of that name that appeared meanwhile is

@@ -93,6 +93,7 @@ class EmbeddedDialect : public SqlDialect {
   }
 
   QString backupSupport() const override { return {}; }
+  QString babelfishProbe() const override { return QStringLiteral("SELECT 0 AS babelfish"); }
   QString defaultBackupFolder() const override { return {}; }
   QString serverToday() const override { return {}; }
   // The engine checks that the file is a sound database, and the client
@@ -172,6 +173,10 @@ class TSqlDialect : public SqlDialect {
     return QStringLiteral(
         "SELECT CASE WHEN CAST(SERVERPROPERTY('Babelfish') AS int) = 1 THEN 0 ELSE 1 END AS supported, "
         "CAST(@@VERSION AS nvarchar(4000)) AS server");
+  }
+  QString babelfishProbe() const override {
+    return QStringLiteral(
+        "SELECT CASE WHEN CAST(SERVERPROPERTY('Babelfish') AS int) = 1 THEN 1 ELSE 0 END AS babelfish");
   }
   // The server, not the client, writes the file: by default into its own
   // folder for backups (SQL Server 2012 and later name it).

@@ -102,6 +102,9 @@ class SqlDialect {
   // name; "server" is the server's own description. Empty where the engine
   // always has them.
   virtual QString backupSupport() const = 0;
+  // One row, column "babelfish": 1 on a Babelfish server, else 0. A
+  // register's name there is a plain identifier (db::checkRegisterNameOn).
+  virtual QString babelfishProbe() const = 0;
   // A query of one row and column: the folder the server itself writes its
   // backups to, as the server sees it (null or empty when it names none).
   // Empty where the client's process writes the file.

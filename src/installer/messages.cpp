@@ -206,25 +206,30 @@ const QList<Message>& messageTable() {
         "Creando el registro vacío QuorixRegister...", "Criando o registro vazio QuorixRegister...",
         "Creazione del registro vuoto QuorixRegister..."}},
       {"SuccessEmptyMsg",
-       {"Quorix Desk установлен. Пустой реестр QuorixRegister готов: вы его администратор. Начните с отделов, "
-        "категорий и людей (меню «Администрирование»).",
+       {"Quorix Desk установлен. Пустой реестр QuorixRegister готов: вы его администратор. Начните с отделов и "
+        "сотрудников (меню «Администрирование»); категории добавляет кнопка «+» рядом с категорией в редакторе.",
         "Quorix Desk is installed. The empty register QuorixRegister is ready, with you as its administrator. "
-        "Start with departments, categories and people (Administration menu).",
+        "Start with departments and people (Administration menu); the + button beside the category in the editor "
+        "adds categories.",
         "Quorix Desk ist installiert. Das leere Register QuorixRegister ist bereit, Sie sind sein Administrator. "
-        "Beginnen Sie mit Abteilungen, Kategorien und Personen (Menü „Administration“).",
+        "Beginnen Sie mit Abteilungen und Personen (Menü „Administration“); Kategorien legt die Schaltfläche „+“ "
+        "neben der Kategorie im Editor an.",
         "Quorix Desk est installé. Le registre vide QuorixRegister est prêt, vous en êtes l'administrateur. "
-        "Commencez par les services, les catégories et les personnes (menu « Administration »).",
+        "Commencez par les services et les personnes (menu « Administration ») ; le bouton « + » à côté de la "
+        "catégorie, dans l'éditeur, ajoute les catégories.",
         "Quorix Desk está instalado. El registro vacío QuorixRegister está listo y usted es su administrador. "
-        "Empiece por los departamentos, las categorías y las personas (menú «Administración»).",
+        "Empiece por los departamentos y las personas (menú «Administración»); el botón «+» junto a la categoría, "
+        "en el editor, añade las categorías.",
         "O Quorix Desk foi instalado. O registro vazio QuorixRegister está pronto e você é o administrador. "
-        "Comece pelos departamentos, categorias e pessoas (menu «Administração»).",
+        "Comece pelos departamentos e pelas pessoas (menu «Administração»); o botão «+» ao lado da categoria, no "
+        "editor, adiciona as categorias.",
         "Quorix Desk è installato. Il registro vuoto QuorixRegister è pronto e lei ne è l'amministratore. "
-        "Cominci da reparti, categorie e persone (menu «Amministrazione»)."}},
+        "Cominci da reparti e persone (menu «Amministrazione»); il pulsante «+» accanto alla categoria, "
+        "nell'editor, aggiunge le categorie."}},
       {"RegisterLabel", {"Реестр:", "Register:", "Register:", "Registre :", "Registro:", "Registro:", "Registro:"}},
       {"RegisterDemo",
-       {"Демонстрационный (с примерами)", "Demo register (with samples)", "Demo-Register (mit Beispielen)",
-        "Registre de démonstration (exemples)", "Registro de demostración (con ejemplos)",
-        "Registro de demonstração (com exemplos)", "Registro dimostrativo (con esempi)"}},
+       {"Демонстрационный реестр", "Demo register", "Demo-Register", "Registre de démonstration",
+        "Registro de demostración", "Registro de demonstração", "Registro dimostrativo"}},
       {"RegisterEmpty",
        {"Пустой реестр", "Empty register", "Leeres Register", "Registre vide", "Registro vacío", "Registro vazio",
         "Registro vuoto"}},

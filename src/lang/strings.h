@@ -375,6 +375,9 @@ inline constexpr Text kMsgNoRightToDepartments{"Msg.NoRightToDepartments",
                                                "Изменять отделы может только администратор."};
 inline constexpr Text kMsgDeleteDepartment{"Msg.DeleteDepartment", "Удалить отдел «%1»?"};
 inline constexpr Text kMsgCategoryGone{"Msg.CategoryGone", "Категория «%1» тем временем удалена другим пользователем."};
+inline constexpr Text kMsgChooseCategoryFirst{"Msg.ChooseCategoryFirst", "Сначала выберите категорию в списке."};
+inline constexpr Text kMsgNameHasControlCharacters{
+    "Msg.NameHasControlCharacters", "Название не может содержать переводы строк и другие управляющие символы."};
 inline constexpr Text kCategoryRenameTitle{"Category.RenameTitle", "Переименовать категорию"};
 
 // Every entry above.
@@ -610,6 +613,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgNoRightToDepartments,
     &kMsgDeleteDepartment,
     &kMsgCategoryGone,
+    &kMsgChooseCategoryFirst,
+    &kMsgNameHasControlCharacters,
     &kCategoryRenameTitle,
 };
 

@@ -67,7 +67,7 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
 int createRegister(db::Connection& connection, const QString& name, db::RegisterContent content, QTextStream& out,
                    QTextStream& err) {
   try {
-    db::checkRegisterName(name);
+    db::checkRegisterNameOn(connection, name);
     if (db::databaseExists(connection, name)) {
       err << "quorixdb: the database " << name << " exists already and was left as it is" << Qt::endl;
       return 1;
@@ -106,7 +106,12 @@ int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
   // second finds the database the first made, rather than failing on it.
   QLockFile lock(QDir(dataDir).filePath(QStringLiteral(".first-start.lock")));
   lock.setStaleLockTime(0);
-  if (!lock.lock()) return fail(QStringLiteral("the data folder %1 could not be locked").arg(dataDir));
+  if (!lock.lock())
+    return fail(QStringLiteral("the data folder %1 could not be locked: %2")
+                    .arg(QDir::toNativeSeparators(dataDir),
+                         lock.error() == QLockFile::PermissionError
+                             ? QStringLiteral("no permission to write in it (is it another user's?)")
+                             : QStringLiteral("the lock file could not be made")));
 
   try {
     db::ConnectionString cs;

@@ -4,19 +4,12 @@
 
 #include "register/notices.h"
 #include "register/recordschema.h"
+#include "rights/rights.h"
 
 namespace registry {
 namespace {
 
 QString lines(std::initializer_list<const char*> l) { return db::statementLines(l); }
-
-// The role numbers the statements compare with, from the rights module: the
-// text names them {administrator}, {head} and {observer}.
-QString withRoles(QString text) {
-  return text.replace(QStringLiteral("{administrator}"), QString::number(int(rights::Role::Administrator)))
-      .replace(QStringLiteral("{head}"), QString::number(int(rights::Role::DepartmentHead)))
-      .replace(QStringLiteral("{observer}"), QString::number(int(rights::Role::Observer)));
-}
 
 }  // namespace
 
@@ -47,12 +40,12 @@ const db::Statement& qRole() {
   // name goes through a varchar(20) variable, so it is cut to 20 characters.
   static const db::Statement s{
       "qRole",
-      withRoles(
+      rights::withRoleNumbers(
           lines({"declare @r int = {observer}", "declare @d int = 0", "declare @n varchar(20) = 'Наблюдатель'", "",
                  "Select @r = r.ID, @n = r.RoleName, @d = w.DeptID from licUserRoles r",
                  "inner join licworkersContacts w on w.RoleID = r.ID", "where w.login=SUSER_NAME()", "",
                  "select isnull(@r,{observer}) RoleID, isNull(@n, 'Наблюдатель') RoleName, isnull(@d,0) deptid "})),
-      withRoles(lines(
+      rights::withRoleNumbers(lines(
           {"select ifnull(m.ID, {observer}) RoleID, ifnull(m.RoleName, 'Наблюдатель') RoleName,",
            "       ifnull(m.DeptID, 0) deptid", "from (select 1) one",
            "left join (select r.ID, substr(r.RoleName, 1, 20) RoleName, w.DeptID", "           from licUserRoles r",
@@ -64,24 +57,24 @@ const db::Statement& qRole() {
 const db::Statement& qContacts() {
   static const db::Statement s{
       "qContacts",
-      withRoles(lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
-                       "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
-                       "or login=SUSER_NAME()"})),
-      withRoles(lines({"select WorkerID, FIO from licworkersContacts",
-                       "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
-                       "or login=SUSER_NAME()"}))};
+      rights::withRoleNumbers(lines({"select WorkerID, FIO from [dbo].[licworkersContacts]",
+                                     "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
+                                     "or login=SUSER_NAME()"})),
+      rights::withRoleNumbers(lines({"select WorkerID, FIO from licworkersContacts",
+                                     "where (select RoleID from licworkersContacts where login=SUSER_NAME())<={head}",
+                                     "or login=SUSER_NAME()"}))};
   return s;
 }
 
 const db::Statement& qAlowedDepts() {
   static const db::Statement s{
       "qAlowedDepts",
-      withRoles(lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "where ",
-                       "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ",
-                       "         where login=SUSER_NAME())={administrator}", "or",
-                       "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ",
-                       "         where login=SUSER_NAME())", "", "", ""})),
-      withRoles(
+      rights::withRoleNumbers(lines({"select l.ID, DeptName from [dbo].[licDeparts] l", "where ",
+                                     "(select max(RoleID) FROM [dbo].[licWorkersContacts]   ",
+                                     "         where login=SUSER_NAME())={administrator}", "or",
+                                     "ID = (select max(DeptID) FROM [dbo].[licWorkersContacts]   ",
+                                     "         where login=SUSER_NAME())", "", "", ""})),
+      rights::withRoleNumbers(
           lines({"select l.ID, DeptName from licDeparts l", "where", "(select max(RoleID) from licWorkersContacts",
                  "         where login=SUSER_NAME())={administrator}", "or",
                  "ID = (select max(DeptID) from licWorkersContacts", "         where login=SUSER_NAME())"}))};

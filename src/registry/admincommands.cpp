@@ -7,6 +7,7 @@
 #include "admin/categorydialog.h"
 #include "admin/departmentswindow.h"
 #include "admin/logwindow.h"
+#include "admin/roles.h"
 #include "admin/statements.h"
 #include "admin/userswindow.h"
 #include "db/error.h"
@@ -124,16 +125,21 @@ void AdminCommands::Button2Click() {
   // The category the list shows: the record's, or the one the user chose.
   QString name;
   const QVariant id = window_->editor().shownCategory(&name);
-  if (id.isNull()) return;
+  if (id.isNull()) {
+    // Nothing chosen (an empty register has no category yet): said, not
+    // silently ignored.
+    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgChooseCategoryFirst),
+                               platform::MessageBox::Icon::Information);
+    return;
+  }
   if (!platform::MessageBox::confirm(window_, lang::TranslateText(lang::kMsgDeleteCategory).arg(name),
                                      lang::TranslateText(lang::kMsgDeleteConfirmation)))
     return;
-  // The rights at the moment of the write, as for every write.
-  if (!rights::mayManageCategories(window_->role().role))
-    throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToCategories));
   db::Connection& connection = window_->connection();
   {
     db::Transaction transaction(connection);
+    // The rights at the moment of the write, as for every write.
+    admin::requireRole(connection, &window_->role(), rights::mayManageCategories, lang::kMsgNoRightToCategories);
     connection.execute(admin::QDelCat().text(connection.dialect()), {{QStringLiteral("id"), id}});
     transaction.commit();
   }
@@ -144,7 +150,13 @@ void AdminCommands::Button15Click() {
   if (!rights::mayManageCategories(window_->role().role)) return;
   QString name;
   const QVariant id = window_->editor().shownCategory(&name);
-  if (id.isNull()) return;
+  if (id.isNull()) {
+    // Nothing chosen (an empty register has no category yet): said, not
+    // silently ignored.
+    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgChooseCategoryFirst),
+                               platform::MessageBox::Icon::Information);
+    return;
+  }
   // The dialog checks the rights again as it writes.
   admin::CategoryDialog* dialog = categoryDialog();
   dialog->setRenaming(id, name);

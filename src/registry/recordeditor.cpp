@@ -307,6 +307,9 @@ void RecordEditor::EnableControls(QPushButton* Sender, bool DoIt) {
            ui->DBLookupComboBox1, ui->DBLookupComboBox2, ui->DBLookupComboBox3, ui->DBCombobox1})
     w->setEnabled(DoIt);
   for (Command c : {Command::Create, Command::Clone, Command::Edit, Command::Delete}) commands_->enable(c, !DoIt);
+  // Out of a mode, what the selected rows allow (nothing to clone, edit or
+  // delete in an empty list) is decided once the mode has ended.
+  if (!DoIt) queueSelectionRules();
   list_->grid()->setEnabled(!DoIt);
   const QString sender = Sender ? Sender->objectName() : QString();
   // A mode's cancel is offered while the mode lasts, not while it saves or
@@ -329,6 +332,10 @@ void RecordEditor::selectionChanged() {
   // A selection changes inside a working mode only by the list being read
   // again, which the mode's own end deals with.
   if (inWorkingMode()) return;
+  queueSelectionRules();
+}
+
+void RecordEditor::queueSelectionRules() {
   selectionRulesDue_ = true;
   if (selectionRulesQueued_) return;
   selectionRulesQueued_ = true;
@@ -475,6 +482,9 @@ void RecordEditor::applyRole() {
   commands_->enable(Command::AddCategory, categories);
   commands_->enable(Command::DeleteCategory, categories);
   commands_->enable(Command::RenameCategory, categories);
+  // What the selected rows allow (nothing to clone, edit or delete in an
+  // empty list), once the list has settled.
+  queueSelectionRules();
   lockForObserver();
 }
 

@@ -116,6 +116,8 @@ class RecordEditor : public QWidget {
   int ownWorkerId() const;
   // Modes and saves.
   void selectionChanged();
+  // The selection rules run once the event at hand is done.
+  void queueSelectionRules();
   void startNewRow(QPushButton* button, QList<std::pair<QString, QVariant>> values);
   void saveOneRow(QPushButton* button);
   void saveBulk();

@@ -2,6 +2,13 @@
 
 namespace rights {
 
+QString withRoleNumbers(QString text) {
+  return text.replace(QStringLiteral("{administrator}"), QString::number(int(Role::Administrator)))
+      .replace(QStringLiteral("{head}"), QString::number(int(Role::DepartmentHead)))
+      .replace(QStringLiteral("{responsible}"), QString::number(int(Role::Responsible)))
+      .replace(QStringLiteral("{observer}"), QString::number(int(Role::Observer)));
+}
+
 Role roleFromId(int roleId) {
   switch (roleId) {
     case 1: return Role::Administrator;

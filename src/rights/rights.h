@@ -18,6 +18,10 @@ enum class Role { Administrator = 1, DepartmentHead, Responsible, Observer };
 // rights nothing more than an observer.
 Role roleFromId(int roleId);
 
+// `text` with {administrator}, {head}, {responsible} and {observer}
+// replaced by the roles' numbers: how a statement names a role.
+QString withRoleNumbers(QString text);
+
 // The signed-in user as every rights decision sees them: the role record
 // (RoleID, RoleName and deptid of the role query, read at sign-in and kept
 // while the main window is open) and the connection's login.

@@ -109,14 +109,21 @@ TEST_F(Categories, DeleteTakesOnlyTheCategoryShown) {
   EXPECT_TRUE(w->qLicList().value(rowOf(*w, kCloudRow), w->qLicList().field(q("Категория"))).toString().isEmpty());
 }
 
-TEST_F(Categories, DeleteWithNoCategoryShownDoesNothing) {
+// "-" and the rename with no category shown (a record without one, an
+// empty register) say what to do and change nothing.
+TEST_F(Categories, DeleteOrRenameWithNoCategoryShownSaysSo) {
   sql(q("insert into licCategories (catID, catName) values (60, '')"));
   auto w = signIn();
   click(*w, kNoCategoryRow);
-  MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-  button(*w, "Button2")->click();
-  EXPECT_TRUE(MessageBox::shown().isEmpty());
+  for (const char* b : {"Button2", "Button15"}) {
+    SCOPED_TRACE(b);
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    button(*w, b)->click();
+    EXPECT_EQ(MessageBox::shown(), QStringList{lang::TranslateText(lang::kMsgChooseCategoryFirst)});
+  }
   EXPECT_EQ(count(q("select count(*) from licCategories where dtdelete is not null")), 0);
+  EXPECT_EQ(count(q("select count(*) from licCategories where catName = ''")), 1);
 }
 
 TEST_F(Categories, TheEditorKeepsItsChoiceWhileTheListsAreReread) {

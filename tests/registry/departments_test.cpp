@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "admin/departmentswindow.h"
 #include "lang/guard.h"
@@ -96,6 +97,8 @@ TEST_F(Departments, NamesAreCheckedBeforeAnythingIsWritten) {
       {"renamed to another's name", " юридический отдел", "Button2",
        lang::TranslateText(lang::kMsgDepartmentExists).arg(q("Юридический отдел"))},
       {"renamed to nothing", "", "Button2", lang::TranslateText(lang::kMsgDepartmentNameRequired)},
+      {"a pasted line break", "Первая\nвторая", "Button1", lang::TranslateText(lang::kMsgNameHasControlCharacters)},
+      {"a control character", "Отдел\x01", "Button2", lang::TranslateText(lang::kMsgNameHasControlCharacters)},
   };
   auto w = signIn();
   for (const Case& k : cases) {
@@ -203,6 +206,76 @@ TEST_F(Departments, AnotherUsersChangesUnderneathAreSeenAndSaid) {
     EXPECT_EQ(MessageBox::shown().last(), lang::TranslateText(lang::kMsgDepartmentInUse).arg(q("Гараж")).arg(0).arg(1));
     EXPECT_EQ(named("Гараж"), 1);
   });
+}
+
+// A right taken away by another administrator while the windows are open
+// is refused at the write, on every path an administrator had: the
+// departments, the category dialog's add and rename, "-", the users window.
+TEST_F(Departments, ARightTakenAwayMeanwhileIsRefusedAtTheWrite) {
+  auto w = signIn();
+  click(*w, windowtest::kSameDeptRow);
+  sql(q("update licworkersContacts set RoleID = 4 where login = SUSER_NAME()"));
+  const qlonglong departments = count(q("select count(*) from licDeparts"));
+  const qlonglong categories = count(q("select count(*) from licCategories where dtdelete is null"));
+  const QString departmentsRefused = lang::TranslateText(lang::kMsgNoRightToDepartments);
+  const QString categoriesRefused = lang::TranslateText(lang::kMsgNoRightToCategories);
+
+  MessageBox::clearShown();
+  open(*w, [&](QDialog* d) {
+    d->findChild<QLineEdit*>(q("Edit1"))->setText(q("Новый отдел"));
+    d->findChild<QPushButton*>(q("Button1"))->click();
+    choose(d, q("Бухгалтерия"));
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    d->findChild<QPushButton*>(q("Button3"))->click();
+  });
+  EXPECT_EQ(MessageBox::shown().filter(departmentsRefused).size(), 2) << MessageBox::shown().join('\n').toStdString();
+
+  MessageBox::clearShown();
+  for (const char* b : {"Button1", "Button15"}) {
+    testsupport::onNextModal([](QDialog* d) {
+      typeAndPress(d, q("Категория"), "Button1");
+      if (d->isVisible()) d->reject();
+    });
+    button(*w, b)->click();
+  }
+  MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+  button(*w, "Button2")->click();
+  EXPECT_EQ(MessageBox::shown().filter(categoriesRefused).size(), 3) << MessageBox::shown().join('\n').toStdString();
+
+  MessageBox::clearShown();
+  const qlonglong positions = count(q("select count(*) from licworkersContacts where Position = 'Другая'"));
+  testsupport::onNextModal([](QDialog* d) {
+    auto* position = d->findChild<QLineEdit*>(q("DBEdit2"));
+    position->setFocus();
+    position->selectAll();
+    testsupport::typeKeys(position, q("Другая"));
+    d->findChild<QToolButton*>(q("nbPost"))->click();
+    d->findChild<QToolButton*>(q("nbCancel"))->click();
+    d->reject();
+  });
+  w->findChild<QAction*>(q("miUsers"))->trigger();
+  EXPECT_TRUE(MessageBox::shown().contains(lang::TranslateText(lang::kMsgNoRightToUsers)))
+      << MessageBox::shown().join('\n').toStdString();
+  EXPECT_EQ(count(q("select count(*) from licworkersContacts where Position = 'Другая'")), positions);
+
+  EXPECT_EQ(count(q("select count(*) from licDeparts")), departments);
+  EXPECT_EQ(count(q("select count(*) from licCategories where dtdelete is null")), categories);
+  EXPECT_EQ(count(q("select count(*) from licCategories where catName = 'Категория'")), 0);
+}
+
+// Enter in the name adds it, as the button beside it does; Esc closes.
+TEST_F(Departments, EnterAddsTheNameTyped) {
+  auto w = signIn();
+  open(*w, [&](QDialog* d) {
+    auto* edit = d->findChild<QLineEdit*>(q("Edit1"));
+    edit->setFocus();
+    edit->setText(q("Склад"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+  });
+  EXPECT_EQ(named("Склад"), 1);
 }
 
 TEST_F(Departments, OnlyAnAdministratorReachesThem) {

@@ -87,6 +87,10 @@ TEST_F(FirstDayTest, AnEmptyRegisterIsSetUpInItsWindows) {
   ASSERT_TRUE(w.role().open);
   EXPECT_TRUE(rights::mayAdminister(w.role().role));
   EXPECT_EQ(w.qLicList().recordCount(), 0);
+  // Nothing to clone, edit or delete in an empty list; creating is offered.
+  testsupport::handlePostedEvents();
+  for (const char* b : {"Button7", "Button4", "Button5"}) EXPECT_FALSE(button(w, b)->isEnabled()) << b;
+  EXPECT_TRUE(button(w, "Button6")->isEnabled());
   EXPECT_TRUE(platform::MessageBox::shown().isEmpty()) << platform::MessageBox::shown().join('\n').toStdString();
 
   // 1. Administration -> Departments...: the first department.

@@ -469,6 +469,8 @@ TEST(RegisterScript, NamesAndMarkersThatCannotMakeARegister) {
       {"", "a/b", "cannot name a register"},
       {"", "trailing ", "cannot name a register"},
       {"", "line\nbreak", "cannot name a register"},
+      {"", "..a", "cannot name a register"},
+      {"", "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ", "cannot name a register"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script + std::string(" / ") + c.name);

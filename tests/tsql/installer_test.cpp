@@ -247,6 +247,24 @@ TEST_F(Installer, AnEmptyRegisterByTheInstallerAndByQuorixdb) {
   ASSERT_EQ(r.exitCode, 0) << testsupport::show(r);
   EXPECT_THAT(r.out.toStdString(), HasSubstr("Created the empty register " + byQuorixdb.toStdString()));
   expectEmpty(byQuorixdb);
+
+  // Babelfish makes PostgreSQL names of a database's: a name that would
+  // not survive that is refused before anything is made.
+  db::Connection master;
+  openMaster(master);
+  if (tsqltest::isBabelfish(master)) {
+    for (const QString& name : {byQuorixdb + QStringLiteral("]x"), byQuorixdb + QString::fromUtf8("_Отдел"),
+                                byQuorixdb + QString(40, u'a')}) {
+      SCOPED_TRACE(name.toStdString());
+      const testsupport::Outcome refused = testsupport::runProgram(
+          QDir(testsupport::binDir()).filePath(QStringLiteral("quorixdb")),
+          {"--server", server()->name, "--user", server()->login, "--create-register", name, "--empty"},
+          server()->password.toUtf8() + "\n");
+      EXPECT_EQ(refused.exitCode, 1) << testsupport::show(refused);
+      EXPECT_THAT(refused.err.toStdString(), HasSubstr("cannot name a register on this server"));
+      EXPECT_FALSE(exists(name));
+    }
+  }
 }
 
 // The server the installer finds on a Linux computer with the server's unit
