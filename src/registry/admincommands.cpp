@@ -120,18 +120,22 @@ void AdminCommands::Button1Click() {
   lookupsChanged(false);
 }
 
+QVariant AdminCommands::shownCategory(QString& name) {
+  const QVariant id = window_->editor().shownCategory(&name);
+  // Nothing chosen (an empty register has no category yet): said, not
+  // silently ignored.
+  if (id.isNull())
+    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgChooseCategoryFirst),
+                               platform::MessageBox::Icon::Information);
+  return id;
+}
+
 void AdminCommands::Button2Click() {
   if (!rights::mayManageCategories(window_->role().role)) return;
   // The category the list shows: the record's, or the one the user chose.
   QString name;
-  const QVariant id = window_->editor().shownCategory(&name);
-  if (id.isNull()) {
-    // Nothing chosen (an empty register has no category yet): said, not
-    // silently ignored.
-    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgChooseCategoryFirst),
-                               platform::MessageBox::Icon::Information);
-    return;
-  }
+  const QVariant id = shownCategory(name);
+  if (id.isNull()) return;
   if (!platform::MessageBox::confirm(window_, lang::TranslateText(lang::kMsgDeleteCategory).arg(name),
                                      lang::TranslateText(lang::kMsgDeleteConfirmation)))
     return;
@@ -149,14 +153,8 @@ void AdminCommands::Button2Click() {
 void AdminCommands::Button15Click() {
   if (!rights::mayManageCategories(window_->role().role)) return;
   QString name;
-  const QVariant id = window_->editor().shownCategory(&name);
-  if (id.isNull()) {
-    // Nothing chosen (an empty register has no category yet): said, not
-    // silently ignored.
-    platform::MessageBox::show(window_, lang::TranslateText(lang::kMsgChooseCategoryFirst),
-                               platform::MessageBox::Icon::Information);
-    return;
-  }
+  const QVariant id = shownCategory(name);
+  if (id.isNull()) return;
   // The dialog checks the rights again as it writes.
   admin::CategoryDialog* dialog = categoryDialog();
   dialog->setRenaming(id, name);

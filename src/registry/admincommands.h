@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 namespace db {
 class Connection;
@@ -52,6 +53,10 @@ class AdminCommands : public QObject {
 
  private:
   admin::CategoryDialog* categoryDialog();
+  // The category the editor's list shows (the record's, or the one the user
+  // chose), with its name; when there is none the user is told, and the
+  // answer is null.
+  QVariant shownCategory(QString& name);
   admin::UsersWindow* usersWindow();
   void releaseAdminWindows();
   // The list read anew unless a record is being created or edited.

@@ -148,20 +148,13 @@ TEST_F(Categories, OnlyAdministratorsAndHeadsReachThem) {
     EXPECT_FALSE(button(*w, "Button2")->isEnabled());
     // Called past the disabled buttons, the commands still do nothing: a
     // dialog they opened would be waiting for the timer to close it.
-    bool opened = false;
-    QObject scope;
-    QTimer::singleShot(50, &scope, [&] {
-      if (QWidget* m = QApplication::activeModalWidget()) {
-        opened = true;
-        m->close();
-      }
-    });
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     click(*w, kCloudRow);
-    w->administration().Button1Click();
-    w->administration().Button2Click();
-    w->administration().Button13Click();
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opensModal([&] {
+      w->administration().Button1Click();
+      w->administration().Button2Click();
+      w->administration().Button13Click();
+    }));
     EXPECT_EQ(count(q("select count(*) from licCategories where dtdelete is not null")), 0);
   }
 }

@@ -288,17 +288,10 @@ TEST_F(Departments, OnlyAnAdministratorReachesThem) {
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isVisible() && item->isEnabled());
     // Past the menu, the command opens nothing.
-    bool opened = false;
-    QObject scope;
-    QTimer::singleShot(50, &scope, [&] {
-      if (QWidget* m = QApplication::activeModalWidget()) {
-        opened = true;
-        m->close();
-      }
-    });
-    w->commands().action(registry::Command::Departments)->trigger();
-    w->administration().miDepartmentsClick();
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opensModal([&] {
+      w->commands().action(registry::Command::Departments)->trigger();
+      w->administration().miDepartmentsClick();
+    }));
     // The window and its writes check the user as they write.
     admin::DepartmentsWindow window;
     window.setConnection(&w->connection());

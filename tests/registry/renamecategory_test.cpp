@@ -95,18 +95,11 @@ TEST_F(RenameCategory, ResponsiblePersonsAndObserversCannotRenameByAnyPath) {
     const QString before = stored(6);
     EXPECT_FALSE(button(*w, "Button15")->isEnabled());
     EXPECT_FALSE(w->commands().mayRun(registry::Command::RenameCategory));
-    bool opened = false;
-    QObject scope;
-    QTimer::singleShot(50, &scope, [&] {
-      if (QWidget* m = QApplication::activeModalWidget()) {
-        opened = true;
-        m->close();
-      }
-    });
-    QTest::mouseClick(button(*w, "Button15"), Qt::LeftButton);
-    w->commands().action(registry::Command::RenameCategory)->trigger();
-    w->administration().Button15Click();
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opensModal([&] {
+      QTest::mouseClick(button(*w, "Button15"), Qt::LeftButton);
+      w->commands().action(registry::Command::RenameCategory)->trigger();
+      w->administration().Button15Click();
+    }));
     // The dialog handed to the window checks the user as it writes.
     admin::CategoryDialog fcat;
     w->administration().setAdminWindows(&fcat, nullptr);

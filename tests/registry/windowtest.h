@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "db/connection.h"
@@ -96,6 +98,20 @@ struct WindowControls {
   static void typeAndPress(QDialog* d, const QString& name, const char* press) {
     d->findChild<QLineEdit*>(q("Edit1"))->setText(name);
     d->findChild<QPushButton*>(q(press))->click();
+  }
+  // Whether `act` opens a modal window, which is closed again at once so
+  // that the test never waits for a person.
+  static bool opensModal(const std::function<void()>& act) {
+    bool opened = false;
+    QObject scope;
+    QTimer::singleShot(50, &scope, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        opened = true;
+        m->close();
+      }
+    });
+    act();
+    return opened;
   }
   // The texts of a box's items, in order.
   static QStringList items(QComboBox* box) {
