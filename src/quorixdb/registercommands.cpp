@@ -84,8 +84,6 @@ int createRegister(db::Connection& connection, const QString& name, db::Register
 }
 
 int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
-  const QString name =
-      request.content == db::RegisterContent::Empty ? QString(db::kEmptyRegisterDatabase) : QString(db::kDemoDatabase);
   const QString dataDir = request.dataDir.isEmpty() ? platform::embeddedDataDir() : request.dataDir;
   auto fail = [&](const QString& message) {
     err << "quorixdb: " << message << Qt::endl;
@@ -97,6 +95,26 @@ int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
                     .arg(language, platform::settingsLanguageCodes().join(QStringLiteral(", "))));
   const QString settings = platform::perUserSettingsPath();
   if (settings.isEmpty()) return fail(QStringLiteral("there is no per-user settings folder (HOME is not set)"));
+  const bool hasSettings = QFileInfo::exists(settings) && QFileInfo(settings).size() > 0;
+
+  // The register to make when missing: the one chosen; without a choice the
+  // demo for a newcomer, else the one of ours that the settings file opens
+  // on the embedded engine (none when it opens another), so that a register
+  // removed to start over comes back and nobody gets a demo, with its
+  // public sign-ins, unasked.
+  db::RegisterContent content = request.content;
+  bool make = true;
+  if (!request.contentChosen && hasSettings) {
+    const platform::SavedSignIn saved = platform::readSavedSignIn(settings);
+    const QString database = saved.database.trimmed();
+    make = saved.server.trimmed().compare(u"(embedded)", Qt::CaseInsensitive) == 0;
+    if (database.compare(db::kEmptyRegisterDatabase, Qt::CaseInsensitive) == 0)
+      content = db::RegisterContent::Empty;
+    else if (database.compare(db::kDemoDatabase, Qt::CaseInsensitive) != 0)
+      make = false;
+  }
+  const QString name =
+      content == db::RegisterContent::Empty ? QString(db::kEmptyRegisterDatabase) : QString(db::kDemoDatabase);
 
   // The data folder and everything in it are the user's alone, from the
   // start.
@@ -123,22 +141,21 @@ int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
     cs.set(QStringLiteral("Application Name"), QStringLiteral("quorixdb"));
     db::Connection connection;
     connection.open(cs.toString());
-    if (!db::databaseExists(connection, name)) {
-      out << "Creating " << contentShown(request.content, name) << " in " << QDir::toNativeSeparators(dataDir)
-          << Qt::endl;
-      makeRegister(connection, name, request.content);
+    if (make && !db::databaseExists(connection, name)) {
+      out << "Creating " << contentShown(content, name) << " in " << QDir::toNativeSeparators(dataDir) << Qt::endl;
+      makeRegister(connection, name, content);
     }
   } catch (const db::Error& e) {
     return fail(QStringLiteral("%1 could not be created: %2")
-                    .arg(request.content == db::RegisterContent::Empty ? QStringLiteral("the empty register")
-                                                                       : QStringLiteral("the demo database"),
+                    .arg(content == db::RegisterContent::Empty ? QStringLiteral("the empty register")
+                                                               : QStringLiteral("the demo database"),
                          e.message()));
   }
 
   // The settings file as the installer writes it.
   const platform::FirstSignIn signIn{QStringLiteral("(embedded)"), name, QString(), language};
   try {
-    if (!QFileInfo::exists(settings) || QFileInfo(settings).size() == 0) {
+    if (!hasSettings) {
       writeWhole(settings, platform::firstSettingsText(signIn));
     } else if (request.contentChosen) {
       QFile f(settings);

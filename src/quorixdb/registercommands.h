@@ -44,7 +44,9 @@ struct FirstStart {
 // the data folder):
 // - the data folder, made private when missing;
 // - the register's database (QuorixDemo, or QuorixRegister when empty),
-//   created when missing and left as it is when there;
+//   created when missing and left as it is when there; without a choice,
+//   the demo when there is no settings file yet, else the one of the two
+//   that the settings file opens on the embedded engine, if it opens one;
 // - the per-user settings file: written whole when missing or empty (the embedded
 //   engine, that database, the user's own account, the language); when it is
 //   there and the content was chosen, its sign-in is made to open that

@@ -151,6 +151,16 @@ EOT
       fail "a demo login signs in to the empty register's engine"
     fi
 
+    # Later starts without a choice bring no demo, with its public
+    # sign-ins, unasked; a register removed to start over comes back empty.
+    launch sh "$launcher" >/dev/null 2>&1 || fail "a start without a choice failed"
+    [ ! -e "$data/QuorixDemo.sqlite" ] || fail "a start without a choice made the demo"
+    rm "$data/QuorixRegister.sqlite"
+    launch sh "$launcher" >"$work/out" 2>&1 || fail "a start after removing the register: $(cat "$work/out")"
+    [ "$(query "SELECT COUNT(*) AS n FROM licUserRoles" QuorixRegister | tail -n 1)" = 4 ] || fail "the register did not come back"
+    [ "$(query "SELECT COUNT(*) AS n FROM licenses" QuorixRegister | tail -n 1)" = 0 ] || fail "it came back with records"
+    [ ! -e "$data/QuorixDemo.sqlite" ] || fail "the demo was made instead"
+
     # A SQL sign-in saved meanwhile gives way to the own account, which
     # alone administers a register just made; the user's other lines stay.
     sed -i 's/^User=\r$/User=demo_admin\r/; s/^WindowsAuth=1/WindowsAuth=0/' "$settings"
