@@ -10,6 +10,8 @@
 // The SMTP password comes from QUORIX_SMTP_PASSWORD or from the credential
 // store (--store-smtp-password or the client's mail settings put it there),
 // never from the settings file. --dry-run needs no mail server in [MAIL].
+// Without --database the register is the one the settings file opens on
+// the engine or server chosen, else QuorixDemo.
 
 #include <curl/curl.h>
 
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
                      "QUORIX_DB_PASSWORD or standard input. Exit status: 0 all sent, 1 something was not sent, "
                      "2 wrong options or settings."));
   p.addHelpOption();
-  const cli::SignInOptions signIn(QStringLiteral("QuorixDemo"));
+  cli::SignInOptions signIn(
+      QStringLiteral("QuorixDemo"),
+      QStringLiteral("the one the settings file opens on that engine or server, else QuorixDemo"));
   signIn.addTo(p);
   const QCommandLineOption settings(
       QStringLiteral("settings"),
@@ -108,6 +112,10 @@ int main(int argc, char** argv) {
     return fail(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(p.positionalArguments().first()), kUsage);
 
   const QString settingsPath = p.isSet(settings) ? p.value(settings) : platform::GetSettingsPath(false);
+  // The register the client opens, unless --database names another: an
+  // empty register's administrator schedules quorix-notify as it is.
+  if (const QString opened = cli::settingsDatabaseFor(p, signIn, settingsPath); !opened.isEmpty())
+    signIn.defaultDatabase = opened;
   // Without --today, the day the database counts the days left from (below).
   QDate day;
   if (p.isSet(today)) {

@@ -12,17 +12,20 @@
 #include "db/connectionstring.h"
 #include "db/odbc/datasource.h"
 #include "platform/odbcsettings.h"
+#include "platform/settingsfile.h"
 
 namespace cli {
 
-SignInOptions::SignInOptions(const QString& defaultDatabaseName)
+SignInOptions::SignInOptions(const QString& defaultDatabaseName, const QString& shownDefault)
     : dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder of the engine."), QStringLiteral("DIR")),
       server(QStringLiteral("server"),
              QStringLiteral("SQL Server to connect to through ODBC (\".\\SQLEXPRESS\", \"host,port\") instead of the "
                             "embedded engine."),
              QStringLiteral("NAME")),
       database(QStringLiteral("database"),
-               QStringLiteral("Database to connect to (default %1).").arg(defaultDatabaseName), QStringLiteral("NAME")),
+               QStringLiteral("Database to connect to (default %1).")
+                   .arg(shownDefault.isEmpty() ? defaultDatabaseName : shownDefault),
+               QStringLiteral("NAME")),
       user(QStringLiteral("user"),
            QStringLiteral("SQL login; its password is read from standard input. Without it the operating-system "
                           "account signs in."),
@@ -83,6 +86,14 @@ QString signInConnectionString(const QCommandLineParser& p, const SignInOptions&
     cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
   }
   return cs.toString();
+}
+
+QString settingsDatabaseFor(const QCommandLineParser& p, const SignInOptions& o, const QString& settingsPath) {
+  const platform::SavedSignIn saved = platform::readSavedSignIn(settingsPath);
+  const QString server = saved.server.trimmed();
+  const bool same = p.isSet(o.server) ? server.compare(p.value(o.server).trimmed(), Qt::CaseInsensitive) == 0
+                                      : server.compare(u"(embedded)", Qt::CaseInsensitive) == 0;
+  return same ? saved.database.trimmed() : QString();
 }
 
 QString signInShown(const QCommandLineParser& p, const SignInOptions& o) {

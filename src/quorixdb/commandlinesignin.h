@@ -21,7 +21,8 @@ class SignInError : public std::runtime_error {
 };
 
 struct SignInOptions {
-  explicit SignInOptions(const QString& defaultDatabase);
+  // `shownDefault`: how --help names the default database (empty: its name).
+  explicit SignInOptions(const QString& defaultDatabase, const QString& shownDefault = {});
   QCommandLineOption dataDir, server, database, user;
   QString defaultDatabase;
   // Adds the four options to the parser.
@@ -39,6 +40,13 @@ bool readSecretLine(const char* prompt, QString& out);
 // is needed and none is given.
 QString signInConnectionString(const QCommandLineParser& parser, const SignInOptions& options,
                                const QString& applicationName, const char* passwordVariable = nullptr);
+
+// The database that the settings file at `settingsPath` opens on the engine
+// or server the parsed options choose: its [LOGIN] Database when its Server
+// is that one ("(embedded)" for the embedded engine, letter case aside);
+// empty otherwise.
+QString settingsDatabaseFor(const QCommandLineParser& parser, const SignInOptions& options,
+                            const QString& settingsPath);
 
 // Where and how the parsed options sign in, for the message of a failed
 // sign-in: "the SQL Server '<name>' with SQL login <user>" (or "with Windows

@@ -275,6 +275,38 @@ TEST_F(QuorixNotify, AMailNotTakenIsNotMarkedAndFailsTheRun) {
   EXPECT_FALSE(notices().isEmpty());
 }
 
+// Without --database the register is the one the settings file opens on
+// that engine, so an empty register's administrator schedules the program as
+// it is; another server in the file, or --database, leave it to the demo.
+TEST_F(QuorixNotify, TheDatabaseIsTheOneTheSettingsFileOpens) {
+  struct Case {
+    const char* login;  // [LOGIN] of the settings file
+    QStringList more;
+    bool demo;  // the run reads the demo; otherwise it looks for Elsewhere
+  };
+  startServer();
+  const Case cases[] = {
+      {"Server=(EMBEDDED)\r\nDatabase=Elsewhere\r\n", {}, false},
+      {"Server=(embedded)\r\nDatabase=Elsewhere\r\n",
+       {QStringLiteral("--database"), QStringLiteral("QuorixDemo")},
+       true},
+      {"Server=db.example.com\r\nDatabase=Elsewhere\r\n", {}, true},
+      {"", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login);
+    writeSettings(QStringLiteral("[LOGIN]\r\n") + QString::fromUtf8(c.login));
+    const Outcome r = run(QStringList{QStringLiteral("--dry-run")} + c.more);
+    if (c.demo) {
+      EXPECT_EQ(r.exitCode, 0) << show(r);
+      EXPECT_TRUE(r.out.contains(QStringLiteral("Zelmora Макет Студия"))) << show(r);
+    } else {
+      EXPECT_NE(r.exitCode, 0) << show(r);
+      EXPECT_TRUE(r.err.contains(QStringLiteral("Elsewhere"))) << show(r);
+    }
+  }
+}
+
 TEST_F(QuorixNotify, DryRunPrintsAndNeitherSendsNorWrites) {
   startServer();
   // A database made before the table of notices: a dry run leaves it so.
