@@ -354,13 +354,16 @@ int writeImport(db::Connection& connection, const QList<ImportRecord>& records, 
   int written = 0;
   const QDateTime now = QDateTime::currentDateTime();
   db::Transaction transaction(connection);
+  // The rights as the user signed in and as the register gives them now.
+  const rights::RoleRecord current = readRole(connection);
   if (progress && !progress(0, total)) throw ImportCancelled();
   for (const ImportRecord& record : records) {
     if (record.duplicate && !withDuplicates) continue;
     const QString name = record.values.value(QStringLiteral("name")).toString();
-    if (!rights::mayImport(user.role)) throw refused(name);
+    if (!rights::mayImport(user.role) || !rights::mayImport(current.role)) throw refused(name);
     if (const QVariant dept = record.values.value(QStringLiteral("DeptID"));
-        !dept.isNull() && !rights::mayAssignDepartment(user, dept.toInt()))
+        !dept.isNull() &&
+        (!rights::mayAssignDepartment(user, dept.toInt()) || !rights::mayAssignDepartment(current, dept.toInt())))
       throw refused(name);
     db::Params params{{QStringLiteral("lastChange"), now}, {QStringLiteral("lastChangeUser"), author}};
     for (const ImportField& field : importFields()) {

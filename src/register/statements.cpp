@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/connection.h"
 #include "register/notices.h"
 #include "register/recordschema.h"
 #include "rights/rights.h"
@@ -107,6 +108,19 @@ const db::Statement& qDueList() {
                               QStringLiteral("\r\norder by l.daysleft, l.name, l.id");
   static const db::Statement s{"qDueList", computingDaysLeft(text), text};
   return s;
+}
+
+rights::RoleRecord readRole(db::Connection& connection) {
+  rights::RoleRecord role;
+  const db::Result r = connection.query(qRole().text(connection.dialect()));
+  if (!r.rows.isEmpty()) {
+    role.role = rights::roleFromId(r.value(0, QStringLiteral("RoleID")).toInt());
+    role.roleName = r.value(0, QStringLiteral("RoleName")).toString();
+    role.deptId = r.value(0, QStringLiteral("deptid")).toInt();
+  }
+  role.login = connection.login();
+  role.open = true;
+  return role;
 }
 
 QString changeableRowCondition(const rights::RoleRecord& user) {

@@ -4,10 +4,19 @@
 #include "db/statement.h"
 #include "rights/rights.h"
 
+namespace db {
+class Connection;
+}
+
 namespace registry {
 
 // The user role record: one row of RoleID, RoleName, deptid.
 const db::Statement& qRole();
+// The role record the register gives the connection's login now (qRole),
+// with that login, marked open. A write checks it as it writes, since a
+// second administrator may have changed it since the sign-in. Throws
+// db::Error.
+rights::RoleRecord readRole(db::Connection& connection);
 // The persons the user may choose as responsible: WorkerID, FIO.
 const db::Statement& qContacts();
 // The departments the user may give a record: ID, DeptName.

@@ -87,14 +87,7 @@ bool MainWindow::inWorkingMode() const { return editor_->inWorkingMode(); }
 
 void MainWindow::reopenRole() {
   role_ = rights::RoleRecord{};
-  const db::Result r = connection_.query(qRole().text(connection_.dialect()));
-  if (!r.rows.isEmpty()) {
-    role_.role = rights::roleFromId(r.value(0, QStringLiteral("RoleID")).toInt());
-    role_.roleName = r.value(0, QStringLiteral("RoleName")).toString();
-    role_.deptId = r.value(0, QStringLiteral("deptid")).toInt();
-  }
-  role_.login = connection_.login();
-  role_.open = true;
+  role_ = readRole(connection_);
   // The login the server signed in, whatever name the settings hold.
   setWindowTitle(QStringLiteral("Quorix Desk - ") + role_.login);
   // The database checks the row rule again at every write.

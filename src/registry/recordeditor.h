@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "db/dataset.h"
 #include "rights/rights.h"
@@ -112,6 +113,9 @@ class RecordEditor : public QWidget {
   bool mayChangeRow(int row) const;
   bool requireRightsFor(const QList<int>& rows);
   void checkRecordWrite(db::Dataset& list);
+  // The role the register gives the login at this moment (readRole), read
+  // once per action.
+  const rights::RoleRecord& roleAtWrite();
   void lockForObserver();
   int ownWorkerId() const;
   // Modes and saves.
@@ -139,6 +143,7 @@ class RecordEditor : public QWidget {
   std::unique_ptr<Ui::RecordEditor> ui;
   db::Connection* connection_;
   const rights::RoleRecord* role_;
+  std::optional<rights::RoleRecord> roleNow_;
   RegisterList* list_;
   db::Dataset& qLicList_;
   RegisterLookups* lookups_;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 #include "db/connection.h"
@@ -26,6 +27,7 @@
 #include "register/fieldtext.h"
 #include "register/notices.h"
 #include "register/recordschema.h"
+#include "register/statements.h"
 #include "registry/commands.h"
 #include "registry/editorwidgets.h"
 #include "registry/listmodel.h"
@@ -44,16 +46,31 @@ QString RecordEditor::author() const {
   return signInUser_.isEmpty() ? connection_->login() : signInUser_;
 }
 
+const rights::RoleRecord& RecordEditor::roleAtWrite() {
+  // Read once for the writes of one action (the rows of a bulk save share
+  // it), and again for the next.
+  if (!roleNow_) {
+    roleNow_ = readRole(*connection_);
+    QTimer::singleShot(0, this, [this] { roleNow_.reset(); });
+  }
+  return *roleNow_;
+}
+
 void RecordEditor::checkRecordWrite(db::Dataset& list) {
   // The rule of the commands, applied to the record as it was read, at the
   // moment it is written: a save, a flag click, a cell typed over, a bulk
   // edit, a delete, a pending change posted by a move.
   const bool appending = list.state() == db::Dataset::State::Insert;
   const int row = list.recNo();
-  const bool allowed =
-      rights::mayChangeRecords(role_->role) &&
-      (appending || rights::mayChangeRow(*role_, list.storedValue(row, list.field(QStringLiteral("DeptID"))),
-                                         list.storedValue(row, list.field(QStringLiteral("login")))));
+  // As the user signed in and as the register gives the role now: a second
+  // administrator may have taken a right away since.
+  const rights::RoleRecord& now = roleAtWrite();
+  const auto mayChange = [&](const rights::RoleRecord& user) {
+    return rights::mayChangeRecords(user.role) &&
+           (appending || rights::mayChangeRow(user, list.storedValue(row, list.field(QStringLiteral("DeptID"))),
+                                              list.storedValue(row, list.field(QStringLiteral("login")))));
+  };
+  const bool allowed = mayChange(*role_) && mayChange(now);
   if (!allowed)
     throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToChange)
                             .arg(list.storedValue(row, list.field(QStringLiteral("Наименование"))).toString()));

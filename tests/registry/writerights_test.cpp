@@ -18,6 +18,7 @@
 #include "admin/categorydialog.h"
 #include "admin/departmentswindow.h"
 #include "db/error.h"
+#include "lang/guard.h"
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "platform/ui/messagebox.h"
@@ -230,6 +231,50 @@ TEST_F(WriteRightsTest, ARecordMovedOutOfReachMeanwhileIsNotWritten) {
       EXPECT_TRUE(MessageBox::shown()[0].startsWith(lang::TranslateText(lang::kMsgChangedMeanwhile)));
       EXPECT_EQ(changedColumns(before, stored(kOwnRow)), QStringList{});
       if (saving(*w)) QTest::mouseClick(button(*w, "Button11"), Qt::LeftButton);
+    }
+  }
+}
+
+// A head of department whom another administrator makes an observer while
+// the window is open: a save, a flag click and an import are refused at the
+// write, with the role as the register now gives it.
+TEST_F(WriteRightsTest, ARoleTakenAwayMeanwhileIsRefusedAtTheWrite) {
+  const std::pair<const char*, std::function<void(MainWindow&)>> writes[] = {
+      {"a save",
+       [](MainWindow& w) {
+         click(w, kSameDeptRow);
+         QTest::mouseClick(button(w, "Button4"), Qt::LeftButton);
+         type(w, "DBEdit2", q("Правка после понижения"));
+         QTest::mouseClick(button(w, "Button4"), Qt::LeftButton);
+       }},
+      {"a flag click", [](MainWindow& w) { click(w, kSameDeptRow, {}, "За 30 дней"); }},
+      {"an import",
+       [](MainWindow& w) {
+         registry::ImportRecord r;
+         r.values = {{q("name"), q("Импорт после понижения")},
+                     {q("DTexpire"), QDate(2031, 1, 1)},
+                     {q("type"), q("Лицензия")},
+                     {q("DeptID"), qlonglong(1)}};
+         lang::guarded(&w, [&] { registry::writeImport(w.connection(), {r}, false, w.role(), q("автор")); });
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    sql(q("UPDATE licworkersContacts SET RoleID = 2 WHERE login = 'demo_head'"));
+    auto w = signIn(q("demo_head"));
+    click(*w, kSameDeptRow);
+    ASSERT_TRUE(button(*w, "Button4")->isEnabled());
+    sql(q("UPDATE licworkersContacts SET RoleID = 4 WHERE login = 'demo_head'"));
+    const QVariantMap before = stored(kSameDeptRow);
+    MessageBox::clearShown();
+    write(*w);
+    EXPECT_EQ(MessageBox::shown().filter(lang::TranslateText(lang::kMsgNoRightToChange).section(u'%', 0, 0)).size(), 1)
+        << MessageBox::shown().join('\n').toStdString();
+    EXPECT_EQ(changedColumns(before, stored(kSameDeptRow)), QStringList{});
+    EXPECT_EQ(count(q("SELECT count(*) FROM licenses WHERE name = 'Импорт после понижения'")), 0);
+    if (saving(*w)) {
+      MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+      QTest::mouseClick(button(*w, "Button11"), Qt::LeftButton);
     }
   }
 }
