@@ -362,11 +362,12 @@ void RecordEditor::applySelectionRules() {
   selectionRulesDue_ = false;
   const QList<int> rows = list_->selectedRows();
   const int n = int(rows.size());
-  // Clone with one row; edit and delete by the row rule. Several rows are
-  // edited together whatever they share (giving them a value they do not
-  // share yet is what a bulk edit is for); their rights are checked when
-  // the edit begins and again when it is saved.
-  commands_->enable(Command::Clone, n == 1);
+  // Clone with one row, or the current one when none is selected (as at the
+  // sign-in), never in an empty list; edit and delete by the row rule.
+  // Several rows are edited together whatever they share (giving them a
+  // value they do not share yet is what a bulk edit is for); their rights
+  // are checked when the edit begins and again when it is saved.
+  commands_->enable(Command::Clone, n == 1 || (n == 0 && qLicList_.recNo() >= 0));
   commands_->enable(Command::Edit, n == 1 && qLicList_.recNo() >= 0 && mayChangeRow(qLicList_.recNo()));
   commands_->enable(Command::Delete, commands_->isOn(Command::Edit));
   if (n > 1 && rights::mayChangeRecords(role_->role)) commands_->enable(Command::Edit, true);

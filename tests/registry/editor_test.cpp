@@ -140,6 +140,13 @@ TEST_F(EditorTest, ModesFollowTheStateTable) {
     EXPECT_EQ(child<QAction>(*w, "miManagementCancel")->isEnabled(), e.b11);
   };
   const char* save = "Сохранить";
+  {
+    // At the sign-in the first record is current and none is selected: it
+    // may be cloned, not yet edited.
+    SCOPED_TRACE("signed in");
+    testsupport::handlePostedEvents();
+    check({"Создать новый", "Клонировать", "Редактировать", true, true, false, false, false, false, true, 0});
+  }
   click(*w, kOwnRow);
   {
     SCOPED_TRACE("viewing");

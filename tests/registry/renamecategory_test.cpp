@@ -64,6 +64,25 @@ TEST_F(RenameCategory, TheNameIsWrittenAndEveryListFollows) {
   }
 }
 
+// In the middle of an edit: the rename leaves the edit as it was (its typed
+// text, its category chosen under the new name), and the save writes both.
+TEST_F(RenameCategory, InTheMiddleOfAnEditTheEditStays) {
+  auto w = signIn();
+  click(*w, kCloudRow);
+  button(*w, "Button4")->click();
+  type(*w, "DBEdit2", q("Правка во время переименования"));
+  rename(*w, [&](QDialog* d) { typeAndPress(d, q("Облако переименовано"), "Button1"); });
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить"));
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit2")->text(), q("Правка во время переименования"));
+  EXPECT_EQ(child<QComboBox>(*w, "DBLookupComboBox1")->currentText(), q("Облако переименовано"));
+  button(*w, "Button4")->click();
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  EXPECT_EQ(column(kCloudRow, "notes").toString(), q("Правка во время переименования"));
+  EXPECT_EQ(column(kCloudRow, "category").toInt(), 6);
+  EXPECT_EQ(stored(6), q("Облако переименовано"));
+}
+
 TEST_F(RenameCategory, AnEmptyNameOrACategoryDeletedMeanwhileIsRefused) {
   auto w = signIn();
   click(*w, kCloudRow);
