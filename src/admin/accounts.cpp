@@ -28,8 +28,6 @@ QString exactOld(Dialect dialect) { return QStringLiteral("login = :old") + db::
 
 QString table(Dialect dialect) { return db::sqlDialect(dialect).table(QStringLiteral("licworkersContacts")); }
 
-bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 void executeAll(db::Connection& connection, const QStringList& sql) {
   for (const QString& s : sql) connection.execute(s);
 }
@@ -45,6 +43,8 @@ void checkPassword(const QString& password) {
 }
 
 }  // namespace
+
+bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 namespace statements {
 

@@ -20,6 +20,10 @@ class Connection;
 
 namespace admin {
 
+// Whether two login names are the same login: the servers compare them
+// without letter case.
+bool sameLogin(const QString& a, const QString& b);
+
 // The workerID of the person whose login is `login`, compared as the server
 // compares logins (without letter case); 0 when no person has it.
 int personWithLogin(db::Connection& connection, const QString& login);

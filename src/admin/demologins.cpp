@@ -28,8 +28,6 @@ namespace {
 
 const char* const kDemoLogins[] = {"demo_admin", "demo_head", "demo_resp", "demo_observer"};
 
-bool sameLogin(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The logins of `logins` that `outcome` did not get done.
 QList<DemoLogin> notDone(const QList<DemoLogin>& logins, const DemoLoginsOutcome& outcome) {
   QList<DemoLogin> left;

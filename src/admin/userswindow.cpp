@@ -525,7 +525,7 @@ void UsersWindow::RemoveLoginButtonClick() {
   const QString current = qEmploee_.value(kLogin).toString();
   if (current.isEmpty()) return;
   // Taking one's own sign-in away would lock the administrator out.
-  if (current.compare(connection_->login(), Qt::CaseInsensitive) == 0) {
+  if (sameLogin(current, connection_->login())) {
     platform::MessageBox::show(this, lang::TranslateText(lang::kMsgOwnSignIn), platform::MessageBox::Icon::Warning);
     return;
   }
