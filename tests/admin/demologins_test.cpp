@@ -167,6 +167,24 @@ TEST_F(DemoLogins, ALoginThatMayNotChangeLoginsIsToldWhoCan) {
   EXPECT_EQ(admin::demoLoginsNoticeDue(os_, osAdmin_).size(), 4);
 }
 
+// The notice's commands check the user's role as they write: called for a
+// user who does not administer (or no longer does), they change nothing.
+TEST_F(DemoLogins, TheCommandsRefuseAUserWhoDoesNotAdminister) {
+  for (const Role role : {Role::DepartmentHead, Role::Responsible, Role::Observer}) {
+    SCOPED_TRACE(int(role));
+    const rights::RoleRecord user{true, role, {}, 1, os_.login()};
+    admin::DemoLoginsDialog d(os_, user, admin::remainingDemoLogins(os_));
+    d.show();
+    for (const char* b : {"RemoveButton", "PasswordsButton"}) {
+      MessageBox::clearShown();
+      MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+      child<QPushButton>(&d, b)->click();
+      EXPECT_TRUE(MessageBox::shown().contains(lang::TranslateText(lang::kMsgNoRightToUsers))) << b;
+    }
+    EXPECT_EQ(openLogins(), kAll);
+  }
+}
+
 // A key names its server and database however they are spelt, and reads
 // back from the file as it was written.
 TEST_F(DemoLogins, TheMarkHoldsAnyServerAndDatabaseName) {
