@@ -110,6 +110,9 @@ CREATE TABLE dbo.licworkersContacts (
   phone      nvarchar(50) NULL,
   WorkPhone  nvarchar(50) NULL,
   Email      nvarchar(255) NULL,
+  -- How quorix-notify sends this person's digest: NULL as its --digest
+  -- says, 0 daily, 1 to 7 weekly on that day (1 Monday ... 7 Sunday).
+  DigestDay  int NULL,
   CONSTRAINT PK_licworkersContacts PRIMARY KEY (workerID),
   CONSTRAINT FK_licworkersContacts_RoleID FOREIGN KEY (RoleID) REFERENCES dbo.licUserRoles (ID),
   CONSTRAINT FK_licworkersContacts_DeptID FOREIGN KEY (DeptID) REFERENCES dbo.licDeparts (ID)
@@ -145,6 +148,23 @@ CREATE TABLE dbo.licenses (
   dtdelete        datetime NULL,
   lastChange      datetime NULL,
   lastChangeUser  nvarchar(128) NULL,
+  -- Renewals: the notice period in days before the expiry (NULL: none; the
+  -- last day to cancel is DTexpire - noticeDays), whether the contract renews
+  -- by itself for renewMonths months when it expires undecided, and the
+  -- ISO 4217 code of its cost (a new record takes LicSettings'
+  -- DefaultCurrency, so changing that setting relabels no stored cost).
+  noticeDays      int NULL,
+  autoRenew       bit NULL CONSTRAINT DF_licenses_autoRenew DEFAULT (0),
+  renewMonths     int NULL,
+  currency        nvarchar(3) NULL,
+  -- The decision on the current term (1 renew, 2 cancel, NULL or 0
+  -- undecided), with its comment, who made it and when; it holds for the
+  -- term whose expiry is decisionFor, so that a new term starts undecided.
+  decision        int NULL,
+  decisionNote    nvarchar(500) NULL,
+  decisionBy      nvarchar(128) NULL,
+  decisionAt      datetime NULL,
+  decisionFor     date NULL,
   CONSTRAINT PK_licenses PRIMARY KEY (id),
   CONSTRAINT FK_licenses_DeptID FOREIGN KEY (DeptID) REFERENCES dbo.licDeparts (ID)
 );
@@ -190,6 +210,34 @@ CREATE TABLE dbo.LicNotices (
   CONSTRAINT FK_LicNotices_RecordID FOREIGN KEY (RecordID) REFERENCES dbo.licenses (id)
 );
 
+-- The terms a record has had: each renewal (Renew... in the client, or the
+-- rollover of an auto-renewing contract, Renewal 'auto') closes the current
+-- term, keeping its dates, cost, currency, quantity and contract number
+-- here, before the record takes the next term's values.
+CREATE TABLE dbo.LicTerms (
+  ID              int IDENTITY(1,1) NOT NULL,
+  RecordID        int NOT NULL,
+  DTstart         date NULL,
+  DTexpire        date NULL,
+  cost            decimal(18,2) NULL,
+  currency        nvarchar(3) NULL,
+  Qty             int NULL,
+  docName         nvarchar(100) NULL,
+  Renewal         nvarchar(10) NOT NULL,
+  ClosedAt        datetime NOT NULL CONSTRAINT DF_LicTerms_ClosedAt DEFAULT (GETDATE()),
+  ClosedBy        nvarchar(128) NULL,
+  CONSTRAINT PK_LicTerms PRIMARY KEY (ID),
+  CONSTRAINT FK_LicTerms_RecordID FOREIGN KEY (RecordID) REFERENCES dbo.licenses (id)
+);
+
+-- Settings of the register that every client and quorix-notify share
+-- (DefaultCurrency, EscalationDays...), one row per name.
+CREATE TABLE dbo.LicSettings (
+  Name            nvarchar(64) NOT NULL,
+  Value           nvarchar(255) NULL,
+  CONSTRAINT PK_LicSettings PRIMARY KEY (Name)
+);
+
 -- A login belongs to one person at most; contacts have none.
 CREATE UNIQUE INDEX UX_licworkersContacts_login ON dbo.licworkersContacts (login) WHERE login IS NOT NULL;
 CREATE INDEX IX_licworkersContacts_RoleID ON dbo.licworkersContacts (RoleID);
@@ -207,6 +255,7 @@ CREATE INDEX IX_licenses_list ON dbo.licenses (dtdelete, DTexpire);
 CREATE INDEX IX_LicLogs_LogDate ON dbo.LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON dbo.LicLogs (TableName, RecordID);
 CREATE INDEX IX_LicNotices_RecordID ON dbo.LicNotices (RecordID, DTexpire);
+CREATE INDEX IX_LicTerms_RecordID ON dbo.LicTerms (RecordID);
 GO
 
 -- ---------------------------------------------------------------------------
@@ -330,7 +379,16 @@ BEGIN
               (17, N'DeptID',         CAST(i.DeptID AS nvarchar(20))),
               (18, N'dtdelete',       N'"' + CONVERT(nvarchar(23), i.dtdelete, 121) + N'"'),
               (19, N'lastChange',     N'"' + CONVERT(nvarchar(23), i.lastChange, 121) + N'"'),
-              (20, N'lastChangeUser', N'"' + REPLACE(STRING_ESCAPE(i.lastChangeUser, 'json'), N'\/', N'/') + N'"')
+              (20, N'lastChangeUser', N'"' + REPLACE(STRING_ESCAPE(i.lastChangeUser, 'json'), N'\/', N'/') + N'"'),
+              (21, N'noticeDays',     CAST(i.noticeDays AS nvarchar(20))),
+              (22, N'autoRenew',      CAST(i.autoRenew AS nvarchar(1))),
+              (23, N'renewMonths',    CAST(i.renewMonths AS nvarchar(20))),
+              (24, N'currency',       N'"' + REPLACE(STRING_ESCAPE(i.currency, 'json'), N'\/', N'/') + N'"'),
+              (25, N'decision',       CAST(i.decision AS nvarchar(20))),
+              (26, N'decisionNote',   N'"' + REPLACE(STRING_ESCAPE(i.decisionNote, 'json'), N'\/', N'/') + N'"'),
+              (27, N'decisionBy',     N'"' + REPLACE(STRING_ESCAPE(i.decisionBy, 'json'), N'\/', N'/') + N'"'),
+              (28, N'decisionAt',     N'"' + CONVERT(nvarchar(23), i.decisionAt, 121) + N'"'),
+              (29, N'decisionFor',    N'"' + CONVERT(nvarchar(10), i.decisionFor, 23) + N'"')
             ) AS v (ord, col, val)
       WHERE v.val IS NOT NULL
    ) AS ch;
@@ -438,7 +496,34 @@ BEGIN
                    COALESCE(N'"' + CONVERT(nvarchar(23), i.lastChange, 121) + N'"', N'null')),
               (20, N'lastChangeUser',
                    COALESCE(N'"' + REPLACE(STRING_ESCAPE(o.lastChangeUser, 'json'), N'\/', N'/') + N'"', N'null'),
-                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(i.lastChangeUser, 'json'), N'\/', N'/') + N'"', N'null'))
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(i.lastChangeUser, 'json'), N'\/', N'/') + N'"', N'null')),
+              (21, N'noticeDays',
+                   COALESCE(CAST(o.noticeDays AS nvarchar(20)), N'null'),
+                   COALESCE(CAST(i.noticeDays AS nvarchar(20)), N'null')),
+              (22, N'autoRenew',
+                   COALESCE(CAST(o.autoRenew AS nvarchar(1)), N'null'),
+                   COALESCE(CAST(i.autoRenew AS nvarchar(1)), N'null')),
+              (23, N'renewMonths',
+                   COALESCE(CAST(o.renewMonths AS nvarchar(20)), N'null'),
+                   COALESCE(CAST(i.renewMonths AS nvarchar(20)), N'null')),
+              (24, N'currency',
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(o.currency, 'json'), N'\/', N'/') + N'"', N'null'),
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(i.currency, 'json'), N'\/', N'/') + N'"', N'null')),
+              (25, N'decision',
+                   COALESCE(CAST(o.decision AS nvarchar(20)), N'null'),
+                   COALESCE(CAST(i.decision AS nvarchar(20)), N'null')),
+              (26, N'decisionNote',
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(o.decisionNote, 'json'), N'\/', N'/') + N'"', N'null'),
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(i.decisionNote, 'json'), N'\/', N'/') + N'"', N'null')),
+              (27, N'decisionBy',
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(o.decisionBy, 'json'), N'\/', N'/') + N'"', N'null'),
+                   COALESCE(N'"' + REPLACE(STRING_ESCAPE(i.decisionBy, 'json'), N'\/', N'/') + N'"', N'null')),
+              (28, N'decisionAt',
+                   COALESCE(N'"' + CONVERT(nvarchar(23), o.decisionAt, 121) + N'"', N'null'),
+                   COALESCE(N'"' + CONVERT(nvarchar(23), i.decisionAt, 121) + N'"', N'null')),
+              (29, N'decisionFor',
+                   COALESCE(N'"' + CONVERT(nvarchar(10), o.decisionFor, 23) + N'"', N'null'),
+                   COALESCE(N'"' + CONVERT(nvarchar(10), i.decisionFor, 23) + N'"', N'null'))
             ) AS v (ord, col, oldVal, newVal)
       WHERE v.oldVal <> v.newVal COLLATE Latin1_General_BIN2
    ) AS ch
@@ -492,6 +577,51 @@ BEGIN
 END;
 GO
 
+-- A closed term is logged as a renewal of its record: OldValues holds the
+-- term as it was kept, Comment whether a user renewed it or it rolled over
+-- by itself.
+IF OBJECT_ID(N'dbo.TR_LicTerms_log_insert', N'TR') IS NOT NULL DROP TRIGGER dbo.TR_LicTerms_log_insert;
+GO
+
+CREATE TRIGGER dbo.TR_LicTerms_log_insert ON dbo.LicTerms
+AFTER INSERT
+AS
+BEGIN
+  SET NOCOUNT ON;
+  IF NOT EXISTS (SELECT 1 FROM inserted) RETURN;
+
+  DECLARE @role nvarchar(50), @dept nvarchar(100);
+  SELECT @role = r.RoleName, @dept = d.DeptName
+    FROM dbo.licworkersContacts w
+    LEFT JOIN dbo.licUserRoles r ON r.ID = w.RoleID
+    LEFT JOIN dbo.licDeparts d ON d.ID = w.DeptID
+   WHERE w.login = SUSER_NAME();
+
+  INSERT INTO dbo.LicLogs (LogDate, UserName, UserRole, UserDepartment, ActionType, TableName,
+                           RecordID, LicenseName, ContractNumber, OldValues, NewValues, Comment,
+                           ComputerName, AppVersion)
+  SELECT GETDATE(), SUSER_NAME(), COALESCE(@role, N'Наблюдатель'), @dept,
+         N'RENEW', N'licenses', t.RecordID, l.name, t.docName,
+         ch.OldValues, NULL,
+         CASE WHEN t.Renewal = N'auto' THEN N'Автопродление: срок закрыт' ELSE N'Продление: срок закрыт' END,
+         HOST_NAME(), APP_NAME()
+    FROM inserted t
+    LEFT JOIN dbo.licenses l ON l.id = t.RecordID
+   CROSS APPLY (
+     SELECT N'{' + STRING_AGG(CAST(N'"' + v.col + N'":' + v.val AS nvarchar(max)), N',')
+                     WITHIN GROUP (ORDER BY v.ord) + N'}' AS OldValues
+       FROM (VALUES
+              (1, N'DTstart',  COALESCE(N'"' + CONVERT(nvarchar(10), t.DTstart, 23) + N'"', N'null')),
+              (2, N'DTexpire', COALESCE(N'"' + CONVERT(nvarchar(10), t.DTexpire, 23) + N'"', N'null')),
+              (3, N'cost',     COALESCE(CAST(t.cost AS nvarchar(40)), N'null')),
+              (4, N'currency', COALESCE(N'"' + REPLACE(STRING_ESCAPE(t.currency, 'json'), N'\/', N'/') + N'"', N'null')),
+              (5, N'Qty',      COALESCE(CAST(t.Qty AS nvarchar(20)), N'null')),
+              (6, N'docName',  COALESCE(N'"' + REPLACE(STRING_ESCAPE(t.docName, 'json'), N'\/', N'/') + N'"', N'null'))
+            ) AS v (ord, col, val)
+   ) AS ch;
+END;
+GO
+
 -- ---------------------------------------------------------------------------
 -- Reference data
 -- ---------------------------------------------------------------------------
@@ -503,6 +633,11 @@ INSERT INTO dbo.licUserRoles (ID, RoleName) VALUES
   (3, N'Ответственный'),
   (4, N'Наблюдатель');
 SET IDENTITY_INSERT dbo.licUserRoles OFF;
+
+-- The register's own settings, with their defaults.
+INSERT INTO dbo.LicSettings (Name, Value) VALUES
+  (N'DefaultCurrency', N'RUB'),
+  (N'EscalationDays', N'7');
 
 -- sample: begin
 SET IDENTITY_INSERT dbo.licDeparts ON;
@@ -593,6 +728,10 @@ GRANT INSERT, UPDATE, DELETE ON dbo.licDeparts TO QuorixAdmins;
 GRANT INSERT ON dbo.licUserRoles TO QuorixAdmins;
 GRANT SELECT ON dbo.LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON dbo.LicNotices TO QuorixAdmins;
+GRANT SELECT ON dbo.LicTerms TO QuorixReaders;
+GRANT INSERT ON dbo.LicTerms TO QuorixEditors;
+GRANT SELECT ON dbo.LicSettings TO QuorixReaders;
+GRANT INSERT, UPDATE ON dbo.LicSettings TO QuorixAdmins;
 
 -- What differs between the servers, decided by what the server says it is.
 -- SQL Server: ALTER on licUserRoles for SET IDENTITY_INSERT, BACKUP
@@ -636,63 +775,64 @@ GO
 DECLARE @today date = CAST(GETDATE() AS date);
 
 INSERT INTO dbo.licenses ([type], name, DTstart, DTexpire, cost, Qty, url, notes, docName, agentName,
-                          category, responsible, DeptID, active, exp15days, exp30days, exp90days) VALUES
+                          category, responsible, DeptID, active, exp15days, exp30days, exp90days,
+                          currency, noticeDays, autoRenew, renewMonths) VALUES
 -- expired, or expiring today
-  (N'Лицензия', N'Фьордекс ОС Рабочая станция 10, корпоративная', DATEADD(DAY, -1495, @today), DATEADD(DAY, -400, @today), 184000.00, 40, N'https://fjordex.example/os/workstation', N'Прежняя версия ОС рабочих станций, заменена в ходе обновления парка.', NULL, N'ООО «Фьордекс Рус»', 1, 8, 1, 0, 0, 0, 0),
-  (N'Договор', N'Сопровождение сервера печати', DATEADD(DAY, -485, @today), DATEADD(DAY, -120, @today), 36000.00, 1, N'https://kvarts-most.example', N'Договор не продлевался: серверы печати выведены из эксплуатации.', N'КМ-118/С', N'ООО «Кварцевый Мост»', 7, 9, 1, 0, 1, 1, 1),
-  (N'Лицензия', N'Веримакс Щит Корпоративный, прошлый период', DATEADD(DAY, -400, @today), DATEADD(DAY, -35, @today), 210000.00, 150, N'https://verimax.example/shield', N'Срок истёк, продление оформлено отдельной записью.', NULL, N'АО «Веримакс»', 3, 3, 1, 0, 1, 1, 1),
-  (N'Договор', N'Облачное хранилище Orbilane Drive для отдела продаж', DATEADD(DAY, -372, @today), DATEADD(DAY, -7, @today), 48000.00, 20, N'https://orbilane.example/drive', N'Счёт на продление не оплачен, доступ ограничен до оплаты.', N'ОБ-2207', N'ООО «Орбилейн»', 6, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Zelmora Макет Студия', DATEADD(DAY, -366, @today), DATEADD(DAY, -1, @today), 27500.00, 2, N'https://zelmora.example/mockup', N'Подготовка рекламных макетов. Нужно решение о продлении.', NULL, NULL, NULL, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Тальвирон: Учёт и зарплата, дополнительные рабочие места', DATEADD(DAY, -365, @today), DATEADD(DAY, 0, @today), 56000.00, 5, N'https://talviron.example/uchet', N'Истекает сегодня. Заявка на продление у главного бухгалтера.', NULL, N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
-  (N'Договор', N'Поддержка сайта компании', DATEADD(DAY, -365, @today), DATEADD(DAY, 0, @today), 96000.00, 1, N'https://veresk-it.example', N'Абонентская поддержка и доработки сайта, 10 часов в месяц.', N'ВР-045/23', N'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1),
+  (N'Лицензия', N'Фьордекс ОС Рабочая станция 10, корпоративная', DATEADD(DAY, -1495, @today), DATEADD(DAY, -400, @today), 184000.00, 40, N'https://fjordex.example/os/workstation', N'Прежняя версия ОС рабочих станций, заменена в ходе обновления парка.', NULL, N'ООО «Фьордекс Рус»', 1, 8, 1, 0, 0, 0, 0, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Сопровождение сервера печати', DATEADD(DAY, -485, @today), DATEADD(DAY, -120, @today), 36000.00, 1, N'https://kvarts-most.example', N'Договор не продлевался: серверы печати выведены из эксплуатации.', N'КМ-118/С', N'ООО «Кварцевый Мост»', 7, 9, 1, 0, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Веримакс Щит Корпоративный, прошлый период', DATEADD(DAY, -400, @today), DATEADD(DAY, -35, @today), 210000.00, 150, N'https://verimax.example/shield', N'Срок истёк, продление оформлено отдельной записью.', NULL, N'АО «Веримакс»', 3, 3, 1, 0, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Облачное хранилище Orbilane Drive для отдела продаж', DATEADD(DAY, -372, @today), DATEADD(DAY, -7, @today), 48000.00, 20, N'https://orbilane.example/drive', N'Счёт на продление не оплачен, доступ ограничен до оплаты.', N'ОБ-2207', N'ООО «Орбилейн»', 6, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Zelmora Макет Студия', DATEADD(DAY, -366, @today), DATEADD(DAY, -1, @today), 27500.00, 2, N'https://zelmora.example/mockup', N'Подготовка рекламных макетов. Нужно решение о продлении.', NULL, NULL, NULL, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Тальвирон: Учёт и зарплата, дополнительные рабочие места', DATEADD(DAY, -365, @today), DATEADD(DAY, 0, @today), 56000.00, 5, N'https://talviron.example/uchet', N'Истекает сегодня. Заявка на продление у главного бухгалтера.', NULL, N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Поддержка сайта компании', DATEADD(DAY, -365, @today), DATEADD(DAY, 0, @today), 96000.00, 1, N'https://veresk-it.example', N'Абонентская поддержка и доработки сайта, 10 часов в месяц.', N'ВР-045/23', N'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
 -- 1 to 14 days left
-  (N'Лицензия', N'Стратокод IDE Профессиональная', DATEADD(DAY, -364, @today), DATEADD(DAY, 1, @today), 312000.00, 12, N'https://stratocode.example/ide', N'Среда разработки для группы внутренних систем.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  (N'Договор', N'Резервный интернет-канал 100 Мбит/с', DATEADD(DAY, -362, @today), DATEADD(DAY, 3, @today), 84000.00, 1, N'https://lyra-net.example', N'Второй канал для главного офиса, автоматическое переключение.', N'ЛН-7731', N'ООО «Лира-Нет»', NULL, 1, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Пихтабит CRM, подписка на 25 пользователей', DATEADD(DAY, -358, @today), DATEADD(DAY, 7, @today), 270000.00, 25, N'https://pikhtabit.example/crm', N'Годовая подписка, оплата по счёту.', NULL, N'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1),
-  (N'Договор', N'Справочная правовая система «Правовед-Онлайн»', DATEADD(DAY, -355, @today), DATEADD(DAY, 10, @today), 132000.00, 3, N'https://pravoved-online.example', N'Три одновременных подключения для юридического отдела.', N'ПО-301/Ю', N'ООО «Правовед-Онлайн»', 6, 7, 4, 1, 1, 1, 1),
-  (N'Лицензия', N'Ладогрид Офис Стандарт', DATEADD(DAY, -360, @today), DATEADD(DAY, 5, @today), 74000.00, 8, N'https://ladogrid.example/office', N'Подписка для бухгалтерии.', NULL, N'ООО «Ладогрид Дистрибуция»', 2, 10, 2, 1, 1, 1, 1),
-  (N'Договор', N'Обслуживание копировальной техники', DATEADD(DAY, -353, @today), DATEADD(DAY, 12, @today), 42000.00, 1, NULL, N'Заправка картриджей и ремонт МФУ бухгалтерии.', N'КТ-12/08', N'ИП Громов А. В.', 7, 5, 2, 1, 1, 1, 0),
-  (N'Лицензия', N'Крамвель Бэкап Сервер', DATEADD(DAY, -351, @today), DATEADD(DAY, 14, @today), 158000.00, 2, N'https://kramvel.example/backup', N'Резервное копирование серверов, два узла.', NULL, N'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1),
+  (N'Лицензия', N'Стратокод IDE Профессиональная', DATEADD(DAY, -364, @today), DATEADD(DAY, 1, @today), 312000.00, 12, N'https://stratocode.example/ide', N'Среда разработки для группы внутренних систем.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Резервный интернет-канал 100 Мбит/с', DATEADD(DAY, -362, @today), DATEADD(DAY, 3, @today), 84000.00, 1, N'https://lyra-net.example', N'Второй канал для главного офиса, автоматическое переключение.', N'ЛН-7731', N'ООО «Лира-Нет»', NULL, 1, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Пихтабит CRM, подписка на 25 пользователей', DATEADD(DAY, -358, @today), DATEADD(DAY, 7, @today), 270000.00, 25, N'https://pikhtabit.example/crm', N'Годовая подписка, оплата по счёту.', NULL, N'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Справочная правовая система «Правовед-Онлайн»', DATEADD(DAY, -355, @today), DATEADD(DAY, 10, @today), 132000.00, 3, N'https://pravoved-online.example', N'Три одновременных подключения для юридического отдела.', N'ПО-301/Ю', N'ООО «Правовед-Онлайн»', 6, 7, 4, 1, 1, 1, 1, N'RUB', 30, 0, NULL),
+  (N'Лицензия', N'Ладогрид Офис Стандарт', DATEADD(DAY, -360, @today), DATEADD(DAY, 5, @today), 74000.00, 8, N'https://ladogrid.example/office', N'Подписка для бухгалтерии.', NULL, N'ООО «Ладогрид Дистрибуция»', 2, 10, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Обслуживание копировальной техники', DATEADD(DAY, -353, @today), DATEADD(DAY, 12, @today), 42000.00, 1, NULL, N'Заправка картриджей и ремонт МФУ бухгалтерии.', N'КТ-12/08', N'ИП Громов А. В.', 7, 5, 2, 1, 1, 1, 0, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Крамвель Бэкап Сервер', DATEADD(DAY, -351, @today), DATEADD(DAY, 14, @today), 158000.00, 2, N'https://kramvel.example/backup', N'Резервное копирование серверов, два узла.', NULL, N'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
 -- 15 to 29 days left
-  (N'Лицензия', N'Веримакс Щит Корпоративный', DATEADD(DAY, -350, @today), DATEADD(DAY, 15, @today), 225000.00, 160, N'https://verimax.example/shield', N'Антивирусная защита рабочих станций, продление на год.', NULL, N'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1),
-  (N'Договор', N'Техническая поддержка учётной системы Тальвирон', DATEADD(DAY, -347, @today), DATEADD(DAY, 18, @today), 120000.00, 1, N'https://talviron.example/support', N'Линия поддержки и обновления конфигурации.', N'ТВ-556/П', N'АО «Тальвирон»', 7, 5, 2, 1, 1, 1, 1),
-  (N'Лицензия', N'Nimbrava Видеосвязь, тариф «Бизнес»', DATEADD(DAY, -343, @today), DATEADD(DAY, 22, @today), 64000.00, 10, N'https://nimbrava.example/meet', N'Видеовстречи с клиентами.', NULL, N'ООО «Нимбрава»', 6, 4, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Стратокод Анализатор кода', DATEADD(DAY, -340, @today), DATEADD(DAY, 25, @today), 98000.00, 5, N'https://stratocode.example/analyzer', N'Статический анализ в сборочном конвейере.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  (N'Договор', N'Выпуск сертификатов электронной подписи', DATEADD(DAY, -336, @today), DATEADD(DAY, 29, @today), 18000.00, 6, N'https://udostoverka.example', N'Сертификаты руководителей и бухгалтерии.', N'УЦ-0093', N'ООО «Удостоверяющий центр Пригорье»', NULL, 7, 4, 1, 1, 1, 1),
-  (N'Лицензия', N'Фьордекс ОС Сервер Стандарт', DATEADD(DAY, -345, @today), DATEADD(DAY, 20, @today), 146000.00, 4, N'https://fjordex.example/os/server', N'Подписка на обновления для четырёх физических серверов.', NULL, N'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Ладогрид Таблицы Про', DATEADD(DAY, -338, @today), DATEADD(DAY, 27, @today), 21000.00, 3, N'https://ladogrid.example/sheets', N'Аналитика продаж и отчёты для руководства.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
+  (N'Лицензия', N'Веримакс Щит Корпоративный', DATEADD(DAY, -350, @today), DATEADD(DAY, 15, @today), 225000.00, 160, N'https://verimax.example/shield', N'Антивирусная защита рабочих станций, продление на год.', NULL, N'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Техническая поддержка учётной системы Тальвирон', DATEADD(DAY, -347, @today), DATEADD(DAY, 18, @today), 120000.00, 1, N'https://talviron.example/support', N'Линия поддержки и обновления конфигурации.', N'ТВ-556/П', N'АО «Тальвирон»', 7, 5, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Nimbrava Видеосвязь, тариф «Бизнес»', DATEADD(DAY, -343, @today), DATEADD(DAY, 22, @today), 64000.00, 10, N'https://nimbrava.example/meet', N'Видеовстречи с клиентами.', NULL, N'ООО «Нимбрава»', 6, 4, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Стратокод Анализатор кода', DATEADD(DAY, -340, @today), DATEADD(DAY, 25, @today), 98000.00, 5, N'https://stratocode.example/analyzer', N'Статический анализ в сборочном конвейере.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Выпуск сертификатов электронной подписи', DATEADD(DAY, -336, @today), DATEADD(DAY, 29, @today), 18000.00, 6, N'https://udostoverka.example', N'Сертификаты руководителей и бухгалтерии.', N'УЦ-0093', N'ООО «Удостоверяющий центр Пригорье»', NULL, 7, 4, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Фьордекс ОС Сервер Стандарт', DATEADD(DAY, -345, @today), DATEADD(DAY, 20, @today), 146000.00, 4, N'https://fjordex.example/os/server', N'Подписка на обновления для четырёх физических серверов.', NULL, N'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Ладогрид Таблицы Про', DATEADD(DAY, -338, @today), DATEADD(DAY, 27, @today), 21000.00, 3, N'https://ladogrid.example/sheets', N'Аналитика продаж и отчёты для руководства.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
 -- 30 to 89 days left
-  (N'Договор', N'Сопровождение локальной сети', DATEADD(DAY, -335, @today), DATEADD(DAY, 30, @today), 216000.00, 1, N'https://kvarts-most.example', N'Выезд инженера по заявке, плановый осмотр раз в квартал.', N'КМ-204/С', N'ООО «Кварцевый Мост»', 7, 9, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Пихтабит Телефония', DATEADD(DAY, -330, @today), DATEADD(DAY, 35, @today), 39000.00, 15, N'https://pikhtabit.example/voice', N'Облачная АТС для отдела продаж.', NULL, N'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Тальвирон: Кадры', DATEADD(DAY, -320, @today), DATEADD(DAY, 45, @today), 47000.00, 2, N'https://talviron.example/kadry', N'Кадровый учёт.', NULL, N'АО «Тальвирон»', 4, 10, 2, 1, 1, 1, 1),
-  (N'Договор', N'Облачная бухгалтерия для филиала', DATEADD(DAY, -313, @today), DATEADD(DAY, 52, @today), 30000.00, 1, N'https://talviron.example/cloud', N'Учёт обособленного подразделения.', N'ТВ-612/О', N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
-  (N'Лицензия', N'Zelmora Вектор', DATEADD(DAY, -305, @today), DATEADD(DAY, 60, @today), 33000.00, 2, N'https://zelmora.example/vector', N'Векторная графика для коммерческих предложений.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Стратокод База данных, редакция для разработчиков', DATEADD(DAY, -290, @today), DATEADD(DAY, 75, @today), 0.00, 10, N'https://stratocode.example/db', N'Бесплатная редакция, ежегодная перерегистрация.', NULL, N'ООО «Стратокод»', 5, 3, 1, 1, 0, 1, 1),
-  (N'Договор', N'Хостинг корпоративной почты', DATEADD(DAY, -276, @today), DATEADD(DAY, 89, @today), 72000.00, 120, N'https://pochtovik.example', N'120 ящиков, антиспам включён.', N'ПЧ-88/21', N'ООО «Почтовик Хостинг»', 6, 1, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Правовед-Онлайн: модуль «Арбитраж»', DATEADD(DAY, -325, @today), DATEADD(DAY, 40, @today), 44000.00, 1, N'https://pravoved-online.example/arbitr', N'Подборки судебной практики.', NULL, N'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1),
-  (N'Лицензия', N'Веримакс Почтовый фильтр', DATEADD(DAY, -299, @today), DATEADD(DAY, 66, @today), 58000.00, 120, N'https://verimax.example/mail', N'Фильтрация вложений на почтовом шлюзе.', NULL, N'АО «Веримакс»', 3, 2, 1, 1, 1, 1, 1),
-  (N'Договор', N'Поставка лицензий Ладогрид Офис', DATEADD(DAY, -285, @today), DATEADD(DAY, 80, @today), 415000.00, 60, N'https://ladogrid.example/office', N'Рамочный договор поставки с фиксированной ценой.', N'ЛГ-1502/Д', N'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1),
+  (N'Договор', N'Сопровождение локальной сети', DATEADD(DAY, -335, @today), DATEADD(DAY, 30, @today), 216000.00, 1, N'https://kvarts-most.example', N'Выезд инженера по заявке, плановый осмотр раз в квартал.', N'КМ-204/С', N'ООО «Кварцевый Мост»', 7, 9, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Пихтабит Телефония', DATEADD(DAY, -330, @today), DATEADD(DAY, 35, @today), 39000.00, 15, N'https://pikhtabit.example/voice', N'Облачная АТС для отдела продаж.', NULL, N'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Тальвирон: Кадры', DATEADD(DAY, -320, @today), DATEADD(DAY, 45, @today), 47000.00, 2, N'https://talviron.example/kadry', N'Кадровый учёт.', NULL, N'АО «Тальвирон»', 4, 10, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Облачная бухгалтерия для филиала', DATEADD(DAY, -313, @today), DATEADD(DAY, 52, @today), 30000.00, 1, N'https://talviron.example/cloud', N'Учёт обособленного подразделения.', N'ТВ-612/О', N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Zelmora Вектор', DATEADD(DAY, -305, @today), DATEADD(DAY, 60, @today), 33000.00, 2, N'https://zelmora.example/vector', N'Векторная графика для коммерческих предложений.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Стратокод База данных, редакция для разработчиков', DATEADD(DAY, -290, @today), DATEADD(DAY, 75, @today), 0.00, 10, N'https://stratocode.example/db', N'Бесплатная редакция, ежегодная перерегистрация.', NULL, N'ООО «Стратокод»', 5, 3, 1, 1, 0, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Хостинг корпоративной почты', DATEADD(DAY, -276, @today), DATEADD(DAY, 89, @today), 72000.00, 120, N'https://pochtovik.example', N'120 ящиков, антиспам включён.', N'ПЧ-88/21', N'ООО «Почтовик Хостинг»', 6, 1, 1, 1, 1, 1, 1, N'RUB', 60, 1, 12),
+  (N'Лицензия', N'Правовед-Онлайн: модуль «Арбитраж»', DATEADD(DAY, -325, @today), DATEADD(DAY, 40, @today), 44000.00, 1, N'https://pravoved-online.example/arbitr', N'Подборки судебной практики.', NULL, N'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Веримакс Почтовый фильтр', DATEADD(DAY, -299, @today), DATEADD(DAY, 66, @today), 58000.00, 120, N'https://verimax.example/mail', N'Фильтрация вложений на почтовом шлюзе.', NULL, N'АО «Веримакс»', 3, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Поставка лицензий Ладогрид Офис', DATEADD(DAY, -285, @today), DATEADD(DAY, 80, @today), 415000.00, 60, N'https://ladogrid.example/office', N'Рамочный договор поставки с фиксированной ценой.', N'ЛГ-1502/Д', N'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
 -- 90 days and more
-  (N'Лицензия', N'Фьордекс ОС Рабочая станция 11, корпоративная', DATEADD(DAY, -275, @today), DATEADD(DAY, 90, @today), 236000.00, 45, N'https://fjordex.example/os/workstation', N'Корпоративная подписка для всех рабочих мест.', NULL, N'ООО «Фьордекс Рус»', 1, 8, 1, 1, 1, 1, 1),
-  (N'Договор', N'Абонентское ИТ-обслуживание офиса продаж', DATEADD(DAY, -245, @today), DATEADD(DAY, 120, @today), 180000.00, 1, N'https://veresk-it.example', N'Поддержка пользователей удалённого офиса.', N'ВР-071/24', N'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Крамвель Бэкап Агент для рабочих станций', DATEADD(DAY, -215, @today), DATEADD(DAY, 150, @today), 67000.00, 50, N'https://kramvel.example/agent', N'Агенты резервного копирования ноутбуков.', NULL, N'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Ладогрид Офис Профессиональный', DATEADD(DAY, -185, @today), DATEADD(DAY, 180, @today), 52000.00, 6, N'https://ladogrid.example/office', N'Рабочие места юридического отдела.', NULL, N'ООО «Ладогрид Дистрибуция»', 2, 7, 4, 1, 1, 1, 1),
-  (N'Договор', N'Аренда виртуальных серверов', DATEADD(DAY, -165, @today), DATEADD(DAY, 200, @today), 540000.00, 8, N'https://oblakovo.example', N'Восемь виртуальных машин, ежемесячная оплата по факту.', N'ОВ-3321', N'АО «Облаково»', 6, 2, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Тальвирон: Склад и торговля', DATEADD(DAY, -125, @today), DATEADD(DAY, 240, @today), 89000.00, 4, N'https://talviron.example/sklad', N'Учёт остатков и отгрузок.', NULL, N'АО «Тальвирон»', 4, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Стратокод Хранилище версий, сервер', DATEADD(DAY, -65, @today), DATEADD(DAY, 300, @today), 125000.00, 1, N'https://stratocode.example/vcs', N'Сервер хранилища исходных текстов с отказоустойчивой копией.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  (N'Договор', N'Годовая поддержка учётной системы', DATEADD(DAY, -1, @today), DATEADD(DAY, 365, @today), 132000.00, 1, N'https://talviron.example/support', N'Новый период поддержки с расширенной линией консультаций.', N'ТВ-702/П', N'АО «Тальвирон»', 7, 10, 2, 1, 1, 1, 1),
-  (N'Лицензия', N'Nimbrava Вебинары', DATEADD(DAY, -30, @today), DATEADD(DAY, 400, @today), 51000.00, 1, N'https://nimbrava.example/webinar', N'Не используется: вебинары перенесены в тариф «Бизнес».', NULL, N'ООО «Нимбрава»', 6, 4, 3, 0, 0, 0, 0),
-  (N'Лицензия', N'Фьордекс ОС Сервер, клиентские лицензии подключения', DATEADD(DAY, -230, @today), DATEADD(DAY, 500, @today), 94000.00, 150, N'https://fjordex.example/os/cal', N'Лицензии подключения пользователей к серверам.', NULL, N'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1),
-  (N'Договор', N'Электронный документооборот с контрагентами', DATEADD(DAY, -5, @today), DATEADD(DAY, 730, @today), 60000.00, 1, N'https://dokobmen.example', N'Обмен счетами и актами, договор на два года.', N'ЭД-1184', N'ООО «Докобмен»', 6, 7, 4, 1, 1, 1, 1),
-  (N'Лицензия', N'Zelmora Вёрстка', DATEADD(DAY, -20, @today), DATEADD(DAY, 1095, @today), 76000.00, 2, N'https://zelmora.example/layout', N'Трёхлетняя подписка для вёрстки каталогов.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Пакет шрифтов «Гарнитура Северная»', DATEADD(DAY, -400, @today), DATEADD(DAY, 3650, @today), 15000.00, 10, N'https://garnitura.example', N'Бессрочная лицензия; срок указан условно.', NULL, N'ИП Лебедева К. С.', 2, 6, 3, 1, 1, 1, 1),
-  (N'Лицензия', N'Веримакс Щит для серверов', DATEADD(DAY, -255, @today), DATEADD(DAY, 110, @today), 88000.00, 12, N'https://verimax.example/server', N'Защита файловых серверов и серверов приложений.', NULL, N'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Правовед-Онлайн, основной комплект', DATEADD(DAY, -95, @today), DATEADD(DAY, 270, @today), 99000.00, 3, N'https://pravoved-online.example', N'Базовый комплект правовой системы.', NULL, N'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1),
-  (N'Договор', N'Обучение пользователей учётной системы', DATEADD(DAY, -10, @today), DATEADD(DAY, 95, @today), 45000.00, 12, N'https://talviron.example/edu', N'Курс для новых сотрудников бухгалтерии, 12 слушателей.', N'ТВ-715/О', N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
+  (N'Лицензия', N'Фьордекс ОС Рабочая станция 11, корпоративная', DATEADD(DAY, -275, @today), DATEADD(DAY, 90, @today), 236000.00, 45, N'https://fjordex.example/os/workstation', N'Корпоративная подписка для всех рабочих мест.', NULL, N'ООО «Фьордекс Рус»', 1, 8, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Абонентское ИТ-обслуживание офиса продаж', DATEADD(DAY, -245, @today), DATEADD(DAY, 120, @today), 180000.00, 1, N'https://veresk-it.example', N'Поддержка пользователей удалённого офиса.', N'ВР-071/24', N'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Крамвель Бэкап Агент для рабочих станций', DATEADD(DAY, -215, @today), DATEADD(DAY, 150, @today), 67000.00, 50, N'https://kramvel.example/agent', N'Агенты резервного копирования ноутбуков.', NULL, N'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Ладогрид Офис Профессиональный', DATEADD(DAY, -185, @today), DATEADD(DAY, 180, @today), 52000.00, 6, N'https://ladogrid.example/office', N'Рабочие места юридического отдела.', NULL, N'ООО «Ладогрид Дистрибуция»', 2, 7, 4, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Аренда виртуальных серверов', DATEADD(DAY, -165, @today), DATEADD(DAY, 200, @today), 540000.00, 8, N'https://oblakovo.example', N'Восемь виртуальных машин, ежемесячная оплата по факту.', N'ОВ-3321', N'АО «Облаково»', 6, 2, 1, 1, 1, 1, 1, N'RUB', 30, 1, 12),
+  (N'Лицензия', N'Тальвирон: Склад и торговля', DATEADD(DAY, -125, @today), DATEADD(DAY, 240, @today), 89000.00, 4, N'https://talviron.example/sklad', N'Учёт остатков и отгрузок.', NULL, N'АО «Тальвирон»', 4, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Стратокод Хранилище версий, сервер', DATEADD(DAY, -65, @today), DATEADD(DAY, 300, @today), 125000.00, 1, N'https://stratocode.example/vcs', N'Сервер хранилища исходных текстов с отказоустойчивой копией.', NULL, N'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Годовая поддержка учётной системы', DATEADD(DAY, -1, @today), DATEADD(DAY, 365, @today), 132000.00, 1, N'https://talviron.example/support', N'Новый период поддержки с расширенной линией консультаций.', N'ТВ-702/П', N'АО «Тальвирон»', 7, 10, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Nimbrava Вебинары', DATEADD(DAY, -30, @today), DATEADD(DAY, 400, @today), 51000.00, 1, N'https://nimbrava.example/webinar', N'Не используется: вебинары перенесены в тариф «Бизнес».', NULL, N'ООО «Нимбрава»', 6, 4, 3, 0, 0, 0, 0, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Фьордекс ОС Сервер, клиентские лицензии подключения', DATEADD(DAY, -230, @today), DATEADD(DAY, 500, @today), 94000.00, 150, N'https://fjordex.example/os/cal', N'Лицензии подключения пользователей к серверам.', NULL, N'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Электронный документооборот с контрагентами', DATEADD(DAY, -5, @today), DATEADD(DAY, 730, @today), 60000.00, 1, N'https://dokobmen.example', N'Обмен счетами и актами, договор на два года.', N'ЭД-1184', N'ООО «Докобмен»', 6, 7, 4, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Zelmora Вёрстка', DATEADD(DAY, -20, @today), DATEADD(DAY, 1095, @today), 76000.00, 2, N'https://zelmora.example/layout', N'Трёхлетняя подписка для вёрстки каталогов.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Пакет шрифтов «Гарнитура Северная»', DATEADD(DAY, -400, @today), DATEADD(DAY, 3650, @today), 15000.00, 10, N'https://garnitura.example', N'Бессрочная лицензия; срок указан условно.', NULL, N'ИП Лебедева К. С.', 2, 6, 3, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Веримакс Щит для серверов', DATEADD(DAY, -255, @today), DATEADD(DAY, 110, @today), 88000.00, 12, N'https://verimax.example/server', N'Защита файловых серверов и серверов приложений.', NULL, N'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Правовед-Онлайн, основной комплект', DATEADD(DAY, -95, @today), DATEADD(DAY, 270, @today), 99000.00, 3, N'https://pravoved-online.example', N'Базовый комплект правовой системы.', NULL, N'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Обучение пользователей учётной системы', DATEADD(DAY, -10, @today), DATEADD(DAY, 95, @today), 45000.00, 12, N'https://talviron.example/edu', N'Курс для новых сотрудников бухгалтерии, 12 слушателей.', N'ТВ-715/О', N'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
 -- records deleted below
-  (N'Лицензия', N'Orbilane Sync, пробная версия', DATEADD(DAY, -20, @today), DATEADD(DAY, 10, @today), 0.00, 5, N'https://orbilane.example/sync', N'Пробный период синхронизации файлов.', NULL, N'ООО «Орбилейн»', 6, 3, 1, 1, 1, 1, 1),
-  (N'Договор', N'Поставка лицензий Ладогрид Офис (ошибочная запись)', DATEADD(DAY, -285, @today), DATEADD(DAY, 80, @today), 415000.00, 60, NULL, N'Дубль записи о рамочном договоре.', N'ЛГ-1502/Д', N'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1),
-  (N'Лицензия', N'Стратокод IDE Базовая', DATEADD(DAY, -300, @today), DATEADD(DAY, 60, @today), 54000.00, 4, N'https://stratocode.example/ide', N'Заменена профессиональной редакцией.', NULL, N'ООО «Стратокод»', 5, 3, 1, 1, 1, 1, 1);
+  (N'Лицензия', N'Orbilane Sync, пробная версия', DATEADD(DAY, -20, @today), DATEADD(DAY, 10, @today), 0.00, 5, N'https://orbilane.example/sync', N'Пробный период синхронизации файлов.', NULL, N'ООО «Орбилейн»', 6, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Договор', N'Поставка лицензий Ладогрид Офис (ошибочная запись)', DATEADD(DAY, -285, @today), DATEADD(DAY, 80, @today), 415000.00, 60, NULL, N'Дубль записи о рамочном договоре.', N'ЛГ-1502/Д', N'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL),
+  (N'Лицензия', N'Стратокод IDE Базовая', DATEADD(DAY, -300, @today), DATEADD(DAY, 60, @today), 54000.00, 4, N'https://stratocode.example/ide', N'Заменена профессиональной редакцией.', NULL, N'ООО «Стратокод»', 5, 3, 1, 1, 1, 1, 1, N'RUB', NULL, 0, NULL);
 GO
 
 -- A few later changes, as the client makes them: an enlarged subscription,

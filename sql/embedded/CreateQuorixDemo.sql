@@ -74,7 +74,10 @@ CREATE TABLE licworkersContacts (
   Position   NVARCHAR(100) COLLATE CI_AS NULL,
   phone      NVARCHAR(50) COLLATE CI_AS NULL,
   WorkPhone  NVARCHAR(50) COLLATE CI_AS NULL,
-  Email      NVARCHAR(255) COLLATE CI_AS NULL
+  Email      NVARCHAR(255) COLLATE CI_AS NULL,
+  -- How quorix-notify sends this person's digest: NULL as its --digest
+  -- says, 0 daily, 1 to 7 weekly on that day (1 Monday ... 7 Sunday).
+  DigestDay  INT NULL
 );
 
 -- The register: licences and contracts. Records are never removed, only
@@ -105,7 +108,24 @@ CREATE TABLE licenses (
   DeptID          INT NULL REFERENCES licDeparts (ID),
   dtdelete        DATETIME NULL,
   lastChange      DATETIME NULL,
-  lastChangeUser  NVARCHAR(128) COLLATE CI_AS NULL
+  lastChangeUser  NVARCHAR(128) COLLATE CI_AS NULL,
+  -- Renewals: the notice period in days before the expiry (NULL: none; the
+  -- last day to cancel is DTexpire - noticeDays), whether the contract renews
+  -- by itself for renewMonths months when it expires undecided, and the
+  -- ISO 4217 code of its cost (a new record takes LicSettings'
+  -- DefaultCurrency, so changing that setting relabels no stored cost).
+  noticeDays      INT NULL,
+  autoRenew       BIT DEFAULT 0,
+  renewMonths     INT NULL,
+  currency        NVARCHAR(3) COLLATE CI_AS NULL,
+  -- The decision on the current term (1 renew, 2 cancel, NULL or 0
+  -- undecided), with its comment, who made it and when; it holds for the
+  -- term whose expiry is decisionFor, so that a new term starts undecided.
+  decision        INT NULL,
+  decisionNote    NVARCHAR(500) COLLATE CI_AS NULL,
+  decisionBy      NVARCHAR(128) COLLATE CI_AS NULL,
+  decisionAt      DATETIME NULL,
+  decisionFor     DATE NULL
 );
 
 -- Change log of the register, written by the triggers on licenses and read
@@ -145,6 +165,31 @@ CREATE TABLE LicNotices (
   SentTo          NVARCHAR(255) COLLATE CI_AS NOT NULL
 );
 
+-- The terms a record has had: each renewal (Renew... in the client, or the
+-- rollover of an auto-renewing contract, Renewal 'auto') closes the current
+-- term, keeping its dates, cost, currency, quantity and contract number
+-- here, before the record takes the next term's values.
+CREATE TABLE LicTerms (
+  ID              INTEGER PRIMARY KEY,
+  RecordID        INT NOT NULL REFERENCES licenses (id),
+  DTstart         DATE NULL,
+  DTexpire        DATE NULL,
+  cost            DECIMAL(18,2) NULL,
+  currency        NVARCHAR(3) COLLATE CI_AS NULL,
+  Qty             INT NULL,
+  docName         NVARCHAR(100) COLLATE CI_AS NULL,
+  Renewal         NVARCHAR(10) COLLATE CI_AS NOT NULL,
+  ClosedAt        DATETIME NOT NULL DEFAULT (GETDATE()),
+  ClosedBy        NVARCHAR(128) COLLATE CI_AS NULL
+);
+
+-- Settings of the register that every client and quorix-notify share
+-- (DefaultCurrency, EscalationDays...), one row per name.
+CREATE TABLE LicSettings (
+  Name            NVARCHAR(64) COLLATE CI_AS NOT NULL PRIMARY KEY,
+  Value           NVARCHAR(255) COLLATE CI_AS NULL
+);
+
 -- A login belongs to one person at most; contacts have none.
 CREATE UNIQUE INDEX UX_licworkersContacts_login ON licworkersContacts (login) WHERE login IS NOT NULL;
 CREATE INDEX IX_licworkersContacts_RoleID ON licworkersContacts (RoleID);
@@ -162,6 +207,7 @@ CREATE INDEX IX_licenses_DeptID ON licenses (DeptID);
 CREATE INDEX IX_LicLogs_LogDate ON LicLogs (LogDate);
 CREATE INDEX IX_LicLogs_RecordID ON LicLogs (TableName, RecordID);
 CREATE INDEX IX_LicNotices_RecordID ON LicNotices (RecordID, DTexpire);
+CREATE INDEX IX_LicTerms_RecordID ON LicTerms (RecordID);
 GO
 
 -- ---------------------------------------------------------------------------
@@ -255,7 +301,16 @@ BEGIN
                   UNION ALL SELECT 'DeptID', NEW.DeptID
                   UNION ALL SELECT 'dtdelete', NEW.dtdelete
                   UNION ALL SELECT 'lastChange', NEW.lastChange
-                  UNION ALL SELECT 'lastChangeUser', NEW.lastChangeUser)
+                  UNION ALL SELECT 'lastChangeUser', NEW.lastChangeUser
+                  UNION ALL SELECT 'noticeDays', NEW.noticeDays
+                  UNION ALL SELECT 'autoRenew', NEW.autoRenew
+                  UNION ALL SELECT 'renewMonths', NEW.renewMonths
+                  UNION ALL SELECT 'currency', NEW.currency
+                  UNION ALL SELECT 'decision', NEW.decision
+                  UNION ALL SELECT 'decisionNote', NEW.decisionNote
+                  UNION ALL SELECT 'decisionBy', NEW.decisionBy
+                  UNION ALL SELECT 'decisionAt', NEW.decisionAt
+                  UNION ALL SELECT 'decisionFor', NEW.decisionFor)
            WHERE newValue IS NOT NULL) AS ch;
 END;
 
@@ -267,7 +322,8 @@ END;
 CREATE TRIGGER TR_licenses_log_update
 AFTER UPDATE OF name, DTstart, DTexpire, url, notes, cost, Qty, exp15days, exp30days,
                 exp90days, active, [type], docName, agentName, category, responsible,
-                DeptID, dtdelete, lastChange, lastChangeUser, id
+                DeptID, dtdelete, lastChange, lastChangeUser, id, noticeDays, autoRenew,
+                renewMonths, currency, decision, decisionNote, decisionBy, decisionAt, decisionFor
 ON licenses
 BEGIN
   INSERT INTO LicLogs (LogDate, UserName, UserRole, UserDepartment, ActionType, TableName,
@@ -310,7 +366,16 @@ BEGIN
                   UNION ALL SELECT 'DeptID', OLD.DeptID, NEW.DeptID
                   UNION ALL SELECT 'dtdelete', OLD.dtdelete, NEW.dtdelete
                   UNION ALL SELECT 'lastChange', OLD.lastChange, NEW.lastChange
-                  UNION ALL SELECT 'lastChangeUser', OLD.lastChangeUser, NEW.lastChangeUser)
+                  UNION ALL SELECT 'lastChangeUser', OLD.lastChangeUser, NEW.lastChangeUser
+                  UNION ALL SELECT 'noticeDays', OLD.noticeDays, NEW.noticeDays
+                  UNION ALL SELECT 'autoRenew', OLD.autoRenew, NEW.autoRenew
+                  UNION ALL SELECT 'renewMonths', OLD.renewMonths, NEW.renewMonths
+                  UNION ALL SELECT 'currency', OLD.currency, NEW.currency
+                  UNION ALL SELECT 'decision', OLD.decision, NEW.decision
+                  UNION ALL SELECT 'decisionNote', OLD.decisionNote, NEW.decisionNote
+                  UNION ALL SELECT 'decisionBy', OLD.decisionBy, NEW.decisionBy
+                  UNION ALL SELECT 'decisionAt', OLD.decisionAt, NEW.decisionAt
+                  UNION ALL SELECT 'decisionFor', OLD.decisionFor, NEW.decisionFor)
            WHERE oldValue IS NOT newValue COLLATE BINARY) AS ch
    WHERE ch.changed > 0;
 END;
@@ -337,6 +402,29 @@ BEGIN
          NULL, 'Запись удалена из таблицы',
          HOST_NAME(), APP_NAME();
 END;
+
+-- A closed term is logged as a renewal of its record: OldValues holds the
+-- term as it was kept, Comment whether a user renewed it or it rolled over
+-- by itself.
+CREATE TRIGGER TR_LicTerms_log_insert AFTER INSERT ON LicTerms
+BEGIN
+  INSERT INTO LicLogs (LogDate, UserName, UserRole, UserDepartment, ActionType, TableName,
+                       RecordID, LicenseName, ContractNumber, OldValues, NewValues, Comment,
+                       ComputerName, AppVersion)
+  SELECT GETDATE(), SUSER_NAME(),
+         COALESCE((SELECT r.RoleName FROM licUserRoles r
+                     INNER JOIN licworkersContacts w ON w.RoleID = r.ID
+                    WHERE w.login = SUSER_NAME()), 'Наблюдатель'),
+         (SELECT d.DeptName FROM licDeparts d
+            INNER JOIN licworkersContacts w ON w.DeptID = d.ID
+           WHERE w.login = SUSER_NAME()),
+         'RENEW', 'licenses', NEW.RecordID, (SELECT l.name FROM licenses l WHERE l.id = NEW.RecordID), NEW.docName,
+         json_object('DTstart', NEW.DTstart, 'DTexpire', NEW.DTexpire, 'cost', NEW.cost,
+                     'currency', NEW.currency, 'Qty', NEW.Qty, 'docName', NEW.docName),
+         NULL,
+         CASE WHEN NEW.Renewal = 'auto' THEN 'Автопродление: срок закрыт' ELSE 'Продление: срок закрыт' END,
+         HOST_NAME(), APP_NAME();
+END;
 GO
 
 -- ---------------------------------------------------------------------------
@@ -348,6 +436,11 @@ INSERT INTO licUserRoles (ID, RoleName) VALUES
   (2, 'Руководитель отдела'),
   (3, 'Ответственный'),
   (4, 'Наблюдатель');
+
+-- The register's own settings, with their defaults.
+INSERT INTO LicSettings (Name, Value) VALUES
+  ('DefaultCurrency', 'RUB'),
+  ('EscalationDays', '7');
 
 -- sample: begin
 INSERT INTO licDeparts (ID, DeptName) VALUES
@@ -435,6 +528,10 @@ GRANT INSERT, UPDATE, DELETE ON licDeparts TO QuorixAdmins;
 GRANT INSERT, ALTER ON licUserRoles TO QuorixAdmins;
 GRANT SELECT ON LicLogs TO QuorixAdmins;
 GRANT SELECT, INSERT ON LicNotices TO QuorixAdmins;
+GRANT SELECT ON LicTerms TO QuorixReaders;
+GRANT INSERT ON LicTerms TO QuorixEditors;
+GRANT SELECT ON LicSettings TO QuorixReaders;
+GRANT INSERT, UPDATE ON LicSettings TO QuorixAdmins;
 GRANT BACKUP DATABASE TO QuorixAdmins;
 
 -- sample: begin
@@ -458,63 +555,64 @@ GO
 -- 5-10 contacts.
 
 INSERT INTO licenses ([type], name, DTstart, DTexpire, cost, Qty, url, notes, docName, agentName,
-                      category, responsible, DeptID, active, exp15days, exp30days, exp90days) VALUES
+                      category, responsible, DeptID, active, exp15days, exp30days, exp90days,
+                      currency, noticeDays, autoRenew, renewMonths) VALUES
 -- expired, or expiring today
-  ('Лицензия', 'Фьордекс ОС Рабочая станция 10, корпоративная', date(GETDATE(), '-1495 days'), date(GETDATE(), '-400 days'), 184000.00, 40, 'https://fjordex.example/os/workstation', 'Прежняя версия ОС рабочих станций, заменена в ходе обновления парка.', NULL, 'ООО «Фьордекс Рус»', 1, 8, 1, 0, 0, 0, 0),
-  ('Договор', 'Сопровождение сервера печати', date(GETDATE(), '-485 days'), date(GETDATE(), '-120 days'), 36000.00, 1, 'https://kvarts-most.example', 'Договор не продлевался: серверы печати выведены из эксплуатации.', 'КМ-118/С', 'ООО «Кварцевый Мост»', 7, 9, 1, 0, 1, 1, 1),
-  ('Лицензия', 'Веримакс Щит Корпоративный, прошлый период', date(GETDATE(), '-400 days'), date(GETDATE(), '-35 days'), 210000.00, 150, 'https://verimax.example/shield', 'Срок истёк, продление оформлено отдельной записью.', NULL, 'АО «Веримакс»', 3, 3, 1, 0, 1, 1, 1),
-  ('Договор', 'Облачное хранилище Orbilane Drive для отдела продаж', date(GETDATE(), '-372 days'), date(GETDATE(), '-7 days'), 48000.00, 20, 'https://orbilane.example/drive', 'Счёт на продление не оплачен, доступ ограничен до оплаты.', 'ОБ-2207', 'ООО «Орбилейн»', 6, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Zelmora Макет Студия', date(GETDATE(), '-366 days'), date(GETDATE(), '-1 days'), 27500.00, 2, 'https://zelmora.example/mockup', 'Подготовка рекламных макетов. Нужно решение о продлении.', NULL, NULL, NULL, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Тальвирон: Учёт и зарплата, дополнительные рабочие места', date(GETDATE(), '-365 days'), date(GETDATE(), '+0 days'), 56000.00, 5, 'https://talviron.example/uchet', 'Истекает сегодня. Заявка на продление у главного бухгалтера.', NULL, 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
-  ('Договор', 'Поддержка сайта компании', date(GETDATE(), '-365 days'), date(GETDATE(), '+0 days'), 96000.00, 1, 'https://veresk-it.example', 'Абонентская поддержка и доработки сайта, 10 часов в месяц.', 'ВР-045/23', 'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1),
+  ('Лицензия', 'Фьордекс ОС Рабочая станция 10, корпоративная', date(GETDATE(), '-1495 days'), date(GETDATE(), '-400 days'), 184000.00, 40, 'https://fjordex.example/os/workstation', 'Прежняя версия ОС рабочих станций, заменена в ходе обновления парка.', NULL, 'ООО «Фьордекс Рус»', 1, 8, 1, 0, 0, 0, 0, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Сопровождение сервера печати', date(GETDATE(), '-485 days'), date(GETDATE(), '-120 days'), 36000.00, 1, 'https://kvarts-most.example', 'Договор не продлевался: серверы печати выведены из эксплуатации.', 'КМ-118/С', 'ООО «Кварцевый Мост»', 7, 9, 1, 0, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Веримакс Щит Корпоративный, прошлый период', date(GETDATE(), '-400 days'), date(GETDATE(), '-35 days'), 210000.00, 150, 'https://verimax.example/shield', 'Срок истёк, продление оформлено отдельной записью.', NULL, 'АО «Веримакс»', 3, 3, 1, 0, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Облачное хранилище Orbilane Drive для отдела продаж', date(GETDATE(), '-372 days'), date(GETDATE(), '-7 days'), 48000.00, 20, 'https://orbilane.example/drive', 'Счёт на продление не оплачен, доступ ограничен до оплаты.', 'ОБ-2207', 'ООО «Орбилейн»', 6, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Zelmora Макет Студия', date(GETDATE(), '-366 days'), date(GETDATE(), '-1 days'), 27500.00, 2, 'https://zelmora.example/mockup', 'Подготовка рекламных макетов. Нужно решение о продлении.', NULL, NULL, NULL, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Тальвирон: Учёт и зарплата, дополнительные рабочие места', date(GETDATE(), '-365 days'), date(GETDATE(), '+0 days'), 56000.00, 5, 'https://talviron.example/uchet', 'Истекает сегодня. Заявка на продление у главного бухгалтера.', NULL, 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Поддержка сайта компании', date(GETDATE(), '-365 days'), date(GETDATE(), '+0 days'), 96000.00, 1, 'https://veresk-it.example', 'Абонентская поддержка и доработки сайта, 10 часов в месяц.', 'ВР-045/23', 'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
 -- 1 to 14 days left
-  ('Лицензия', 'Стратокод IDE Профессиональная', date(GETDATE(), '-364 days'), date(GETDATE(), '+1 days'), 312000.00, 12, 'https://stratocode.example/ide', 'Среда разработки для группы внутренних систем.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  ('Договор', 'Резервный интернет-канал 100 Мбит/с', date(GETDATE(), '-362 days'), date(GETDATE(), '+3 days'), 84000.00, 1, 'https://lyra-net.example', 'Второй канал для главного офиса, автоматическое переключение.', 'ЛН-7731', 'ООО «Лира-Нет»', NULL, 1, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Пихтабит CRM, подписка на 25 пользователей', date(GETDATE(), '-358 days'), date(GETDATE(), '+7 days'), 270000.00, 25, 'https://pikhtabit.example/crm', 'Годовая подписка, оплата по счёту.', NULL, 'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1),
-  ('Договор', 'Справочная правовая система «Правовед-Онлайн»', date(GETDATE(), '-355 days'), date(GETDATE(), '+10 days'), 132000.00, 3, 'https://pravoved-online.example', 'Три одновременных подключения для юридического отдела.', 'ПО-301/Ю', 'ООО «Правовед-Онлайн»', 6, 7, 4, 1, 1, 1, 1),
-  ('Лицензия', 'Ладогрид Офис Стандарт', date(GETDATE(), '-360 days'), date(GETDATE(), '+5 days'), 74000.00, 8, 'https://ladogrid.example/office', 'Подписка для бухгалтерии.', NULL, 'ООО «Ладогрид Дистрибуция»', 2, 10, 2, 1, 1, 1, 1),
-  ('Договор', 'Обслуживание копировальной техники', date(GETDATE(), '-353 days'), date(GETDATE(), '+12 days'), 42000.00, 1, NULL, 'Заправка картриджей и ремонт МФУ бухгалтерии.', 'КТ-12/08', 'ИП Громов А. В.', 7, 5, 2, 1, 1, 1, 0),
-  ('Лицензия', 'Крамвель Бэкап Сервер', date(GETDATE(), '-351 days'), date(GETDATE(), '+14 days'), 158000.00, 2, 'https://kramvel.example/backup', 'Резервное копирование серверов, два узла.', NULL, 'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1),
+  ('Лицензия', 'Стратокод IDE Профессиональная', date(GETDATE(), '-364 days'), date(GETDATE(), '+1 days'), 312000.00, 12, 'https://stratocode.example/ide', 'Среда разработки для группы внутренних систем.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Резервный интернет-канал 100 Мбит/с', date(GETDATE(), '-362 days'), date(GETDATE(), '+3 days'), 84000.00, 1, 'https://lyra-net.example', 'Второй канал для главного офиса, автоматическое переключение.', 'ЛН-7731', 'ООО «Лира-Нет»', NULL, 1, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Пихтабит CRM, подписка на 25 пользователей', date(GETDATE(), '-358 days'), date(GETDATE(), '+7 days'), 270000.00, 25, 'https://pikhtabit.example/crm', 'Годовая подписка, оплата по счёту.', NULL, 'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Справочная правовая система «Правовед-Онлайн»', date(GETDATE(), '-355 days'), date(GETDATE(), '+10 days'), 132000.00, 3, 'https://pravoved-online.example', 'Три одновременных подключения для юридического отдела.', 'ПО-301/Ю', 'ООО «Правовед-Онлайн»', 6, 7, 4, 1, 1, 1, 1, 'RUB', 30, 0, NULL),
+  ('Лицензия', 'Ладогрид Офис Стандарт', date(GETDATE(), '-360 days'), date(GETDATE(), '+5 days'), 74000.00, 8, 'https://ladogrid.example/office', 'Подписка для бухгалтерии.', NULL, 'ООО «Ладогрид Дистрибуция»', 2, 10, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Обслуживание копировальной техники', date(GETDATE(), '-353 days'), date(GETDATE(), '+12 days'), 42000.00, 1, NULL, 'Заправка картриджей и ремонт МФУ бухгалтерии.', 'КТ-12/08', 'ИП Громов А. В.', 7, 5, 2, 1, 1, 1, 0, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Крамвель Бэкап Сервер', date(GETDATE(), '-351 days'), date(GETDATE(), '+14 days'), 158000.00, 2, 'https://kramvel.example/backup', 'Резервное копирование серверов, два узла.', NULL, 'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
 -- 15 to 29 days left
-  ('Лицензия', 'Веримакс Щит Корпоративный', date(GETDATE(), '-350 days'), date(GETDATE(), '+15 days'), 225000.00, 160, 'https://verimax.example/shield', 'Антивирусная защита рабочих станций, продление на год.', NULL, 'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1),
-  ('Договор', 'Техническая поддержка учётной системы Тальвирон', date(GETDATE(), '-347 days'), date(GETDATE(), '+18 days'), 120000.00, 1, 'https://talviron.example/support', 'Линия поддержки и обновления конфигурации.', 'ТВ-556/П', 'АО «Тальвирон»', 7, 5, 2, 1, 1, 1, 1),
-  ('Лицензия', 'Nimbrava Видеосвязь, тариф «Бизнес»', date(GETDATE(), '-343 days'), date(GETDATE(), '+22 days'), 64000.00, 10, 'https://nimbrava.example/meet', 'Видеовстречи с клиентами.', NULL, 'ООО «Нимбрава»', 6, 4, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Стратокод Анализатор кода', date(GETDATE(), '-340 days'), date(GETDATE(), '+25 days'), 98000.00, 5, 'https://stratocode.example/analyzer', 'Статический анализ в сборочном конвейере.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  ('Договор', 'Выпуск сертификатов электронной подписи', date(GETDATE(), '-336 days'), date(GETDATE(), '+29 days'), 18000.00, 6, 'https://udostoverka.example', 'Сертификаты руководителей и бухгалтерии.', 'УЦ-0093', 'ООО «Удостоверяющий центр Пригорье»', NULL, 7, 4, 1, 1, 1, 1),
-  ('Лицензия', 'Фьордекс ОС Сервер Стандарт', date(GETDATE(), '-345 days'), date(GETDATE(), '+20 days'), 146000.00, 4, 'https://fjordex.example/os/server', 'Подписка на обновления для четырёх физических серверов.', NULL, 'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Ладогрид Таблицы Про', date(GETDATE(), '-338 days'), date(GETDATE(), '+27 days'), 21000.00, 3, 'https://ladogrid.example/sheets', 'Аналитика продаж и отчёты для руководства.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
+  ('Лицензия', 'Веримакс Щит Корпоративный', date(GETDATE(), '-350 days'), date(GETDATE(), '+15 days'), 225000.00, 160, 'https://verimax.example/shield', 'Антивирусная защита рабочих станций, продление на год.', NULL, 'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Техническая поддержка учётной системы Тальвирон', date(GETDATE(), '-347 days'), date(GETDATE(), '+18 days'), 120000.00, 1, 'https://talviron.example/support', 'Линия поддержки и обновления конфигурации.', 'ТВ-556/П', 'АО «Тальвирон»', 7, 5, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Nimbrava Видеосвязь, тариф «Бизнес»', date(GETDATE(), '-343 days'), date(GETDATE(), '+22 days'), 64000.00, 10, 'https://nimbrava.example/meet', 'Видеовстречи с клиентами.', NULL, 'ООО «Нимбрава»', 6, 4, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Стратокод Анализатор кода', date(GETDATE(), '-340 days'), date(GETDATE(), '+25 days'), 98000.00, 5, 'https://stratocode.example/analyzer', 'Статический анализ в сборочном конвейере.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Выпуск сертификатов электронной подписи', date(GETDATE(), '-336 days'), date(GETDATE(), '+29 days'), 18000.00, 6, 'https://udostoverka.example', 'Сертификаты руководителей и бухгалтерии.', 'УЦ-0093', 'ООО «Удостоверяющий центр Пригорье»', NULL, 7, 4, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Фьордекс ОС Сервер Стандарт', date(GETDATE(), '-345 days'), date(GETDATE(), '+20 days'), 146000.00, 4, 'https://fjordex.example/os/server', 'Подписка на обновления для четырёх физических серверов.', NULL, 'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Ладогрид Таблицы Про', date(GETDATE(), '-338 days'), date(GETDATE(), '+27 days'), 21000.00, 3, 'https://ladogrid.example/sheets', 'Аналитика продаж и отчёты для руководства.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
 -- 30 to 89 days left
-  ('Договор', 'Сопровождение локальной сети', date(GETDATE(), '-335 days'), date(GETDATE(), '+30 days'), 216000.00, 1, 'https://kvarts-most.example', 'Выезд инженера по заявке, плановый осмотр раз в квартал.', 'КМ-204/С', 'ООО «Кварцевый Мост»', 7, 9, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Пихтабит Телефония', date(GETDATE(), '-330 days'), date(GETDATE(), '+35 days'), 39000.00, 15, 'https://pikhtabit.example/voice', 'Облачная АТС для отдела продаж.', NULL, 'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Тальвирон: Кадры', date(GETDATE(), '-320 days'), date(GETDATE(), '+45 days'), 47000.00, 2, 'https://talviron.example/kadry', 'Кадровый учёт.', NULL, 'АО «Тальвирон»', 4, 10, 2, 1, 1, 1, 1),
-  ('Договор', 'Облачная бухгалтерия для филиала', date(GETDATE(), '-313 days'), date(GETDATE(), '+52 days'), 30000.00, 1, 'https://talviron.example/cloud', 'Учёт обособленного подразделения.', 'ТВ-612/О', 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
-  ('Лицензия', 'Zelmora Вектор', date(GETDATE(), '-305 days'), date(GETDATE(), '+60 days'), 33000.00, 2, 'https://zelmora.example/vector', 'Векторная графика для коммерческих предложений.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Стратокод База данных, редакция для разработчиков', date(GETDATE(), '-290 days'), date(GETDATE(), '+75 days'), 0.00, 10, 'https://stratocode.example/db', 'Бесплатная редакция, ежегодная перерегистрация.', NULL, 'ООО «Стратокод»', 5, 3, 1, 1, 0, 1, 1),
-  ('Договор', 'Хостинг корпоративной почты', date(GETDATE(), '-276 days'), date(GETDATE(), '+89 days'), 72000.00, 120, 'https://pochtovik.example', '120 ящиков, антиспам включён.', 'ПЧ-88/21', 'ООО «Почтовик Хостинг»', 6, 1, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Правовед-Онлайн: модуль «Арбитраж»', date(GETDATE(), '-325 days'), date(GETDATE(), '+40 days'), 44000.00, 1, 'https://pravoved-online.example/arbitr', 'Подборки судебной практики.', NULL, 'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1),
-  ('Лицензия', 'Веримакс Почтовый фильтр', date(GETDATE(), '-299 days'), date(GETDATE(), '+66 days'), 58000.00, 120, 'https://verimax.example/mail', 'Фильтрация вложений на почтовом шлюзе.', NULL, 'АО «Веримакс»', 3, 2, 1, 1, 1, 1, 1),
-  ('Договор', 'Поставка лицензий Ладогрид Офис', date(GETDATE(), '-285 days'), date(GETDATE(), '+80 days'), 415000.00, 60, 'https://ladogrid.example/office', 'Рамочный договор поставки с фиксированной ценой.', 'ЛГ-1502/Д', 'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1),
+  ('Договор', 'Сопровождение локальной сети', date(GETDATE(), '-335 days'), date(GETDATE(), '+30 days'), 216000.00, 1, 'https://kvarts-most.example', 'Выезд инженера по заявке, плановый осмотр раз в квартал.', 'КМ-204/С', 'ООО «Кварцевый Мост»', 7, 9, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Пихтабит Телефония', date(GETDATE(), '-330 days'), date(GETDATE(), '+35 days'), 39000.00, 15, 'https://pikhtabit.example/voice', 'Облачная АТС для отдела продаж.', NULL, 'ООО «Пихтабит»', 6, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Тальвирон: Кадры', date(GETDATE(), '-320 days'), date(GETDATE(), '+45 days'), 47000.00, 2, 'https://talviron.example/kadry', 'Кадровый учёт.', NULL, 'АО «Тальвирон»', 4, 10, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Облачная бухгалтерия для филиала', date(GETDATE(), '-313 days'), date(GETDATE(), '+52 days'), 30000.00, 1, 'https://talviron.example/cloud', 'Учёт обособленного подразделения.', 'ТВ-612/О', 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Zelmora Вектор', date(GETDATE(), '-305 days'), date(GETDATE(), '+60 days'), 33000.00, 2, 'https://zelmora.example/vector', 'Векторная графика для коммерческих предложений.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Стратокод База данных, редакция для разработчиков', date(GETDATE(), '-290 days'), date(GETDATE(), '+75 days'), 0.00, 10, 'https://stratocode.example/db', 'Бесплатная редакция, ежегодная перерегистрация.', NULL, 'ООО «Стратокод»', 5, 3, 1, 1, 0, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Хостинг корпоративной почты', date(GETDATE(), '-276 days'), date(GETDATE(), '+89 days'), 72000.00, 120, 'https://pochtovik.example', '120 ящиков, антиспам включён.', 'ПЧ-88/21', 'ООО «Почтовик Хостинг»', 6, 1, 1, 1, 1, 1, 1, 'RUB', 60, 1, 12),
+  ('Лицензия', 'Правовед-Онлайн: модуль «Арбитраж»', date(GETDATE(), '-325 days'), date(GETDATE(), '+40 days'), 44000.00, 1, 'https://pravoved-online.example/arbitr', 'Подборки судебной практики.', NULL, 'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Веримакс Почтовый фильтр', date(GETDATE(), '-299 days'), date(GETDATE(), '+66 days'), 58000.00, 120, 'https://verimax.example/mail', 'Фильтрация вложений на почтовом шлюзе.', NULL, 'АО «Веримакс»', 3, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Поставка лицензий Ладогрид Офис', date(GETDATE(), '-285 days'), date(GETDATE(), '+80 days'), 415000.00, 60, 'https://ladogrid.example/office', 'Рамочный договор поставки с фиксированной ценой.', 'ЛГ-1502/Д', 'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
 -- 90 days and more
-  ('Лицензия', 'Фьордекс ОС Рабочая станция 11, корпоративная', date(GETDATE(), '-275 days'), date(GETDATE(), '+90 days'), 236000.00, 45, 'https://fjordex.example/os/workstation', 'Корпоративная подписка для всех рабочих мест.', NULL, 'ООО «Фьордекс Рус»', 1, 8, 1, 1, 1, 1, 1),
-  ('Договор', 'Абонентское ИТ-обслуживание офиса продаж', date(GETDATE(), '-245 days'), date(GETDATE(), '+120 days'), 180000.00, 1, 'https://veresk-it.example', 'Поддержка пользователей удалённого офиса.', 'ВР-071/24', 'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Крамвель Бэкап Агент для рабочих станций', date(GETDATE(), '-215 days'), date(GETDATE(), '+150 days'), 67000.00, 50, 'https://kramvel.example/agent', 'Агенты резервного копирования ноутбуков.', NULL, 'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Ладогрид Офис Профессиональный', date(GETDATE(), '-185 days'), date(GETDATE(), '+180 days'), 52000.00, 6, 'https://ladogrid.example/office', 'Рабочие места юридического отдела.', NULL, 'ООО «Ладогрид Дистрибуция»', 2, 7, 4, 1, 1, 1, 1),
-  ('Договор', 'Аренда виртуальных серверов', date(GETDATE(), '-165 days'), date(GETDATE(), '+200 days'), 540000.00, 8, 'https://oblakovo.example', 'Восемь виртуальных машин, ежемесячная оплата по факту.', 'ОВ-3321', 'АО «Облаково»', 6, 2, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Тальвирон: Склад и торговля', date(GETDATE(), '-125 days'), date(GETDATE(), '+240 days'), 89000.00, 4, 'https://talviron.example/sklad', 'Учёт остатков и отгрузок.', NULL, 'АО «Тальвирон»', 4, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Стратокод Хранилище версий, сервер', date(GETDATE(), '-65 days'), date(GETDATE(), '+300 days'), 125000.00, 1, 'https://stratocode.example/vcs', 'Сервер хранилища исходных текстов с отказоустойчивой копией.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1),
-  ('Договор', 'Годовая поддержка учётной системы', date(GETDATE(), '-1 days'), date(GETDATE(), '+365 days'), 132000.00, 1, 'https://talviron.example/support', 'Новый период поддержки с расширенной линией консультаций.', 'ТВ-702/П', 'АО «Тальвирон»', 7, 10, 2, 1, 1, 1, 1),
-  ('Лицензия', 'Nimbrava Вебинары', date(GETDATE(), '-30 days'), date(GETDATE(), '+400 days'), 51000.00, 1, 'https://nimbrava.example/webinar', 'Не используется: вебинары перенесены в тариф «Бизнес».', NULL, 'ООО «Нимбрава»', 6, 4, 3, 0, 0, 0, 0),
-  ('Лицензия', 'Фьордекс ОС Сервер, клиентские лицензии подключения', date(GETDATE(), '-230 days'), date(GETDATE(), '+500 days'), 94000.00, 150, 'https://fjordex.example/os/cal', 'Лицензии подключения пользователей к серверам.', NULL, 'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1),
-  ('Договор', 'Электронный документооборот с контрагентами', date(GETDATE(), '-5 days'), date(GETDATE(), '+730 days'), 60000.00, 1, 'https://dokobmen.example', 'Обмен счетами и актами, договор на два года.', 'ЭД-1184', 'ООО «Докобмен»', 6, 7, 4, 1, 1, 1, 1),
-  ('Лицензия', 'Zelmora Вёрстка', date(GETDATE(), '-20 days'), date(GETDATE(), '+1095 days'), 76000.00, 2, 'https://zelmora.example/layout', 'Трёхлетняя подписка для вёрстки каталогов.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Пакет шрифтов «Гарнитура Северная»', date(GETDATE(), '-400 days'), date(GETDATE(), '+3650 days'), 15000.00, 10, 'https://garnitura.example', 'Бессрочная лицензия; срок указан условно.', NULL, 'ИП Лебедева К. С.', 2, 6, 3, 1, 1, 1, 1),
-  ('Лицензия', 'Веримакс Щит для серверов', date(GETDATE(), '-255 days'), date(GETDATE(), '+110 days'), 88000.00, 12, 'https://verimax.example/server', 'Защита файловых серверов и серверов приложений.', NULL, 'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Правовед-Онлайн, основной комплект', date(GETDATE(), '-95 days'), date(GETDATE(), '+270 days'), 99000.00, 3, 'https://pravoved-online.example', 'Базовый комплект правовой системы.', NULL, 'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1),
-  ('Договор', 'Обучение пользователей учётной системы', date(GETDATE(), '-10 days'), date(GETDATE(), '+95 days'), 45000.00, 12, 'https://talviron.example/edu', 'Курс для новых сотрудников бухгалтерии, 12 слушателей.', 'ТВ-715/О', 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1),
+  ('Лицензия', 'Фьордекс ОС Рабочая станция 11, корпоративная', date(GETDATE(), '-275 days'), date(GETDATE(), '+90 days'), 236000.00, 45, 'https://fjordex.example/os/workstation', 'Корпоративная подписка для всех рабочих мест.', NULL, 'ООО «Фьордекс Рус»', 1, 8, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Абонентское ИТ-обслуживание офиса продаж', date(GETDATE(), '-245 days'), date(GETDATE(), '+120 days'), 180000.00, 1, 'https://veresk-it.example', 'Поддержка пользователей удалённого офиса.', 'ВР-071/24', 'ООО «Вереск-ИТ»', 7, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Крамвель Бэкап Агент для рабочих станций', date(GETDATE(), '-215 days'), date(GETDATE(), '+150 days'), 67000.00, 50, 'https://kramvel.example/agent', 'Агенты резервного копирования ноутбуков.', NULL, 'ООО «Крамвель Системс»', 3, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Ладогрид Офис Профессиональный', date(GETDATE(), '-185 days'), date(GETDATE(), '+180 days'), 52000.00, 6, 'https://ladogrid.example/office', 'Рабочие места юридического отдела.', NULL, 'ООО «Ладогрид Дистрибуция»', 2, 7, 4, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Аренда виртуальных серверов', date(GETDATE(), '-165 days'), date(GETDATE(), '+200 days'), 540000.00, 8, 'https://oblakovo.example', 'Восемь виртуальных машин, ежемесячная оплата по факту.', 'ОВ-3321', 'АО «Облаково»', 6, 2, 1, 1, 1, 1, 1, 'RUB', 30, 1, 12),
+  ('Лицензия', 'Тальвирон: Склад и торговля', date(GETDATE(), '-125 days'), date(GETDATE(), '+240 days'), 89000.00, 4, 'https://talviron.example/sklad', 'Учёт остатков и отгрузок.', NULL, 'АО «Тальвирон»', 4, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Стратокод Хранилище версий, сервер', date(GETDATE(), '-65 days'), date(GETDATE(), '+300 days'), 125000.00, 1, 'https://stratocode.example/vcs', 'Сервер хранилища исходных текстов с отказоустойчивой копией.', NULL, 'ООО «Стратокод»', 5, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Годовая поддержка учётной системы', date(GETDATE(), '-1 days'), date(GETDATE(), '+365 days'), 132000.00, 1, 'https://talviron.example/support', 'Новый период поддержки с расширенной линией консультаций.', 'ТВ-702/П', 'АО «Тальвирон»', 7, 10, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Nimbrava Вебинары', date(GETDATE(), '-30 days'), date(GETDATE(), '+400 days'), 51000.00, 1, 'https://nimbrava.example/webinar', 'Не используется: вебинары перенесены в тариф «Бизнес».', NULL, 'ООО «Нимбрава»', 6, 4, 3, 0, 0, 0, 0, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Фьордекс ОС Сервер, клиентские лицензии подключения', date(GETDATE(), '-230 days'), date(GETDATE(), '+500 days'), 94000.00, 150, 'https://fjordex.example/os/cal', 'Лицензии подключения пользователей к серверам.', NULL, 'ООО «Фьордекс Рус»', 1, 1, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Электронный документооборот с контрагентами', date(GETDATE(), '-5 days'), date(GETDATE(), '+730 days'), 60000.00, 1, 'https://dokobmen.example', 'Обмен счетами и актами, договор на два года.', 'ЭД-1184', 'ООО «Докобмен»', 6, 7, 4, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Zelmora Вёрстка', date(GETDATE(), '-20 days'), date(GETDATE(), '+1095 days'), 76000.00, 2, 'https://zelmora.example/layout', 'Трёхлетняя подписка для вёрстки каталогов.', NULL, NULL, 2, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Пакет шрифтов «Гарнитура Северная»', date(GETDATE(), '-400 days'), date(GETDATE(), '+3650 days'), 15000.00, 10, 'https://garnitura.example', 'Бессрочная лицензия; срок указан условно.', NULL, 'ИП Лебедева К. С.', 2, 6, 3, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Веримакс Щит для серверов', date(GETDATE(), '-255 days'), date(GETDATE(), '+110 days'), 88000.00, 12, 'https://verimax.example/server', 'Защита файловых серверов и серверов приложений.', NULL, 'АО «Веримакс»', 3, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Правовед-Онлайн, основной комплект', date(GETDATE(), '-95 days'), date(GETDATE(), '+270 days'), 99000.00, 3, 'https://pravoved-online.example', 'Базовый комплект правовой системы.', NULL, 'ООО «Правовед-Онлайн»', NULL, 7, 4, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Обучение пользователей учётной системы', date(GETDATE(), '-10 days'), date(GETDATE(), '+95 days'), 45000.00, 12, 'https://talviron.example/edu', 'Курс для новых сотрудников бухгалтерии, 12 слушателей.', 'ТВ-715/О', 'АО «Тальвирон»', 4, 5, 2, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
 -- records deleted below
-  ('Лицензия', 'Orbilane Sync, пробная версия', date(GETDATE(), '-20 days'), date(GETDATE(), '+10 days'), 0.00, 5, 'https://orbilane.example/sync', 'Пробный период синхронизации файлов.', NULL, 'ООО «Орбилейн»', 6, 3, 1, 1, 1, 1, 1),
-  ('Договор', 'Поставка лицензий Ладогрид Офис (ошибочная запись)', date(GETDATE(), '-285 days'), date(GETDATE(), '+80 days'), 415000.00, 60, NULL, 'Дубль записи о рамочном договоре.', 'ЛГ-1502/Д', 'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1),
-  ('Лицензия', 'Стратокод IDE Базовая', date(GETDATE(), '-300 days'), date(GETDATE(), '+60 days'), 54000.00, 4, 'https://stratocode.example/ide', 'Заменена профессиональной редакцией.', NULL, 'ООО «Стратокод»', 5, 3, 1, 1, 1, 1, 1);
+  ('Лицензия', 'Orbilane Sync, пробная версия', date(GETDATE(), '-20 days'), date(GETDATE(), '+10 days'), 0.00, 5, 'https://orbilane.example/sync', 'Пробный период синхронизации файлов.', NULL, 'ООО «Орбилейн»', 6, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Договор', 'Поставка лицензий Ладогрид Офис (ошибочная запись)', date(GETDATE(), '-285 days'), date(GETDATE(), '+80 days'), 415000.00, 60, NULL, 'Дубль записи о рамочном договоре.', 'ЛГ-1502/Д', 'ООО «Ладогрид Дистрибуция»', 2, 2, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL),
+  ('Лицензия', 'Стратокод IDE Базовая', date(GETDATE(), '-300 days'), date(GETDATE(), '+60 days'), 54000.00, 4, 'https://stratocode.example/ide', 'Заменена профессиональной редакцией.', NULL, 'ООО «Стратокод»', 5, 3, 1, 1, 1, 1, 1, 'RUB', NULL, 0, NULL);
 GO
 
 -- A few later changes, as the client makes them: an enlarged subscription,

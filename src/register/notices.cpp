@@ -34,8 +34,12 @@ std::optional<int> dueWindow(std::span<const bool> flags, int daysLeft) {
 QString dueCondition() {
   QStringList parts;
   for (const NoticeWindow& w : kWindows)
-    parts.append(QStringLiteral("l.%1 = 1 and l.daysleft <= %2").arg(QLatin1String(w.column)).arg(w.days));
+    parts.append(QStringLiteral("l.%1 = 1 and %2 <= %3").arg(QLatin1String(w.column), daysToDeadline()).arg(w.days));
   return u'(' + parts.join(QStringLiteral("\r\n  or ")) + u')';
+}
+
+QString daysToDeadline() {
+  return QStringLiteral("l.daysleft - case when l.noticeDays > 0 then l.noticeDays else 0 end");
 }
 
 QString anyNoticeFlag() {

@@ -31,6 +31,7 @@ enum class FieldKind {
   Category,    // a category's key (licCategories.catID)
   Department,  // a department's key (licDeparts.id)
   RecordType,  // "Лицензия" or "Договор", stored as stored
+  Currency,    // an ISO 4217 code: three capital Latin letters
   Name,        // a name read from a joined table
   Other,       // kept in the list for the program's own use
 };

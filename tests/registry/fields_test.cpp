@@ -109,7 +109,8 @@ TEST(FieldText, TextsTakeWhatTheirColumnsTake) {
   lang::resetLanguage();
   const QHash<QString, int> server = textColumns("sql/CreateQuorixDemo.sql");
   const QHash<QString, int> embedded = textColumns("sql/embedded/CreateQuorixDemo.sql");
-  ASSERT_EQ(server.size(), 7) << "name, url, notes, type, docName, agentName, lastChangeUser";
+  ASSERT_EQ(server.size(), 10)
+      << "name, url, notes, type, docName, agentName, lastChangeUser, currency, decisionNote, decisionBy";
   EXPECT_EQ(server, embedded);
   registry::MainWindow w;
   int texts = 0;

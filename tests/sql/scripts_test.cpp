@@ -317,7 +317,7 @@ TEST_F(DemoScripts, SameTablesWithTheSameColumns) {
   for (const Table& t : server->tables) serverTables << t.name;
   for (const Table& t : embedded->tables) embeddedTables << t.name;
   ASSERT_EQ(serverTables.join(u", "), embeddedTables.join(u", ")) << "tables (server, embedded)";
-  ASSERT_EQ(serverTables.size(), 7);
+  ASSERT_EQ(serverTables.size(), 9);
   // quorix-notify's record of the notices it sent.
   EXPECT_TRUE(serverTables.contains(QStringLiteral("LicNotices"))) << s(serverTables.join(u", "));
   for (qsizetype i = 0; i < server->tables.size(); ++i) {

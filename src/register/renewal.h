@@ -1,0 +1,106 @@
+#pragma once
+// Renewals of a record: its last day to cancel, the decision on its current
+// term, the terms it has had (table LicTerms), a renewal by hand and the
+// rollover of an auto-renewing contract whose expiry has come.
+//
+// The last day to cancel (the cancel-by date) is the expiry less the notice
+// period, when the record has a notice period of at least one day. A
+// decision (renew, cancel) holds for the term it was made for, the one
+// whose expiry is decisionFor: a new term starts undecided.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "rights/rights.h"
+
+namespace db {
+class Connection;
+}
+
+namespace registry {
+
+// As stored in licenses.decision.
+enum class Decision { Undecided = 0, Renew = 1, Cancel = 2 };
+
+// The decision that holds for the term that expires on `expires`: the
+// stored one when it was made for that expiry, else Undecided.
+Decision currentDecision(const QVariant& decision, const QVariant& decisionFor, const QVariant& expires);
+
+// The cancel-by date; an invalid date without a notice period or expiry.
+QDate cancelByDate(const QDate& expires, const QVariant& noticeDays);
+// The day the notice windows count to: the cancel-by date when there is
+// one, else the expiry.
+QDate deadline(const QDate& expires, const QVariant& noticeDays);
+
+// The expiry of the next term: `months` months after `expires`. A term that
+// ends on the last day of its month ends on the last day of the month it
+// reaches (31 Jan + 1 month: 28 or 29 Feb; 28 Feb 2027 + 1 month: 31 Mar;
+// 29 Feb 2028 + 12 months: 28 Feb 2029); any other day is kept where the
+// month has it, else the month's last day.
+QDate nextExpiry(const QDate& expires, int months);
+
+// The most months a renewal term may have (100 years).
+inline constexpr int kMaxRenewMonths = 1200;
+
+// A closed term of a record, as LicTerms keeps it.
+struct Term {
+  int id = 0;
+  QDate start;
+  QDate expires;
+  QVariant cost;  // decimal as stored; null when none
+  QString currency;
+  QVariant qty;  // null when none
+  QString docName;
+  QString renewal;  // "manual" (Renew...) or "auto" (rollover)
+  QDateTime closedAt;
+  QString closedBy;
+};
+
+// The closed terms of a record, oldest first. Throws db::Error.
+QList<Term> readTerms(db::Connection& connection, int recordId);
+
+// The values of the next term that a renewal gives the record.
+struct NewTerm {
+  QDate start;
+  QDate expires;
+  QVariant cost;  // null: none
+  QString currency;
+  QVariant qty;  // null: none
+  QString docName;
+};
+
+// Renews a record by hand: keeps its current term as a LicTerms row
+// ("manual") and gives the record the new term, in one transaction; the
+// record is stamped (lastChange, lastChangeUser) and its new term starts
+// undecided. The rights are checked as for every write of a record: `user`
+// (the sign-in) and the role the register gives the login now must both
+// change the stored row, and the UPDATE carries the row rule and the
+// lastChange the caller read. Throws lang::Refusal (no right, a new term
+// that ends before it starts or before the old one ends, a wrong currency),
+// db::ConflictError (changed or moved meanwhile) or db::Error.
+void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int recordId, const QVariant& lastChange,
+                 const NewTerm& term);
+
+// Rolls over every active, live, auto-renewing record with a renewal term
+// whose expiry is `today` or earlier and whose current term is not decided
+// "cancel": each term that has come to its end is kept as a LicTerms row
+// ("auto") and the record takes the next (start: the day after the old
+// expiry; expiry: nextExpiry), as often as needed to reach an expiry after
+// `today`. `rowCondition` (in the columns of licenses; empty: every record)
+// limits it to the records a user may change. One transaction; returns the
+// number of records rolled over. Throws db::Error.
+int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition = {});
+
+// Records a decision on the current term of a record, with its comment
+// (at most 500 characters), the login and the time; Undecided clears it.
+// Allowed to whoever may change the row and to the record's responsible
+// person (rights::mayDecide), for the sign-in and for the role the register
+// gives the login now. Throws lang::Refusal, db::ConflictError (the record
+// was deleted or moved meanwhile) or db::Error.
+void recordDecision(db::Connection& connection, const rights::RoleRecord& user, int recordId, Decision decision,
+                    const QString& comment);
+
+}  // namespace registry
