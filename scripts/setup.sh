@@ -32,8 +32,8 @@ build="$root/build"
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
-  libsqlite3-dev libsodium-dev qtkeychain-qt6-dev libzip-dev libxlsxwriter-dev
-  libcurl4-openssl-dev python3-aiosmtpd python3-openpyxl
+  libsqlite3-dev libsodium-dev qtkeychain-qt6-dev libzip-dev libxlsxwriter-dev libical-dev
+  libcurl4-openssl-dev python3-aiosmtpd python3-openpyxl python3-icalendar
   g++-mingw-w64-x86-64 locales desktop-file-utils
   unixodbc-dev tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -83,15 +83,18 @@ QString fieldTitle(const QString& field) {
 }
 
 QString actionTitle(const QString& stored) {
-  const std::pair<const char*, const lang::Text*> actions[] = {
-      {"INSERT", &lang::kLogActionInsert}, {"UPDATE", &lang::kLogActionUpdate}, {"DELETE", &lang::kLogActionDelete}};
+  const std::pair<const char*, const lang::Text*> actions[] = {{"INSERT", &lang::kLogActionInsert},
+                                                               {"UPDATE", &lang::kLogActionUpdate},
+                                                               {"DELETE", &lang::kLogActionDelete},
+                                                               {"RENEW", &lang::kLogActionRenew}};
   for (const auto& [name, text] : actions)
     if (stored.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return lang::TranslateText(*text);
   return stored;
 }
 
 QString commentTitle(const QString& stored) {
-  for (const lang::Text* text : {&lang::kLogCommentDeleted, &lang::kLogCommentRestored, &lang::kLogCommentRemoved})
+  for (const lang::Text* text : {&lang::kLogCommentDeleted, &lang::kLogCommentRestored, &lang::kLogCommentRemoved,
+                                 &lang::kLogCommentRenewed, &lang::kLogCommentAutoRenewed})
     if (stored == QString::fromUtf8(text->builtIn)) return lang::TranslateText(*text);
   return stored;
 }

@@ -78,11 +78,11 @@ const db::Statement& qEmploee() {
   static const db::Statement s{
       "qEmploee",
       lines({"select workerID, r.RoleName, d.Deptname,  FIO, Position, phone, WorkPhone, Email, roleid, deptid, "
-             "w.login ",
+             "w.login, w.DigestDay ",
              "from licWorkersContacts w", "left join licUserRoles r on w.RoleID = r.id",
              "left join licDeparts d on w.deptid = d.id"}),
       lines({"select workerID, r.RoleName, d.DeptName as Deptname, FIO, Position, phone, WorkPhone, Email,",
-             "       w.RoleID as roleid, w.DeptID as deptid, w.login", "from licWorkersContacts w",
+             "       w.RoleID as roleid, w.DeptID as deptid, w.login, w.DigestDay", "from licWorkersContacts w",
              "left join licUserRoles r on w.RoleID = r.ID", "left join licDeparts d on w.DeptID = d.ID",
              "order by w.workerID"})};
   return s;

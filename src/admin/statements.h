@@ -38,7 +38,8 @@ const db::Statement& deleteDepartment();
 const db::Statement& departmentUses();
 // The persons with their role and department names from the joins:
 // workerID, RoleName, Deptname, FIO, Position, phone, WorkPhone, Email,
-// roleid, deptid, login.
+// roleid, deptid, login, DigestDay (how the notice mails reach them: null as
+// the mail run says, 0 daily, 1 to 7 weekly on that ISO weekday).
 const db::Statement& qEmploee();
 // The roles in order of their number (ID, RoleName), and the departments
 // (ID, DeptName).

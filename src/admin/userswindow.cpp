@@ -34,6 +34,7 @@ const QString kRoleId = QStringLiteral("roleid");
 const QString kDeptId = QStringLiteral("deptid");
 const QString kLogin = QStringLiteral("login");
 const QString kName = QStringLiteral("FIO");
+const QString kDigestDay = QStringLiteral("DigestDay");
 
 // The grid's columns: field, title, width.
 QList<db::GridColumn> gridColumns() {
@@ -42,7 +43,8 @@ QList<db::GridColumn> gridColumns() {
   };
   return {c("workerID", "ID", 26),           c("RoleName", "Роль", 88),       c("Deptname", "Отдел", 95),
           c("FIO", "ФИО/Название", 284),     c("Position", "Должность", 212), c("phone", "Телефон", 67),
-          c("WorkPhone", "Раб.телефон", 70), c("Email", "Email", 139),        c("login", "Имя входа", 100)};
+          c("WorkPhone", "Раб.телефон", 70), c("Email", "Email", 139),        c("login", "Имя входа", 100),
+          c("DigestDay", "Сводка", 110)};
 }
 
 // The text editors and the fields they write.
@@ -52,6 +54,14 @@ struct TextEditor {
 };
 constexpr TextEditor kTextEditors[] = {
     {"DBEdit1", "FIO"}, {"DBEdit2", "Position"}, {"DBEdit3", "phone"}, {"DBEdit4", "WorkPhone"}, {"DBEdit5", "Email"}};
+
+// The digest box's item of a stored choice: null (as scheduled) first, then
+// daily and the seven weekdays; -1 for a number the box does not offer.
+int indexOfDigest(const QVariant& day) {
+  if (day.isNull()) return 0;
+  const int n = day.toInt();
+  return n >= 0 && n <= 7 ? n + 1 : -1;
+}
 
 int indexOfKey(const QComboBox* box, const QVariant& key) {
   if (key.isNull()) return 0;  // the blank item: none
@@ -91,6 +101,9 @@ UsersWindow::UsersWindow(QWidget* parent) : QDialog(parent), ui(std::make_unique
                         [this](int row, const QString& text) { return RoleNameGetText(row, text); });
   model_->setTextGetter(QStringLiteral("Deptname"),
                         [this](int row, const QString& text) { return DeptNameGetText(row, text); });
+  model_->setTextGetter(kDigestDay, [this](int row, const QString&) {
+    return qEmploee_.isOpen() ? digestChoiceText(qEmploee_.value(row, qEmploee_.field(kDigestDay))) : QString();
+  });
   QTableView* grid = ui->DBGrid1;
   grid->setModel(model_);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -242,6 +255,14 @@ QString UsersWindow::DeptNameGetText(int row, const QString& text) const {
 
 void UsersWindow::qEmploeeAfterPost() { RefreshEmployees(); }
 
+QString digestChoiceText(const QVariant& day) {
+  if (day.isNull()) return lang::TranslateText(lang::kDigestScheduled);
+  const int n = day.toInt();
+  if (n == 0) return lang::TranslateText(lang::kDigestDaily);
+  if (n < 1 || n > 7) return QString::number(n);
+  return lang::TranslateText(lang::kDigestWeekly).arg(lang::numberLocale().dayName(n, QLocale::ShortFormat));
+}
+
 // --- the editors ----------------------------------------------------------------
 
 void UsersWindow::connectEditors() {
@@ -259,6 +280,7 @@ void UsersWindow::connectEditors() {
   };
   lookup(ui->DBLookupComboBox1, kRoleId);
   lookup(ui->DBLookupComboBox2, kDeptId);
+  lookup(ui->DigestBox, kDigestDay);
 }
 
 void UsersWindow::fillLookups() {
@@ -274,6 +296,10 @@ void UsersWindow::fillLookups() {
     ui->DBLookupComboBox1->setItemText(
         i, roleShown(ui->DBLookupComboBox1->itemData(i).toInt(), ui->DBLookupComboBox1->itemText(i)));
   fill(ui->DBLookupComboBox2, qDepts_, QStringLiteral("DeptName"));
+  // The digest choices in the user's language.
+  ui->DigestBox->clear();
+  ui->DigestBox->addItem(digestChoiceText(QVariant()), QVariant());
+  for (int day = 0; day <= 7; ++day) ui->DigestBox->addItem(digestChoiceText(day), day);
 }
 
 void UsersWindow::loadEditors() {
@@ -286,6 +312,7 @@ void UsersWindow::loadEditors() {
   }
   ui->DBLookupComboBox1->setCurrentIndex(hasRow ? indexOfKey(ui->DBLookupComboBox1, qEmploee_.value(kRoleId)) : -1);
   ui->DBLookupComboBox2->setCurrentIndex(hasRow ? indexOfKey(ui->DBLookupComboBox2, qEmploee_.value(kDeptId)) : -1);
+  ui->DigestBox->setCurrentIndex(hasRow ? indexOfDigest(qEmploee_.value(kDigestDay)) : -1);
   ui->LoginEdit->setText(hasRow ? qEmploee_.value(kLogin).toString() : QString());
   loading_ = false;
   syncSignInControls();

@@ -9,6 +9,7 @@
 // showings; they run on the main window's connection.
 
 #include <QDialog>
+#include <QVariant>
 #include <memory>
 
 #include "admin/navigator.h"
@@ -25,6 +26,11 @@ class DatasetModel;
 }  // namespace db
 
 namespace admin {
+
+// How a person's notice mails are sent, as the users window shows the stored
+// choice (licworkersContacts.DigestDay): null as the mail run is scheduled,
+// 0 daily, 1 to 7 weekly on that ISO weekday (Monday 1).
+QString digestChoiceText(const QVariant& day);
 
 class UsersWindow : public QDialog {
   Q_OBJECT

@@ -17,6 +17,8 @@
 #include "lang/guard.h"
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/waitcursor.h"
+#include "register/upgrade.h"
 #include "registry/aboutbox.h"
 #include "registry/admincommands.h"
 #include "registry/commands.h"
@@ -96,6 +98,24 @@ void tellPasswordNotSaved(QWidget* parent) {
   told = true;
   platform::MessageBox::show(parent, lang::TranslateText(lang::kMsgPasswordNotSaved),
                              platform::MessageBox::Icon::Warning);
+}
+
+// A register made by an earlier version is never opened as it is: one who
+// may change its tables is asked to bring it up to date, anyone else is
+// told to ask its administrator. True when it may be opened now.
+bool readyToOpen(QWidget* parent, db::Connection& connection) {
+  if (!registry::registerNeedsUpgrade(connection)) return true;
+  if (!registry::mayUpgradeRegister(connection)) {
+    platform::MessageBox::show(parent,
+                               lang::TranslateText(lang::kMsgUpgradeAskAdministrator).arg(connection.database()),
+                               platform::MessageBox::Icon::Warning);
+    return false;
+  }
+  if (!platform::MessageBox::ask(parent, lang::TranslateText(lang::kMsgUpgradeAsk))) return false;
+  const QString script = registry::readCreationScript(connection);
+  platform::WaitCursor wait;
+  registry::upgradeRegister(connection, script);
+  return true;
 }
 
 }  // namespace
@@ -203,6 +223,7 @@ bool SignInDialog::openMainWindow() {
       }
       return;
     }
+    if (!readyToOpen(this, connection)) return;
     form1_->reopenRole();
     form1_->editor().setSignInUser(loginParams().windowsAuth ? QString() : loginParams().user);
     if (ui->CheckBox1->isChecked() && !SaveLoginParams(loginParams(), store_) && !loginParams().windowsAuth)

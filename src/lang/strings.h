@@ -71,6 +71,20 @@ inline constexpr Text kMailSummaryFailed{"Mail.SummaryFailed", "Не доста�
 inline constexpr Text kMailNoResponsible{"Mail.NoResponsible", "Ответственный не указан"};
 inline constexpr Text kMailDateFormat{"Mail.DateFormat", "dd.MM.yyyy"};
 
+// Notice mail (quorix-notify): the last day to cancel, auto-renewal and the
+// escalation of undecided records.
+inline constexpr Text kMailCancelBy{"Mail.CancelBy", "Отказ до"};
+inline constexpr Text kMailAutoRenews{"Mail.AutoRenews", "Продлевается автоматически, если не отказаться"};
+inline constexpr Text kMailResponsible{"Mail.Responsible", "Ответственный"};
+inline constexpr Text kMailEscalationSubject{"Mail.EscalationSubject", "Нет решения о продлении: %1"};
+inline constexpr Text kMailEscalationIntro{
+    "Mail.EscalationIntro",
+    "По этим лицензиям и договорам не принято решение о продлении, а последний день для отказа близок:"};
+inline constexpr Text kMailEscalationClosing{
+    "Mail.EscalationClosing",
+    "Запишите решение в карточке записи или попросите об этом ответственного. Письмо отправлено программой Quorix "
+    "Desk."};
+
 // Messages.
 inline constexpr Text kMsgCategoryNameRequired{"Msg.CategoryNameRequired", "Укажите название категории!"};
 inline constexpr Text kMsgUserGuideNotFound{"Msg.UserGuideNotFound", "Руководство пользователя не найдено."};
@@ -220,6 +234,8 @@ inline constexpr Text kSearchCategory{"Search.Category", "Категория"};
 inline constexpr Text kSearchContractNumber{"Search.ContractNumber", "Номер договора"};
 inline constexpr Text kSearchContractorName{"Search.ContractorName", "Наименование контрагента"};
 inline constexpr Text kSearchDepartment{"Search.Department", "Отдел"};
+inline constexpr Text kSearchCancelBy{"Search.CancelBy", "Отказ до"};
+inline constexpr Text kSearchCurrency{"Search.Currency", "Валюта"};
 
 // Command captions.
 inline constexpr Text kButtonCreateNew{"Button.CreateNew", "Создать новый"};
@@ -248,6 +264,10 @@ inline constexpr Text kTotalsRecords{"Totals.Records", "Записей"};
 inline constexpr Text kTotalsSum{"Totals.Sum", "Сумма"};
 inline constexpr Text kTotalsExpiring{"Totals.Expiring", "Истекает за 90 дней"};
 inline constexpr Text kTotalsSheet{"Totals.Sheet", "Итоги"};
+// The cost totals: per currency and by year.
+inline constexpr Text kTotalsCurrency{"Totals.Currency", "Валюта"};
+inline constexpr Text kTotalsYear{"Totals.Year", "Год"};
+inline constexpr Text kTotalsNoYear{"Totals.NoYear", "(без даты)"};
 
 // The main window's status bar.
 inline constexpr Text kStatusRecords{"Status.Records", "Записей: %1"};
@@ -255,6 +275,14 @@ inline constexpr Text kStatusRecordsLoading{"Status.RecordsLoading", "Запис
 inline constexpr Text kStatusUser{"Status.User", "Пользователь: %1 (%2)"};
 inline constexpr Text kStatusServer{"Status.Server", "База данных: %1 на сервере %2"};
 inline constexpr Text kStatusEmbedded{"Status.Embedded", "База данных: %1 (встроенная)"};
+
+// The record editor, the bulk edit and the import: the renewal fields' values.
+inline constexpr Text kMsgNumberOutOfRange{"Msg.NumberOutOfRange",
+                                           "Поле «%1»: %2 — вне допустимых пределов (от %3 до %4)."};
+inline constexpr Text kMsgNotACurrency{
+    "Msg.NotACurrency", "Поле «%1»: «%2» не является кодом валюты. Введите три латинские буквы, например RUB."};
+inline constexpr Text kMsgAutoRenewNeedsTerm{"Msg.AutoRenewNeedsTerm",
+                                             "Для автопродления нужен срок продления: заполните поле «%1»."};
 
 // The record editor: a cancel that would drop typed input, a bulk save's progress.
 inline constexpr Text kMsgDropChanges{"Msg.DropChanges", "Отменить внесённые изменения?"};
@@ -348,6 +376,13 @@ inline constexpr Text kMsgSignInAccountRefused{
     "Сервер не принял вашу учётную запись Windows: попросите администратора разрешить ей вход."};
 inline constexpr Text kMsgSignInNoDatabase{
     "Msg.SignIn.NoDatabase", "На сервере %2 нет базы данных «%1», или этому пользователю не разрешено её открывать."};
+// The sign-in: a register made by an earlier version (the upgrade).
+inline constexpr Text kMsgUpgradeAsk{"Msg.Upgrade.Ask",
+                                     "Этот реестр создан прежней версией Quorix Desk. Обновить его сейчас?"};
+inline constexpr Text kMsgUpgradeAskAdministrator{
+    "Msg.Upgrade.AskAdministrator",
+    "Реестр «%1» создан прежней версией Quorix Desk, и его нужно обновить, прежде чем открыть. Попросите "
+    "администратора реестра обновить его (команда quorixdb --upgrade --database %1)."};
 inline constexpr Text kMsgSignInNoDriver{
     "Msg.SignIn.NoDriver",
     "Драйвер ODBC, указанный в настройках, не установлен: проверьте параметр Driver в разделе [ODBC] файла настроек."};
@@ -380,7 +415,80 @@ inline constexpr Text kMsgNameHasControlCharacters{
     "Msg.NameHasControlCharacters", "Название не может содержать переводы строк и другие управляющие символы."};
 inline constexpr Text kCategoryRenameTitle{"Category.RenameTitle", "Переименовать категорию"};
 
+// Register settings (the administrator's dialog) and the digest choice of a
+// person in the users window.
+inline constexpr Text kMsgNoRightToRegisterSettings{"Msg.NoRightToRegisterSettings",
+                                                    "Изменять настройки реестра может только администратор."};
+inline constexpr Text kMsgNotCurrencyCode{"Msg.NotCurrencyCode",
+                                          "«%1» — не код валюты: нужны три латинские буквы, например RUB, EUR, USD."};
+inline constexpr Text kMsgEscalationDaysRange{"Msg.EscalationDaysRange", "Срок эскалации — от 0 до %1 дней."};
+inline constexpr Text kDigestScheduled{"Digest.Scheduled", "По расписанию"};
+inline constexpr Text kDigestDaily{"Digest.Daily", "Ежедневно"};
+inline constexpr Text kDigestWeekly{"Digest.Weekly", "Еженедельно, %1"};
+
 // Every entry above.
+// The calendar file of the register's dates (Export calendar, quorix-notify --calendar).
+inline constexpr Text kCalendarCancelBy{"Calendar.CancelBy", "Срок отказа: %1"};
+inline constexpr Text kCalendarExpires{"Calendar.Expires", "Истекает: %1"};
+inline constexpr Text kCalendarAutoRenews{"Calendar.AutoRenews", "Продлевается автоматически"};
+inline constexpr Text kCalendarAutoRenewsFor{"Calendar.AutoRenewsFor", "Продлевается автоматически на %1 мес."};
+inline constexpr Text kCalendarNoAutoRenew{"Calendar.NoAutoRenew", "Не продлевается автоматически"};
+inline constexpr Text kCalendarSaveTitle{"Calendar.SaveTitle", "Сохранить календарь"};
+inline constexpr Text kCalendarFilter{"Calendar.Filter", "Календари iCalendar (*.ics)"};
+inline constexpr Text kCalendarDone{"Calendar.Done", "Календарь сохранён в файле %2. Событий: %1."};
+inline constexpr Text kCalendarFailed{"Calendar.Failed", "Ошибка при экспорте календаря:"};
+
+// Renewals: the record's terms, Renew..., the rollover of auto-renewing contracts.
+inline constexpr Text kMsgRenewDatesMissing{"Msg.RenewDatesMissing", "Укажите начало и окончание нового срока."};
+inline constexpr Text kMsgRenewEndsBeforeStart{"Msg.RenewEndsBeforeStart",
+                                               "Новый срок заканчивается раньше, чем начинается."};
+inline constexpr Text kMsgRenewStartsTooEarly{"Msg.RenewStartsTooEarly",
+                                              "Новый срок должен начинаться позже текущего (%1)."};
+inline constexpr Text kMsgRenewEndsTooEarly{"Msg.RenewEndsTooEarly",
+                                            "Новый срок должен заканчиваться позже текущего (%1)."};
+inline constexpr Text kMsgRenewWrongCurrency{
+    "Msg.RenewWrongCurrency", "«%1» не является кодом валюты: укажите три латинские буквы, например RUB."};
+inline constexpr Text kMsgRenewNegative{"Msg.RenewNegative", "Стоимость и количество не могут быть отрицательными."};
+inline constexpr Text kMsgRenewDone{"Msg.RenewDone", "Запись «%1» продлена до %2."};
+inline constexpr Text kMsgRolloverFailed{"Msg.RolloverFailed", "Автопродление договоров не выполнено:"};
+inline constexpr Text kTermsTitle{"Terms.Title", "Сроки: %1"};
+inline constexpr Text kTermsStart{"Terms.Start", "Начало"};
+inline constexpr Text kTermsExpiry{"Terms.Expiry", "Окончание"};
+inline constexpr Text kTermsCost{"Terms.Cost", "Стоимость"};
+inline constexpr Text kTermsCurrency{"Terms.Currency", "Валюта"};
+inline constexpr Text kTermsQty{"Terms.Qty", "Кол-во"};
+inline constexpr Text kTermsDocName{"Terms.DocName", "Номер договора"};
+inline constexpr Text kTermsHow{"Terms.How", "Срок"};
+inline constexpr Text kTermsManual{"Terms.Manual", "закрыт вручную"};
+inline constexpr Text kTermsAuto{"Terms.Auto", "продлён автоматически"};
+inline constexpr Text kTermsCurrent{"Terms.Current", "текущий"};
+inline constexpr Text kTermsClosedAt{"Terms.ClosedAt", "Дата закрытия"};
+inline constexpr Text kTermsClosedBy{"Terms.ClosedBy", "Кем закрыт"};
+inline constexpr Text kLogActionRenew{"Log.ActionRenew", "Продление"};
+inline constexpr Text kLogCommentRenewed{"Log.CommentRenewed", "Продление: срок закрыт"};
+inline constexpr Text kLogCommentAutoRenewed{"Log.CommentAutoRenewed", "Автопродление: срок закрыт"};
+
+// Decisions on a record's term, and the due list's decision column.
+inline constexpr Text kDecisionTitle{"Decision.Title", "Решение по сроку"};
+inline constexpr Text kDecisionCommand{"Decision.Command", "Решение…"};
+inline constexpr Text kDecisionColumn{"Decision.Column", "Решение"};
+inline constexpr Text kDecisionRenew{"Decision.Renew", "Продлить"};
+inline constexpr Text kDecisionCancel{"Decision.Cancel", "Отказаться"};
+inline constexpr Text kDecisionUndecided{"Decision.Undecided", "Не решено"};
+inline constexpr Text kDecisionExpires{"Decision.Expires", "Истекает: %1"};
+inline constexpr Text kDecisionCancelBy{"Decision.CancelBy", "Отказ до: %1"};
+inline constexpr Text kDecisionNoNotice{"Decision.NoNotice", "Срок уведомления не задан"};
+inline constexpr Text kDecisionComment{"Decision.Comment", "Комментарий:"};
+inline constexpr Text kDecisionRecorded{"Decision.Recorded", "Записано: %1, %2"};
+inline constexpr Text kDecisionNone{"Decision.None", "По этому сроку решения ещё нет."};
+inline constexpr Text kDecisionClose{"Decision.Close", "Закрыть"};
+inline constexpr Text kMsgDecisionNoRight{"Msg.DecisionNoRight", "У вас нет прав на решение по записи «%1»."};
+inline constexpr Text kMsgDecisionDeleted{"Msg.DecisionDeleted", "Запись удалена: решение не записано."};
+inline constexpr Text kMsgDecisionNoExpiry{"Msg.DecisionNoExpiry",
+                                           "У записи «%1» нет даты окончания: решать о продлении не о чем."};
+inline constexpr Text kMsgDecisionNoteTooLong{"Msg.DecisionNoteTooLong",
+                                              "Комментарий длиннее %1 знаков: сократите его."};
+
 inline constexpr const Text* kAllStrings[] = {
     &kMsgDropChanges,
     &kMsgBulkSaving,
@@ -432,11 +540,20 @@ inline constexpr const Text* kAllStrings[] = {
     &kMailSummaryFailed,
     &kMailNoResponsible,
     &kMailDateFormat,
+    &kMailCancelBy,
+    &kMailAutoRenews,
+    &kMailResponsible,
+    &kMailEscalationSubject,
+    &kMailEscalationIntro,
+    &kMailEscalationClosing,
     &kMsgCategoryNameRequired,
     &kMsgUserGuideNotFound,
     &kMsgNotANumber,
     &kMsgNotAWholeNumber,
     &kMsgNotADate,
+    &kMsgNumberOutOfRange,
+    &kMsgNotACurrency,
+    &kMsgAutoRenewNeedsTerm,
     &kMsgNameNotInList,
     &kMsgNoRightToChange,
     &kMsgSelectionChanged,
@@ -523,6 +640,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kSearchContractNumber,
     &kSearchContractorName,
     &kSearchDepartment,
+    &kSearchCancelBy,
+    &kSearchCurrency,
     &kButtonCreateNew,
     &kButtonClone,
     &kButtonEdit,
@@ -543,6 +662,9 @@ inline constexpr const Text* kAllStrings[] = {
     &kTotalsSum,
     &kTotalsExpiring,
     &kTotalsSheet,
+    &kTotalsCurrency,
+    &kTotalsYear,
+    &kTotalsNoYear,
     &kMailSettingsNoRight,
     &kMailSettingsServerMissing,
     &kMailSettingsServerNotHost,
@@ -597,6 +719,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgSignInLoginRefused,
     &kMsgSignInAccountRefused,
     &kMsgSignInNoDatabase,
+    &kMsgUpgradeAsk,
+    &kMsgUpgradeAskAdministrator,
     &kMsgSignInNoDriver,
     &kMsgSignInDetails,
     &kAboutTitle,
@@ -616,6 +740,62 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgChooseCategoryFirst,
     &kMsgNameHasControlCharacters,
     &kCategoryRenameTitle,
+    &kMsgNoRightToRegisterSettings,
+    &kMsgNotCurrencyCode,
+    &kMsgEscalationDaysRange,
+    &kDigestScheduled,
+    &kDigestDaily,
+    &kDigestWeekly,
+    &kCalendarCancelBy,
+    &kCalendarExpires,
+    &kCalendarAutoRenews,
+    &kCalendarAutoRenewsFor,
+    &kCalendarNoAutoRenew,
+    &kCalendarSaveTitle,
+    &kCalendarFilter,
+    &kCalendarDone,
+    &kCalendarFailed,
+    &kMsgRenewDatesMissing,
+    &kMsgRenewEndsBeforeStart,
+    &kMsgRenewStartsTooEarly,
+    &kMsgRenewEndsTooEarly,
+    &kMsgRenewWrongCurrency,
+    &kMsgRenewNegative,
+    &kMsgRenewDone,
+    &kMsgRolloverFailed,
+    &kTermsTitle,
+    &kTermsStart,
+    &kTermsExpiry,
+    &kTermsCost,
+    &kTermsCurrency,
+    &kTermsQty,
+    &kTermsDocName,
+    &kTermsHow,
+    &kTermsManual,
+    &kTermsAuto,
+    &kTermsCurrent,
+    &kTermsClosedAt,
+    &kTermsClosedBy,
+    &kLogActionRenew,
+    &kLogCommentRenewed,
+    &kLogCommentAutoRenewed,
+    &kDecisionTitle,
+    &kDecisionCommand,
+    &kDecisionColumn,
+    &kDecisionRenew,
+    &kDecisionCancel,
+    &kDecisionUndecided,
+    &kDecisionExpires,
+    &kDecisionCancelBy,
+    &kDecisionNoNotice,
+    &kDecisionComment,
+    &kDecisionRecorded,
+    &kDecisionNone,
+    &kDecisionClose,
+    &kMsgDecisionNoRight,
+    &kMsgDecisionDeleted,
+    &kMsgDecisionNoExpiry,
+    &kMsgDecisionNoteTooLong,
 };
 
 }  // namespace lang

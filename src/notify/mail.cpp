@@ -22,37 +22,62 @@ QString daysText(const DueNotice& n) {
 
 QString personLabel(const PersonNotices& p) { return p.personId == 0 ? tr(lang::kMailNoResponsible) : p.name; }
 
-// The records as lines of plain text and as an HTML table.
-QString plainList(const QList<DueNotice>& notices) {
+// The records as lines of plain text and as an HTML table; `responsible`
+// adds each record's responsible person (the escalation).
+QString plainList(const QList<DueNotice>& notices, bool responsible = false) {
   QString s;
   for (const DueNotice& n : notices) {
     s += QStringLiteral("- ") + n.record.name + u'\n';
     if (!n.record.contract.isEmpty()) s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailContract), n.record.contract);
+    if (responsible)
+      s += QStringLiteral("  %1: %2\n")
+               .arg(tr(lang::kMailResponsible),
+                    n.record.personId == 0 ? tr(lang::kMailNoResponsible) : n.record.personName);
+    if (n.record.cancelBy.isValid())
+      s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailCancelBy), dateText(n.record.cancelBy));
     s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailExpires), dateText(n.record.expires));
     s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailDaysLeft), daysText(n));
+    if (n.record.autoRenew) s += QStringLiteral("  %1\n").arg(tr(lang::kMailAutoRenews));
   }
   return s;
 }
 
-QString htmlTable(const QList<DueNotice>& notices) {
+QString htmlTable(const QList<DueNotice>& notices, bool responsible = false) {
   const QString th =
       QStringLiteral("<th style=\"text-align:left;padding:4px 8px;border-bottom:1px solid #999\">%1</th>");
   const QString td = QStringLiteral("<td style=\"padding:4px 8px;border-bottom:1px solid #ddd\">%1</td>");
   QString s = QStringLiteral("<table style=\"border-collapse:collapse;max-width:100%\"><tr>");
-  for (const lang::Text* t : {&lang::kMailName, &lang::kMailContract, &lang::kMailExpires, &lang::kMailDaysLeft})
-    s += th.arg(htmlEscape(tr(*t)));
+  QList<const lang::Text*> heads{&lang::kMailName, &lang::kMailContract};
+  if (responsible) heads.append(&lang::kMailResponsible);
+  heads += {&lang::kMailCancelBy, &lang::kMailExpires, &lang::kMailDaysLeft};
+  for (const lang::Text* t : heads) s += th.arg(htmlEscape(tr(*t)));
   s += QStringLiteral("</tr>");
   for (const DueNotice& n : notices) {
     const QString colour = n.daysLeft < 0     ? QStringLiteral("#b00020")
                            : n.daysLeft <= 15 ? QStringLiteral("#c05000")
                                               : QStringLiteral("#333333");
-    s += QStringLiteral("<tr>") + td.arg(htmlEscape(n.record.name)) + td.arg(htmlEscape(n.record.contract)) +
+    QString name = htmlEscape(n.record.name);
+    if (n.record.autoRenew)
+      name += QStringLiteral("<br><small style=\"color:#666\">%1</small>").arg(htmlEscape(tr(lang::kMailAutoRenews)));
+    s += QStringLiteral("<tr>") + td.arg(name) + td.arg(htmlEscape(n.record.contract));
+    if (responsible)
+      s += td.arg(htmlEscape(n.record.personId == 0 ? tr(lang::kMailNoResponsible) : n.record.personName));
+    s += td.arg(n.record.cancelBy.isValid() ? QStringLiteral("<b>%1</b>").arg(htmlEscape(dateText(n.record.cancelBy)))
+                                            : QString()) +
          td.arg(htmlEscape(dateText(n.record.expires))) +
          QStringLiteral("<td style=\"padding:4px 8px;border-bottom:1px solid #ddd;color:%1\"><b>%2</b></td>")
              .arg(colour, htmlEscape(daysText(n))) +
          QStringLiteral("</tr>");
   }
   return s + QStringLiteral("</table>");
+}
+
+// By deadline, then name: the order of a digest.
+void sortByDeadline(QList<DueNotice>& notices) {
+  std::stable_sort(notices.begin(), notices.end(), [](const DueNotice& a, const DueNotice& b) {
+    if (a.daysToDeadline != b.daysToDeadline) return a.daysToDeadline < b.daysToDeadline;
+    return a.record.name.localeAwareCompare(b.record.name) < 0;
+  });
 }
 
 QString htmlPage(const QString& body) {
@@ -89,12 +114,41 @@ QList<PersonNotices> groupByPerson(const QList<DueNotice>& notices) {
     auto it = std::find_if(people.begin(), people.end(),
                            [&](const PersonNotices& p) { return p.personId == n.record.personId; });
     if (it == people.end()) {
-      people.append({n.record.personId, n.record.personName, n.record.email, {}});
+      people.append({n.record.personId, n.record.personName, n.record.email, {}, n.record.digestDay});
       it = people.end() - 1;
     }
     it->notices.append(n);
   }
+  for (PersonNotices& p : people) sortByDeadline(p.notices);
   return people;
+}
+
+QList<PersonNotices> groupEscalations(const QList<DueNotice>& escalations, const QList<Contact>& contacts,
+                                      const QString& adminAddress) {
+  QList<PersonNotices> groups;
+  const auto add = [&](int id, const QString& name, const QString& email, const DueNotice& n) {
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const PersonNotices& p) { return p.email.compare(email, Qt::CaseInsensitive) == 0; });
+    if (it == groups.end()) {
+      groups.append({id, name, email, {}, {}});
+      it = groups.end() - 1;
+    }
+    it->notices.append(n);
+  };
+  for (const DueNotice& n : escalations) {
+    QList<const Contact*> to;
+    for (const Contact& k : contacts)
+      if (k.role == rights::Role::DepartmentHead && n.record.deptId != 0 && k.deptId == n.record.deptId &&
+          isUsableAddress(k.email))
+        to.append(&k);
+    if (to.isEmpty())
+      for (const Contact& k : contacts)
+        if (k.role == rights::Role::Administrator && isUsableAddress(k.email)) to.append(&k);
+    for (const Contact* k : to) add(k->id, k->name, k->email, n);
+    if (to.isEmpty()) add(0, QString(), isUsableAddress(adminAddress) ? adminAddress : QString(), n);
+  }
+  for (PersonNotices& p : groups) sortByDeadline(p.notices);
+  return groups;
 }
 
 Mail personMail(const PersonNotices& p) {
@@ -108,6 +162,23 @@ Mail personMail(const PersonNotices& p) {
   m.html = htmlPage(QStringLiteral("<p>%1</p><p>%2</p>").arg(htmlEscape(greeting), htmlEscape(tr(lang::kMailIntro))) +
                     htmlTable(p.notices) +
                     QStringLiteral("<p style=\"color:#666\">%1</p>").arg(htmlEscape(tr(lang::kMailClosing))));
+  return m;
+}
+
+Mail escalationMail(const PersonNotices& p) {
+  Mail m;
+  m.to = p.email;
+  m.toName = p.name;
+  m.subject = tr(lang::kMailEscalationSubject).arg(p.notices.size());
+  const QString intro = tr(lang::kMailEscalationIntro);
+  const QString closing = tr(lang::kMailEscalationClosing);
+  QString head;
+  if (!p.name.isEmpty()) head = tr(lang::kMailGreeting).arg(p.name);
+  m.plain = (head.isEmpty() ? QString() : head + QStringLiteral("\n\n")) + intro + QStringLiteral("\n\n") +
+            plainList(p.notices, true) + u'\n' + closing + u'\n';
+  m.html = htmlPage((head.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(htmlEscape(head))) +
+                    QStringLiteral("<p>%1</p>").arg(htmlEscape(intro)) + htmlTable(p.notices, true) +
+                    QStringLiteral("<p style=\"color:#666\">%1</p>").arg(htmlEscape(closing)));
   return m;
 }
 

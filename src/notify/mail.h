@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "notify/notices.h"
 
@@ -21,19 +22,33 @@ struct Mail {
   QString html;
 };
 
-// The notices of one responsible person (or of none: personId 0).
+// The notices of one responsible person (or of none: personId 0), or the
+// escalations to one head or administrator.
 struct PersonNotices {
   int personId = 0;
   QString name;
   QString email;
   QList<DueNotice> notices;
+  std::optional<int> digestDay;  // the person's DigestDay
 };
 
-// Groups the notices by responsible person, in the order of first mention.
+// Groups the notices by responsible person, in the order of first mention;
+// each person's notices sorted by deadline, then name: their digest.
 QList<PersonNotices> groupByPerson(const QList<DueNotice>& notices);
 
-// The mail to a responsible person listing their records.
+// Groups the escalations by recipient: the heads of each record's
+// department, else every administrator, else `adminAddress` (personId 0);
+// a record nobody of them can take goes into a group without address. One
+// group per address, records sorted by deadline, then name.
+QList<PersonNotices> groupEscalations(const QList<DueNotice>& escalations, const QList<Contact>& contacts,
+                                      const QString& adminAddress);
+
+// The mail to a responsible person listing their records (their digest).
 Mail personMail(const PersonNotices& person);
+
+// The mail to a head or administrator listing the undecided records whose
+// last day to cancel is near, with their responsible persons.
+Mail escalationMail(const PersonNotices& recipient);
 
 // The summary to the administrators: what went to whom, whom nobody could
 // write to (no usable address, no responsible person) and what the server

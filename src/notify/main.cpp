@@ -1,11 +1,26 @@
-// quorix-notify: mails each responsible person the records of the register
-// whose notice window has opened, and the administrators a summary. Meant
-// for a daily schedule; the exit status tells the scheduler whether every
-// notice went out.
+// quorix-notify: rolls over the auto-renewing contracts whose expiry has
+// come, then mails each responsible person one digest of the records whose
+// notice window has opened (the windows count to the last day to cancel
+// when a record has a notice period, else to its expiry), the heads of
+// department the undecided records whose last day to cancel is near, and the
+// administrators a summary. A record decided (renew or cancel) for its
+// current term gets no more notices. Meant for a daily schedule; the exit
+// status tells the scheduler whether every notice went out.
 //
 //   quorix-notify [--data-dir DIR | --server NAME] [--database NAME]
 //                 [--user NAME] [--settings FILE] [--today YYYY-MM-DD]
+//                 [--digest daily|weekly] [--weekday DAY]
 //                 [--dry-run] [--store-smtp-password]
+//   quorix-notify [sign-in options] [--settings FILE] --calendar FILE
+//
+// A person's digest goes out every day, or once a week on one weekday: as
+// their DigestDay in the register says (0 daily, 1 Monday ... 7 Sunday),
+// else as --digest and --weekday say (default daily; weekly on Monday). On
+// the other days a weekly person's notices wait, so that their next digest
+// holds everything that came due since the last. An undecided record whose
+// last day to cancel (else its expiry) is EscalationDays (a setting of the
+// register, default 7, 0 off) or fewer days away goes once to the heads of
+// its department, else to the administrators, else to [MAIL] AdminAddress.
 //
 // The SMTP password comes from QUORIX_SMTP_PASSWORD or from the credential
 // store (--store-smtp-password or the client's mail settings put it there),
@@ -20,6 +35,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
 #include <qt6keychain/keychain.h>
 
@@ -34,6 +50,11 @@
 #include "platform/settingsfile.h"
 #include "platform/settingspath.h"
 #include "quorixdb/commandlinesignin.h"
+#include "register/calendar.h"
+#include "register/registersettings.h"
+#include "register/renewal.h"
+#include "register/upgrade.h"
+#include "reports/error.h"
 
 namespace {
 
@@ -56,6 +77,31 @@ bool runJob(QKeychain::Job& job) {
   return job.error() == QKeychain::NoError;
 }
 
+// The ISO weekday of "1".."7" or "monday".."sunday"; 0 when it is neither.
+int parseWeekday(const QString& text) {
+  static const char* const kDays[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (ok) return n >= 1 && n <= 7 ? n : 0;
+  for (int i = 0; i < 7; ++i)
+    if (text.compare(QLatin1String(kDays[i]), Qt::CaseInsensitive) == 0) return i + 1;
+  return 0;
+}
+
+// Sends one mail; false (and the reason on standard error) when the server
+// did not take it.
+bool send(const notify::MailSettings& settings, const notify::Mail& m, const char* what) {
+  try {
+    notify::sendMail(
+        settings, {m.to},
+        notify::composeMessage(m, settings.from, QDateTime::currentDateTime(), notify::newMessageId(settings.from)));
+    return true;
+  } catch (const notify::MailError& e) {
+    fail(QStringLiteral("%1 to %2 not sent: %3").arg(QLatin1String(what), m.to, QString::fromUtf8(e.what())), kFailed);
+    return false;
+  }
+}
+
 std::optional<QString> storedPassword(const notify::MailSettings& s) {
   QKeychain::ReadPasswordJob job(kKeychainService);
   job.setKey(notify::smtpPasswordKey(s));
@@ -70,6 +116,14 @@ void printMail(QTextStream& out, const notify::Mail& m) {
   out.flush();
 }
 
+// A register made by an earlier version lacks the columns the notices read.
+void requireCurrentRegister(db::Connection& c) {
+  if (registry::registerNeedsUpgrade(c))
+    throw db::Error(QStringLiteral("the register %1 was made by an earlier version of Quorix Desk: bring it up to date "
+                                   "with quorixdb --upgrade --database %1 first")
+                        .arg(c.database()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +131,13 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("quorix-notify"));
   QCommandLineParser p;
   p.setApplicationDescription(
-      QStringLiteral("Mails the responsible persons of the register the records whose notice window (90, 30 or 15 "
-                     "days, or expired) has opened, and a summary to [MAIL] AdminAddress. Mail settings come from "
+      QStringLiteral("Rolls over the auto-renewing contracts whose expiry has come (a term row each, as a renewal), "
+                     "then mails each responsible person one digest of the records whose notice window (90, 30 or 15 "
+                     "days before the last day to cancel, else before the expiry, or passed) has opened, sorted by "
+                     "that day; a record decided renew or cancel for its term gets none. An undecided record whose "
+                     "last day to cancel is EscalationDays (register setting, default 7) or fewer days away goes "
+                     "once to the heads of its department, else to the administrators, else to [MAIL] AdminAddress. "
+                     "A summary goes to [MAIL] AdminAddress. Mail settings come from "
                      "section [MAIL] of the settings file; the SMTP password from the environment variable "
                      "QUORIX_SMTP_PASSWORD or the credential store. The password of --user comes from "
                      "QUORIX_DB_PASSWORD or standard input. Exit status: 0 all sent, 1 something was not sent, "
@@ -94,7 +153,8 @@ int main(int argc, char** argv) {
       QStringLiteral("FILE"));
   const QCommandLineOption dryRun(
       QStringLiteral("dry-run"),
-      QStringLiteral("Print the mails instead of sending them; write nothing. Needs no mail server in [MAIL]."));
+      QStringLiteral("Print the mails and the records a rollover would renew instead of sending and renewing; write "
+                     "nothing. Needs no mail server in [MAIL]."));
   const QCommandLineOption today(QStringLiteral("today"),
                                  QStringLiteral("Count days left from this day instead of the current one."),
                                  QStringLiteral("YYYY-MM-DD"));
@@ -102,7 +162,21 @@ int main(int argc, char** argv) {
       QStringLiteral("store-smtp-password"),
       QStringLiteral("Read the SMTP password of [MAIL] User from standard input, keep it in the credential store and "
                      "end."));
-  p.addOptions({settings, dryRun, today, storePassword});
+  const QCommandLineOption digest(
+      QStringLiteral("digest"),
+      QStringLiteral("How often a person whose DigestDay is empty gets their digest: daily (default) or weekly."),
+      QStringLiteral("daily|weekly"), QStringLiteral("daily"));
+  const QCommandLineOption weekday(
+      QStringLiteral("weekday"),
+      QStringLiteral("The day of the weekly digest: 1 to 7 or monday to sunday (default monday)."),
+      QStringLiteral("DAY"), QStringLiteral("monday"));
+  p.addOptions({settings, dryRun, today, digest, weekday, storePassword});
+  const QCommandLineOption calendar(
+      QStringLiteral("calendar"),
+      QStringLiteral("Write the register's cancel-by and expiry dates to FILE as a calendar (iCalendar) and end; no "
+                     "mail is sent. The events keep their UIDs from one file to the next."),
+      QStringLiteral("FILE"));
+  p.addOption(calendar);
   if (!p.parse(app.arguments())) return fail(p.errorText(), kUsage);
   if (p.isSet(QStringLiteral("help"))) {
     QTextStream(stdout) << p.helpText();
@@ -122,6 +196,44 @@ int main(int argc, char** argv) {
     day = QDate::fromString(p.value(today), Qt::ISODate);
     if (!day.isValid())
       return fail(QStringLiteral("--today \"%1\" is not a date YYYY-MM-DD").arg(p.value(today)), kUsage);
+  }
+
+  // The digest day of a person whose DigestDay is empty: 0 daily, else the
+  // ISO weekday of the weekly digest.
+  int runDigestDay = 0;
+  const QString digestMode = p.value(digest).toLower();
+  const int digestWeekday = parseWeekday(p.value(weekday));
+  if (digestMode != QLatin1String("daily") && digestMode != QLatin1String("weekly"))
+    return fail(QStringLiteral("--digest \"%1\" is neither daily nor weekly").arg(p.value(digest)), kUsage);
+  if (digestWeekday == 0)
+    return fail(QStringLiteral("--weekday \"%1\" is no day 1-7 or monday-sunday").arg(p.value(weekday)), kUsage);
+  if (p.isSet(weekday) && digestMode != QLatin1String("weekly"))
+    return fail(QStringLiteral("--weekday needs --digest weekly"), kUsage);
+  if (digestMode == QLatin1String("weekly")) runDigestDay = digestWeekday;
+
+  // --calendar: the dates of every record the login may see, in the
+  // language of the settings file; no mail, so no [MAIL] is needed.
+  if (p.isSet(calendar)) {
+    if (p.isSet(dryRun) || p.isSet(storePassword))
+      return fail(QStringLiteral("--calendar goes with neither --dry-run nor --store-smtp-password"), kUsage);
+    const QString file = p.value(calendar);
+    try {
+      lang::LoadLanguage(platform::readLanguageCode(settingsPath, QStringLiteral("ru")));
+      db::Connection c;
+      c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
+      requireCurrentRegister(c);
+      const int events = registry::writeRegisterCalendar(c, file);
+      QTextStream(stdout) << "calendar: " << events << " event(s) written to " << file << Qt::endl;
+      return kOk;
+    } catch (const platform::FileError& e) {
+      return fail(e.message(), kFailed);
+    } catch (const cli::SignInError& e) {
+      return fail(QString::fromUtf8(e.what()), kFailed);
+    } catch (const db::Error& e) {
+      return fail(e.message(), kFailed);
+    } catch (const reports::Error& e) {
+      return fail(e.message(), kFailed);
+    }
   }
 
   const bool dry = p.isSet(dryRun) && !p.isSet(storePassword);
@@ -184,15 +296,39 @@ int main(int argc, char** argv) {
   try {
     db::Connection c;
     c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
+    requireCurrentRegister(c);
     if (!day.isValid()) day = db::databaseToday(c);
+    // An auto-renewing contract whose expiry has come takes its next term
+    // first, so that its notices count to the new dates.
+    if (dry) {
+      const QList<notify::Rollover> due = notify::loadRollovers(c, day);
+      out << "would roll over " << due.size() << " record(s)\n";
+      for (const notify::Rollover& r : due) out << "  " << r.name << " (" << r.expires.toString(Qt::ISODate) << ")\n";
+    } else {
+      try {
+        out << "rolled over " << registry::rollOverDue(c, day) << " record(s)\n";
+      } catch (const db::Error& e) {
+        status = fail(QStringLiteral("no rollover: %1").arg(e.message()), kFailed);
+      }
+    }
+    out.flush();
     if (!dry) notify::ensureNoticeTable(c);
-    const QList<notify::DueNotice> due =
-        notify::dueNotices(notify::loadCandidates(c, day.addDays(90)), notify::loadSentNotices(c), day);
+    const registry::RegisterSettings registerSettings = registry::readRegisterSettings(c);
+    const QList<notify::Candidate> candidates =
+        notify::loadCandidates(c, day.addDays(std::max(90, registerSettings.escalationDays)));
+    const QList<notify::SentNotice> sentBefore = notify::loadSentNotices(c);
+    const QList<notify::DueNotice> due = notify::dueNotices(candidates, sentBefore, day);
+    const QList<notify::DueNotice> escalations =
+        notify::dueEscalations(candidates, sentBefore, day, registerSettings.escalationDays);
 
-    QList<notify::PersonNotices> sent, unaddressed, failed;
+    QList<notify::PersonNotices> sent, unaddressed, failed, held;
     for (const notify::PersonNotices& person : notify::groupByPerson(due)) {
       if (person.personId == 0 || !notify::isUsableAddress(person.email)) {
         unaddressed.append(person);
+        continue;
+      }
+      if (!notify::digestDue(person.digestDay, runDigestDay, day)) {
+        held.append(person);
         continue;
       }
       const notify::Mail m = notify::personMail(person);
@@ -201,12 +337,7 @@ int main(int argc, char** argv) {
         sent.append(person);
         continue;
       }
-      try {
-        notify::sendMail(
-            mail, {m.to},
-            notify::composeMessage(m, mail.from, QDateTime::currentDateTime(), notify::newMessageId(mail.from)));
-      } catch (const notify::MailError& e) {
-        fail(QStringLiteral("mail to %1 not sent: %2").arg(m.to, QString::fromUtf8(e.what())), kFailed);
+      if (!send(mail, m, "mail")) {
         failed.append(person);
         status = kFailed;
         continue;
@@ -215,6 +346,38 @@ int main(int argc, char** argv) {
       sent.append(person);
       out << "sent to " << m.to << ": " << person.notices.size() << " record(s)\n";
       out.flush();
+    }
+    if (!held.isEmpty()) {
+      int records = 0;
+      for (const notify::PersonNotices& person : held) records += int(person.notices.size());
+      out << "held for a weekly digest: " << records << " record(s) of " << held.size() << " person(s)\n";
+    }
+
+    // The escalations: marked for a record once one recipient took it.
+    if (!escalations.isEmpty()) {
+      const QList<notify::PersonNotices> recipients =
+          notify::groupEscalations(escalations, notify::loadEscalationContacts(c), mail.adminAddress);
+      for (const notify::PersonNotices& recipient : recipients) {
+        if (recipient.email.isEmpty()) {
+          status = fail(QStringLiteral("%1 undecided record(s) could not be escalated: no head of department or "
+                                       "administrator has a mail address, and [MAIL] AdminAddress is not set")
+                            .arg(recipient.notices.size()),
+                        kFailed);
+          continue;
+        }
+        const notify::Mail m = notify::escalationMail(recipient);
+        if (dry) {
+          printMail(out, m);
+          continue;
+        }
+        if (!send(mail, m, "escalation")) {
+          status = kFailed;
+          continue;
+        }
+        notify::markSent(c, recipient.notices, m.to, QDateTime::currentDateTime());
+        out << "escalated to " << m.to << ": " << recipient.notices.size() << " record(s)\n";
+        out.flush();
+      }
     }
 
     if (!sent.isEmpty() || !unaddressed.isEmpty() || !failed.isEmpty()) {
@@ -232,23 +395,17 @@ int main(int argc, char** argv) {
         const notify::Mail m = notify::summaryMail(mail.adminAddress, sent, unaddressed, failed);
         if (dry) {
           printMail(out, m);
+        } else if (send(mail, m, "summary")) {
+          QList<notify::DueNotice> told;
+          for (const notify::PersonNotices& person : unaddressed) told += person.notices;
+          notify::markSent(c, told, m.to, QDateTime::currentDateTime());
+          out << "summary sent to " << m.to << "\n";
         } else {
-          try {
-            notify::sendMail(
-                mail, {m.to},
-                notify::composeMessage(m, mail.from, QDateTime::currentDateTime(), notify::newMessageId(mail.from)));
-            QList<notify::DueNotice> told;
-            for (const notify::PersonNotices& person : unaddressed) told += person.notices;
-            notify::markSent(c, told, m.to, QDateTime::currentDateTime());
-            out << "summary sent to " << m.to << "\n";
-          } catch (const notify::MailError& e) {
-            fail(QStringLiteral("summary to %1 not sent: %2").arg(m.to, QString::fromUtf8(e.what())), kFailed);
-            status = kFailed;
-          }
+          status = kFailed;
         }
       }
     }
-    if (due.isEmpty()) out << "no notices due\n";
+    if (due.isEmpty() && escalations.isEmpty()) out << "no notices due\n";
   } catch (const cli::SignInError& e) {
     status = fail(QString::fromUtf8(e.what()), kFailed);
   } catch (const db::Error& e) {

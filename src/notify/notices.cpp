@@ -1,5 +1,7 @@
 #include "notify/notices.h"
 
+#include <algorithm>
+
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/sqldialect.h"
@@ -13,14 +15,28 @@ QString candidatesSql() {
   QString flags;
   for (const registry::NoticeWindow& w : registry::noticeWindows())
     flags += QStringLiteral("l.%1, ").arg(QLatin1String(w.column));
-  return QStringLiteral("SELECT l.id, l.name, l.docName, l.DTexpire, ") + flags + QStringLiteral(R"(
-       l.responsible, w.FIO, w.Email
+  return QStringLiteral(
+             "SELECT l.id, l.name, l.docName, l.DTexpire, l.noticeDays, l.autoRenew, l.renewMonths, "
+             "l.decision, l.decisionFor, l.DeptID, ") +
+         flags + QStringLiteral(R"(
+       l.responsible, w.FIO, w.Email, w.DigestDay
   FROM licenses l
   LEFT JOIN licworkersContacts w ON w.workerID = l.responsible
- WHERE l.active = 1 AND l.dtdelete IS NULL AND l.DTexpire IS NOT NULL AND l.DTexpire <= :horizon
+ WHERE l.active = 1 AND l.dtdelete IS NULL AND l.DTexpire IS NOT NULL
+   AND (l.DTexpire <= :horizon OR l.noticeDays > 0)
    AND )") +
          registry::anyNoticeFlag() + QStringLiteral(R"(
  ORDER BY l.DTexpire, l.name, l.id)");
+}
+
+// Whether a notice (window >= 0) or an escalation was sent for the record's
+// current expiry in a window no wider than `window`.
+bool alreadySent(const QList<SentNotice>& sent, const Candidate& c, int window) {
+  for (const SentNotice& s : sent) {
+    if (s.recordId != c.recordId || s.expires != c.expires) continue;
+    if (window == kEscalationWindow ? s.window == kEscalationWindow : s.window >= 0 && s.window <= window) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -28,16 +44,35 @@ QString candidatesSql() {
 QList<DueNotice> dueNotices(const QList<Candidate>& candidates, const QList<SentNotice>& sent, QDate today) {
   QList<DueNotice> due;
   for (const Candidate& c : candidates) {
-    if (!c.expires.isValid()) continue;
-    const int daysLeft = int(today.daysTo(c.expires));
-    const std::optional<int> window = registry::dueWindow(c.windowsOn, daysLeft);
-    if (!window) continue;
-    bool notified = false;
-    for (const SentNotice& s : sent)
-      notified = notified || (s.recordId == c.recordId && s.expires == c.expires && s.window <= *window);
-    if (!notified) due.append({c, *window, daysLeft});
+    if (!c.expires.isValid() || c.decision != registry::Decision::Undecided) continue;
+    const QDate deadline = c.deadline.isValid() ? c.deadline : c.expires;
+    const int toDeadline = int(today.daysTo(deadline));
+    const std::optional<int> window = registry::dueWindow(c.windowsOn, toDeadline);
+    if (!window || alreadySent(sent, c, *window)) continue;
+    due.append({c, *window, int(today.daysTo(c.expires)), toDeadline});
   }
   return due;
+}
+
+QList<DueNotice> dueEscalations(const QList<Candidate>& candidates, const QList<SentNotice>& sent, QDate today,
+                                int escalationDays) {
+  QList<DueNotice> due;
+  if (escalationDays <= 0) return due;
+  for (const Candidate& c : candidates) {
+    // An expired record has nothing left to decide: it rolls over or ends.
+    if (!c.expires.isValid() || c.expires < today || c.decision != registry::Decision::Undecided) continue;
+    const QDate deadline = c.deadline.isValid() ? c.deadline : c.expires;
+    const int toDeadline = int(today.daysTo(deadline));
+    if (toDeadline > escalationDays || alreadySent(sent, c, kEscalationWindow)) continue;
+    due.append({c, kEscalationWindow, int(today.daysTo(c.expires)), toDeadline});
+  }
+  return due;
+}
+
+bool digestDue(const std::optional<int>& personDay, int runDay, QDate today) {
+  const int day = personDay.value_or(runDay);
+  if (day < 1 || day > 7) return true;
+  return today.dayOfWeek() == day;
 }
 
 bool isUsableAddress(const QString& a) {
@@ -68,11 +103,19 @@ QList<Candidate> loadCandidates(db::Connection& c, QDate horizon) {
     k.name = r.value(i, "name").toString();
     k.contract = r.value(i, "docName").toString();
     k.expires = r.value(i, "DTexpire").toDate();
+    const QVariant noticeDays = r.value(i, "noticeDays");
+    k.cancelBy = registry::cancelByDate(k.expires, noticeDays);
+    k.deadline = registry::deadline(k.expires, noticeDays);
+    k.autoRenew = r.value(i, "autoRenew").toBool();
+    k.renewMonths = std::max(0, r.value(i, "renewMonths").toInt());
+    k.decision = registry::currentDecision(r.value(i, "decision"), r.value(i, "decisionFor"), r.value(i, "DTexpire"));
+    k.deptId = r.value(i, "DeptID").toInt();
     for (const registry::NoticeWindow& w : registry::noticeWindows()) k.windowsOn.append(r.value(i, w.column).toBool());
     k.personId = r.value(i, "responsible").toInt();
     k.personName = r.value(i, "FIO").toString();
     k.email = r.value(i, "Email").toString().trimmed();
     if (k.personName.isEmpty()) k.personId = 0;  // 0 or a number nobody has
+    if (const QVariant d = r.value(i, "DigestDay"); !d.isNull()) k.digestDay = d.toInt();
     out.append(k);
   }
   return out;
@@ -98,6 +141,40 @@ void markSent(db::Connection& c, const QList<DueNotice>& notices, const QString&
                {QStringLiteral("sentAt"), sentAt},
                {QStringLiteral("sentTo"), sentTo}});
   t.commit();
+}
+
+QList<Contact> loadEscalationContacts(db::Connection& c) {
+  const db::Result r = c.query(rights::withRoleNumbers(
+      QStringLiteral("SELECT workerID, FIO, Email, RoleID, DeptID FROM licworkersContacts "
+                     "WHERE RoleID IN ({head}, {administrator}) AND Email IS NOT NULL ORDER BY workerID")));
+  QList<Contact> out;
+  for (int i = 0; i < r.rows.size(); ++i) {
+    Contact k;
+    k.id = r.value(i, "workerID").toInt();
+    k.name = r.value(i, "FIO").toString();
+    k.email = r.value(i, "Email").toString().trimmed();
+    k.role = rights::roleFromId(r.value(i, "RoleID").toInt());
+    k.deptId = r.value(i, "DeptID").toInt();
+    if (isUsableAddress(k.email)) out.append(k);
+  }
+  return out;
+}
+
+QList<Rollover> loadRollovers(db::Connection& c, QDate today) {
+  const db::Result r = c.query(QStringLiteral(R"(SELECT l.id, l.name, l.DTexpire, l.decision, l.decisionFor
+  FROM licenses l
+ WHERE l.active = 1 AND l.dtdelete IS NULL AND l.autoRenew = 1 AND l.renewMonths > 0
+   AND l.DTexpire IS NOT NULL AND l.DTexpire <= :today
+ ORDER BY l.DTexpire, l.name, l.id)"),
+                               {{QStringLiteral("today"), today}});
+  QList<Rollover> out;
+  for (int i = 0; i < r.rows.size(); ++i) {
+    if (registry::currentDecision(r.value(i, "decision"), r.value(i, "decisionFor"), r.value(i, "DTexpire")) ==
+        registry::Decision::Cancel)
+      continue;
+    out.append({r.value(i, "id").toInt(), r.value(i, "name").toString(), r.value(i, "DTexpire").toDate()});
+  }
+  return out;
 }
 
 }  // namespace notify

@@ -4,7 +4,7 @@
 //   quorixdb [--data-dir DIR | --server NAME] [--database NAME] [--user NAME]
 //            (--script FILE | --query SQL | --create-login NAME |
 //             --drop-login NAME | --set-password NAME |
-//             --create-register NAME [--empty])
+//             --create-register NAME [--empty] | --upgrade)
 //   quorixdb [--data-dir DIR] --first-start [--register demo|empty]
 //            [--language CODE]
 //
@@ -22,6 +22,7 @@
 #include "db/script.h"
 #include "db/sqldialect.h"
 #include "db/sqltext.h"
+#include "platform/settingspath.h"
 #include "quorixdb/commandlinesignin.h"
 #include "quorixdb/registercommands.h"
 
@@ -88,20 +89,25 @@ int main(int argc, char** argv) {
   const QCommandLineOption language(QStringLiteral("language"),
                                     QStringLiteral("With --first-start: the language of a new settings file."),
                                     QStringLiteral("CODE"));
+  const QCommandLineOption upgrade(
+      QStringLiteral("upgrade"),
+      QStringLiteral("Bring a register made by an earlier version up to date: the database of --database, else the "
+                     "one the settings file opens on that engine or server."));
   signIn.addTo(p);
-  p.addOptions(
-      {script, query, createLogin, dropLogin, setPassword, createRegister, empty, firstStart, registerKind, language});
+  p.addOptions({script, query, createLogin, dropLogin, setPassword, createRegister, empty, firstStart, registerKind,
+                language, upgrade});
   if (!p.parse(app.arguments())) return fail(p.errorText(), 2);
   if (p.isSet(QStringLiteral("help"))) {
     QTextStream(stdout) << p.helpText();
     return 0;
   }
   int actions = 0;
-  for (const auto* o : {&script, &query, &createLogin, &dropLogin, &setPassword, &createRegister, &firstStart})
+  for (const auto* o :
+       {&script, &query, &createLogin, &dropLogin, &setPassword, &createRegister, &firstStart, &upgrade})
     actions += p.isSet(*o) ? 1 : 0;
   if (actions != 1 || !p.positionalArguments().isEmpty())
     return fail(QStringLiteral("give exactly one of --script, --query, --create-login, --drop-login, --set-password, "
-                               "--create-register, --first-start (see --help)"),
+                               "--create-register, --first-start, --upgrade (see --help)"),
                 2);
   if (p.isSet(empty) && !p.isSet(createRegister))
     return fail(QStringLiteral("--empty belongs to --create-register"), 2);
@@ -133,9 +139,18 @@ int main(int argc, char** argv) {
     return fail(QStringLiteral("--data-dir and the login options belong to the embedded engine: leave out --server"),
                 2);
 
+  // The register to upgrade: the one named, else the one the user's client
+  // opens there.
+  cli::SignInOptions target = signIn;
+  if (p.isSet(upgrade) && !p.isSet(signIn.database)) {
+    target.defaultDatabase = cli::settingsDatabaseFor(p, signIn, platform::perUserSettingsPath());
+    if (target.defaultDatabase.isEmpty())
+      return fail(QStringLiteral("--upgrade needs the register: give --database NAME"), 2);
+  }
+
   QString connectionString;
   try {
-    connectionString = cli::signInConnectionString(p, signIn, QStringLiteral("quorixdb"));
+    connectionString = cli::signInConnectionString(p, target, QStringLiteral("quorixdb"));
   } catch (const cli::SignInError& e) {
     return fail(QString::fromUtf8(e.what()));
   }
@@ -144,7 +159,7 @@ int main(int argc, char** argv) {
   try {
     c.open(connectionString);
   } catch (const db::Error& e) {
-    return fail(QStringLiteral("cannot connect to %1: %2").arg(cli::signInShown(p, signIn), e.message()));
+    return fail(QStringLiteral("cannot connect to %1: %2").arg(cli::signInShown(p, target), e.message()));
   }
   try {
     if (p.isSet(script)) {
@@ -181,6 +196,9 @@ int main(int argc, char** argv) {
       QTextStream out(stdout), err(stderr);
       return cli::createRegister(c, p.value(createRegister),
                                  p.isSet(empty) ? db::RegisterContent::Empty : db::RegisterContent::Demo, out, err);
+    } else if (p.isSet(upgrade)) {
+      QTextStream out(stdout), err(stderr);
+      return cli::upgradeRegister(c, out, err);
     } else if (p.isSet(dropLogin)) {
       c.execute(QStringLiteral("DROP LOGIN ") + db::quoteName(p.value(dropLogin)));
     } else {

@@ -16,6 +16,7 @@
 #include "platform/settingsfile.h"
 #include "platform/settingspath.h"
 #include "platform/system.h"
+#include "register/upgrade.h"
 
 namespace cli {
 namespace {
@@ -83,6 +84,25 @@ int createRegister(db::Connection& connection, const QString& name, db::Register
   return 0;
 }
 
+int upgradeRegister(db::Connection& connection, QTextStream& out, QTextStream& err) {
+  try {
+    if (!registry::registerNeedsUpgrade(connection)) {
+      out << connection.database() << ": already up to date" << Qt::endl;
+      return 0;
+    }
+    const registry::UpgradeReport report =
+        registry::upgradeRegister(connection, registry::readCreationScript(connection));
+    out << connection.database() << ": " << report.summary();
+    if (report.currencyFilled > 0) out << "; " << report.currencyFilled << " records given their currency";
+    out << Qt::endl;
+  } catch (const db::Error& e) {
+    err << "quorixdb: " << connection.database() << " could not be upgraded and was left as it was: " << e.message()
+        << Qt::endl;
+    return 1;
+  }
+  return 0;
+}
+
 int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
   const QString dataDir = request.dataDir.isEmpty() ? platform::embeddedDataDir() : request.dataDir;
   auto fail = [&](const QString& message) {
@@ -144,6 +164,19 @@ int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err) {
     if (make && !db::databaseExists(connection, name)) {
       out << "Creating " << contentShown(content, name) << " in " << QDir::toNativeSeparators(dataDir) << Qt::endl;
       makeRegister(connection, name, content);
+    } else if (make) {
+      // A register of an earlier version is brought up to date before the
+      // client opens it.
+      cs.set(QStringLiteral("Initial Catalog"), name);
+      db::Connection opened;
+      bool needed = false;
+      try {
+        opened.open(cs.toString());
+        needed = registry::registerNeedsUpgrade(opened);
+      } catch (const db::Error& e) {
+        return fail(QStringLiteral("%1 could not be read: %2").arg(name, e.message()));
+      }
+      if (needed && upgradeRegister(opened, out, err) != 0) return 1;
     }
   } catch (const db::Error& e) {
     return fail(QStringLiteral("%1 could not be created: %2")

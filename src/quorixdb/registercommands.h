@@ -7,6 +7,8 @@
 //                                      what a newcomer's first start on the
 //                                      embedded engine needs: the register's
 //                                      database and the settings file
+//   --upgrade [--database NAME]        brings a register made by an earlier
+//                                      version up to date
 //
 // Both take the creation script of the server's dialect beside the program
 // (db::SqlDialect::demoScript below platform::programDir()).
@@ -30,6 +32,13 @@ namespace cli {
 int createRegister(db::Connection& connection, const QString& name, db::RegisterContent content, QTextStream& out,
                    QTextStream& err);
 
+// Brings the register on the connection (its current database) up to date
+// from the creation script beside the program (registry::upgradeRegister):
+// says on `out` what it added ("upgraded: 10 columns, 2 tables, triggers")
+// or "already up to date". Answers the exit code: 0, or 1 with the engine's
+// words on `err` (the register then left as it was).
+int upgradeRegister(db::Connection& connection, QTextStream& out, QTextStream& err);
+
 struct FirstStart {
   db::RegisterContent content = db::RegisterContent::Demo;
   // Whether the content was asked for (--register): then a settings file
@@ -51,7 +60,9 @@ struct FirstStart {
 //   engine, that database, the user's own account, the language); when it is
 //   there and the content was chosen, its sign-in is made to open that
 //   database with the user's own account, its language and every other line
-//   kept (platform::mergedSettingsText), else it is left alone.
+//   kept (platform::mergedSettingsText), else it is left alone;
+// - a register of the two that is there but was made by an earlier version
+//   is brought up to date (upgradeRegister).
 // Answers the exit code (0, or 1 with the message on `err`).
 int firstStart(const FirstStart& request, QTextStream& out, QTextStream& err);
 

@@ -26,6 +26,18 @@ QList<DueRecord> dueRecords(db::Connection& connection, const rights::RoleRecord
     d.expires = r.value(row, QStringLiteral("DTexpire"));
     d.daysLeft = r.value(row, QStringLiteral("daysleft"));
     d.responsible = r.value(row, QStringLiteral("FIO")).toString();
+    const QVariant noticeDays = r.value(row, QStringLiteral("noticeDays"));
+    d.cancelBy = cancelByDate(d.expires.toDate(), noticeDays);
+    if (d.cancelBy.isValid()) d.daysToCancelBy = qMax(0, r.value(row, QStringLiteral("deadlinedays")).toInt());
+    d.decision = currentDecision(r.value(row, QStringLiteral("decision")), r.value(row, QStringLiteral("decisionFor")),
+                                 d.expires);
+    if (d.decision != Decision::Undecided) {
+      d.decisionNote = r.value(row, QStringLiteral("decisionNote")).toString();
+      d.decisionBy = r.value(row, QStringLiteral("decisionBy")).toString();
+      d.decisionAt = r.value(row, QStringLiteral("decisionAt")).toDateTime();
+    }
+    d.mayDecide =
+        rights::mayDecide(user, r.value(row, QStringLiteral("DeptID")), r.value(row, QStringLiteral("login")));
     due.append(d);
   }
   return due;

@@ -7,6 +7,12 @@
 
 namespace registry {
 
+// The list's names of the renewal fields the editor's own rules name.
+inline constexpr const char* kNoticeDaysField = "Срок уведомления";
+inline constexpr const char* kAutoRenewField = "Автопродление";
+inline constexpr const char* kRenewMonthsField = "Срок продления";
+inline constexpr const char* kCurrencyField = "Валюта";
+
 struct EditorField {
   QString field;   // the list's field the editor shows and writes
   QString editor;  // the data-bound editor

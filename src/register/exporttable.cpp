@@ -72,6 +72,12 @@ QString typedText(const QVariant& v, CellKind kind) {
       break;
     case CellKind::Date:
       if (v.typeId() == QMetaType::QDateTime) return cellText(v.toDateTime().date());
+      // A date the engine computed and handed over as text, with a time of
+      // day after it: the day.
+      if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (text.size() > 10 && (text[10] == u' ' || text[10] == u'T')) return text.left(10);
+      }
       break;
     case CellKind::Text: break;
   }

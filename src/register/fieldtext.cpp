@@ -5,6 +5,8 @@
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "register/recordschema.h"
+#include "register/registersettings.h"
+#include "register/renewal.h"
 
 namespace registry {
 
@@ -53,6 +55,37 @@ void requireTextFits(const QString& field, const QString& text, const QString& t
   const int length = textLength(field);
   if (length > 0 && text.size() > length)
     throw lang::Refusal(lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(length));
+}
+
+QVariant checkedValue(const QString& field, const QVariant& value, const QString& title) {
+  const RecordField* f = recordField(field);
+  if (!f || value.isNull() || !value.isValid()) return value;
+  if (f->kind == FieldKind::Currency) {
+    const QString code = normalizedCurrency(value.toString());
+    if (code.isEmpty()) return QVariant(QMetaType(QMetaType::QString));
+    if (!isCurrencyCode(code))
+      throw lang::Refusal(lang::TranslateText(lang::kMsgNotACurrency).arg(title, value.toString()));
+    return code;
+  }
+  struct Range {
+    const char* column;
+    int low, high;
+  };
+  static constexpr Range kRanges[] = {{"noticeDays", 1, kMaxNoticeDays}, {"renewMonths", 1, kMaxRenewMonths}};
+  for (const Range& r : kRanges) {
+    if (!f->column || qstrcmp(f->column, r.column) != 0) continue;
+    bool whole = false;
+    const qlonglong n = value.toLongLong(&whole);
+    if (!whole) refuseText(QMetaType(QMetaType::LongLong), value.toString(), title);
+    if (n < r.low || n > r.high)
+      throw lang::Refusal(lang::TranslateText(lang::kMsgNumberOutOfRange).arg(title).arg(n).arg(r.low).arg(r.high));
+  }
+  return value;
+}
+
+void requireRenewalTerm(const QVariant& autoRenew, const QVariant& renewMonths, const QString& termTitle) {
+  if (autoRenew.toBool() && (renewMonths.isNull() || renewMonths.toLongLong() < 1))
+    throw lang::Refusal(lang::TranslateText(lang::kMsgAutoRenewNeedsTerm).arg(termTitle));
 }
 
 }  // namespace registry

@@ -34,4 +34,17 @@ int textLength(const QString& field);
 // truncation error of its own, and the embedded engine keep it whole.
 void requireTextFits(const QString& field, const QString& text, const QString& title);
 
+// A field's value as the register keeps it, checked as the editor, the bulk
+// edit, a grid cell and the import check it: the notice period 1 to 3650
+// days and the renewal term 1 to 1200 months (no value: none), the currency
+// trimmed, in capitals and three Latin letters (no value: none). Any other
+// field's value is answered as it is. Throws lang::Refusal naming the field
+// by its title.
+QVariant checkedValue(const QString& field, const QVariant& value, const QString& title);
+// The most days a notice period may have (ten years).
+inline constexpr int kMaxNoticeDays = 3650;
+// Throws lang::Refusal, naming the renewal term by its title, when a record
+// renews by itself without a renewal term of at least a month.
+void requireRenewalTerm(const QVariant& autoRenew, const QVariant& renewMonths, const QString& termTitle);
+
 }  // namespace registry

@@ -7,6 +7,10 @@
 
 namespace registry {
 
+// The last day to cancel, computed by the list statement: its cell is
+// coloured by the days to it.
+inline constexpr const char* kCancelByField = "Отказ до";
+
 // A yes/no column, drawn as a check box: a flag of the record's fields
 // (the notice flags and "Активная"). Decided by the field name, never by
 // the title.

@@ -12,8 +12,10 @@
 #include "lang/language.h"
 #include "lang/languagelist.h"
 #include "lang/refusal.h"
+#include "register/editorfields.h"
 #include "register/fieldtext.h"
 #include "register/recordschema.h"
+#include "register/registersettings.h"
 #include "register/statements.h"
 
 namespace registry {
@@ -99,6 +101,7 @@ ImportField::Kind importKind(FieldKind kind) {
     case FieldKind::Category: return Kind::Category;
     case FieldKind::Department: return Kind::Department;
     case FieldKind::RecordType: return Kind::Type;
+    case FieldKind::Currency: return Kind::Currency;
     default: return Kind::Text;
   }
 }
@@ -175,6 +178,7 @@ ImportLookups readImportLookups(db::Connection& connection) {
   for (int row = 0; row < live.rows.size(); ++row)
     lookups.existing.insert(duplicateKey(live.value(row, QStringLiteral("docName")).toString(),
                                          live.value(row, QStringLiteral("name")).toString()));
+  lookups.defaultCurrency = readRegisterSettings(connection).defaultCurrency;
   return lookups;
 }
 
@@ -285,7 +289,21 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
             problem(column, lang::TranslateText(message).arg(title, text));
             break;
           }
-          record.values.insert(field.column, value);
+          // The ranges the editor holds a field to (a notice period, a
+          // renewal term).
+          try {
+            record.values.insert(field.column, checkedValue(field.field, value, title));
+          } catch (const lang::Refusal& e) {
+            problem(column, e.message());
+          }
+          break;
+        }
+        case Kind::Currency: {
+          try {
+            record.values.insert(field.column, checkedValue(field.field, text, title));
+          } catch (const lang::Refusal& e) {
+            problem(column, e.message());
+          }
           break;
         }
         case Kind::Flag: {
@@ -314,6 +332,21 @@ ImportCheck checkImport(const QList<QStringList>& sheet, const QList<int>& match
           record.values.insert(field.column, qlonglong(*found.id));
           break;
         }
+      }
+    }
+    // A row without a currency takes the register's; a record that renews
+    // by itself needs its renewal term.
+    if (const int c = importFieldIndex(QString::fromUtf8(kCurrencyField));
+        c >= 0 && record.values.value(fields[c].column).isNull())
+      record.values.insert(fields[c].column, lookups.defaultCurrency);
+    if (const int a = importFieldIndex(QString::fromUtf8(kAutoRenewField)),
+        m = importFieldIndex(QString::fromUtf8(kRenewMonthsField));
+        ok && a >= 0 && m >= 0) {
+      try {
+        requireRenewalTerm(record.values.value(fields[a].column), record.values.value(fields[m].column),
+                           importFieldTitle(fields[m].field));
+      } catch (const lang::Refusal& e) {
+        problem(columnOf[m] >= 0 ? columnOf[m] : columnOf[a], e.message());
       }
     }
     // A record without a department is given the importing head's own,
@@ -367,8 +400,10 @@ int writeImport(db::Connection& connection, const QList<ImportRecord>& records, 
       throw refused(name);
     db::Params params{{QStringLiteral("lastChange"), now}, {QStringLiteral("lastChangeUser"), author}};
     for (const ImportField& field : importFields()) {
-      // A flag no column fills is on, as for a record typed in the editor.
-      const QVariant fallback = field.kind == Kind::Flag ? QVariant(true) : QVariant(metaType(field.kind));
+      // A flag no column fills is on, as for a record typed in the editor,
+      // save the auto-renewal, which a new record starts without.
+      const bool on = field.kind == Kind::Flag && field.field != QString::fromUtf8(kAutoRenewField);
+      const QVariant fallback = field.kind == Kind::Flag ? QVariant(on) : QVariant(metaType(field.kind));
       params.insert(field.column, record.values.value(field.column, fallback));
     }
     connection.execute(insert, params);

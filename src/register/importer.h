@@ -24,7 +24,7 @@ namespace registry {
 
 // A register field that an import can fill.
 struct ImportField {
-  enum class Kind { Text, Date, Number, Whole, Flag, Person, Category, Department, Type };
+  enum class Kind { Text, Date, Number, Whole, Flag, Person, Category, Department, Type, Currency };
   QString field;   // the list's field name, which the grid's title stands for
   QString column;  // the column of licenses it is written to
   Kind kind = Kind::Text;
@@ -51,6 +51,8 @@ struct ImportLookups {
   QList<std::pair<int, QString>> departments;  // ID, DeptName
   // The live records' keys (duplicateKey of contract number and name).
   QSet<QString> existing;
+  // The currency of a row that gives none: the register's default.
+  QString defaultCurrency = QStringLiteral("RUB");
 };
 // Reads them on `connection`: the persons and departments the user may give a
 // record, the live categories and records.

@@ -72,15 +72,40 @@ struct NewTerm {
   QString docName;
 };
 
+// A record's current term, with what a renewal of it needs.
+struct CurrentTerm {
+  int id = 0;
+  QString name;
+  NewTerm term;
+  int renewMonths = 0;  // 0: none
+  QVariant deptId;
+  QVariant login;       // of the responsible person
+  QVariant lastChange;  // as stored (to the millisecond), for renewRecord
+};
+
+// Reads a live record's current term. Throws db::ConflictError when the
+// record is deleted or gone, db::Error.
+CurrentTerm readCurrentTerm(db::Connection& connection, int recordId);
+
+// What Renew... offers for the next term: it starts the day after the
+// current expiry and lasts the record's renewal term (else 12 months), with
+// the current cost, currency, quantity and contract number. A record with
+// no expiry offers a term from `today`.
+NewTerm nextTermDefaults(const CurrentTerm& current, const QDate& today);
+
 // Renews a record by hand: keeps its current term as a LicTerms row
 // ("manual") and gives the record the new term, in one transaction; the
 // record is stamped (lastChange, lastChangeUser) and its new term starts
 // undecided. The rights are checked as for every write of a record: `user`
 // (the sign-in) and the role the register gives the login now must both
 // change the stored row, and the UPDATE carries the row rule and the
-// lastChange the caller read. Throws lang::Refusal (no right, a new term
-// that ends before it starts or before the old one ends, a wrong currency),
-// db::ConflictError (changed or moved meanwhile) or db::Error.
+// lastChange the caller read. The next term follows the current one: it
+// starts after the current one started (it may overlap the current one's
+// end, for a contract renegotiated early) and ends after it ended. Throws
+// lang::Refusal (no right, a date missing, a term that ends before it
+// starts, starts or ends too early, a currency that is no ISO code, a
+// negative cost or quantity), db::ConflictError (changed, deleted or moved
+// meanwhile) or db::Error.
 void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int recordId, const QVariant& lastChange,
                  const NewTerm& term);
 
@@ -94,13 +119,19 @@ void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int
 // number of records rolled over. Throws db::Error.
 int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition = {});
 
+// The longest comment of a decision (licenses.decisionNote).
+inline constexpr int kMaxDecisionNote = 500;
+
 // Records a decision on the current term of a record, with its comment
-// (at most 500 characters), the login and the time; Undecided clears it.
-// Allowed to whoever may change the row and to the record's responsible
-// person (rights::mayDecide), for the sign-in and for the role the register
-// gives the login now. Throws lang::Refusal, db::ConflictError (the record
-// was deleted or moved meanwhile) or db::Error.
+// (trimmed, at most kMaxDecisionNote characters), the login and the time;
+// Undecided clears it. Allowed to whoever may change the row and to the
+// record's responsible person (rights::mayDecide), for the sign-in and for
+// the role the register gives the login now. `forExpiry`, when valid, is the
+// expiry of the term the caller showed: a record renewed since is another
+// term. Throws lang::Refusal (no right, a deleted record, one without
+// expiry, a comment too long), db::ConflictError (renewed, deleted or moved
+// meanwhile) or db::Error.
 void recordDecision(db::Connection& connection, const rights::RoleRecord& user, int recordId, Decision decision,
-                    const QString& comment);
+                    const QString& comment, const QDate& forExpiry = {});
 
 }  // namespace registry

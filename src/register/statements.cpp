@@ -100,12 +100,14 @@ const db::Statement& qDueList() {
   // variable, no function of one engine.
   static const QString text = lines({"select l.id, l.name, l.docName, l.DTexpire,",
                                      "       case when l.daysleft>0 then l.daysleft else 0 end daysleft,",
-                                     "       wc.FIO, wc.login, l.DeptID"}) +
+                                     "       wc.FIO, wc.login, l.DeptID, l.noticeDays,",
+                                     "       l.decision, l.decisionNote, l.decisionBy, l.decisionAt, l.decisionFor,"}) +
+                              QStringLiteral("\r\n       ") + daysToDeadline() + QStringLiteral(" deadlinedays") +
                               QStringLiteral("\r\nfrom licenses l\r\n") +
                               lines({"left join licworkersContacts wc on l.responsible = wc.workerID",
                                      "where l.dtdelete is null and l.active = 1"}) +
-                              QStringLiteral("\r\nand ") + dueCondition() +
-                              QStringLiteral("\r\norder by l.daysleft, l.name, l.id");
+                              QStringLiteral("\r\nand ") + dueCondition() + QStringLiteral("\r\norder by ") +
+                              daysToDeadline() + QStringLiteral(", l.name, l.id");
   static const db::Statement s{"qDueList", computingDaysLeft(text), text};
   return s;
 }

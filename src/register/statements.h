@@ -46,7 +46,9 @@ QString computingDaysLeft(QString text);
 // The active, live records inside a notice window that is switched on
 // (За 15/30/90 дней with days left at most 15/30/90; expired ones too),
 // whoever they belong to: id, name, docName, DTexpire, daysleft (as the
-// list shows it, 0 when expired), FIO, login, DeptID; fewest days first.
+// list shows it, 0 when expired), FIO, login, DeptID, noticeDays, the
+// decision's columns and deadlinedays (the days to the deadline, below 0
+// once it has passed); fewest days to the deadline first.
 const db::Statement& qDueList();
 
 // The condition, in the columns of licenses, that a record must meet for

@@ -7,6 +7,7 @@
 #include "admin/categorydialog.h"
 #include "admin/departmentswindow.h"
 #include "admin/logwindow.h"
+#include "admin/registersettingsdialog.h"
 #include "admin/roles.h"
 #include "admin/statements.h"
 #include "admin/userswindow.h"
@@ -35,6 +36,7 @@ AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
       {Command::Backup, &AdminCommands::Button14Click},
       {Command::Restore, &AdminCommands::miRestoreDBClick},
       {Command::ViewLogs, &AdminCommands::miViewLogsClick},
+      {Command::RegisterSettings, &AdminCommands::miRegisterSettingsClick},
   };
   for (const auto& [command, handler] : handlers) commands->setHandler(command, [this, h = handler] { (this->*h)(); });
   // Administration is for administrators; the restore and the log need a
@@ -47,6 +49,7 @@ AdminCommands::AdminCommands(MainWindow* window, Commands* commands)
   commands->setRule(Command::Restore, connected, admin);
   commands->setRule(Command::ViewLogs, connected, admin);
   commands->setRule(Command::MailSettings, {}, admin);
+  commands->setRule(Command::RegisterSettings, connected, admin);
 }
 
 AdminCommands::~AdminCommands() { releaseAdminWindows(); }
@@ -231,6 +234,14 @@ void AdminCommands::miRestoreDBClick() {
   if (!kept.isEmpty())
     message += QStringLiteral("\r\n") + lang::TranslateText(lang::kMsgRestoreKept) + QStringLiteral("\r\n") + kept;
   platform::MessageBox::show(window_, message);
+}
+
+void AdminCommands::miRegisterSettingsClick() {
+  if (!rights::mayAdminister(window_->role().role)) return;
+  admin::RegisterSettingsDialog dialog(&window_->connection(), &window_->role(), window_);
+  // The editor reads the default currency with its lists; the stored records
+  // keep theirs, so the list is not read again.
+  if (dialog.exec() == QDialog::Accepted) lookupsChanged(false);
 }
 
 void AdminCommands::miViewLogsClick() {

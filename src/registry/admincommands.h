@@ -43,6 +43,8 @@ class AdminCommands : public QObject {
   void Button14Click();  // back up the database
   void miRestoreDBClick();
   void miViewLogsClick();
+  // The register settings; a new record takes the default currency chosen.
+  void miRegisterSettingsClick();
 
   // After departments or categories changed: every list that shows them
   // read anew (the editor's lists and the bulk-edit twins, the search's

@@ -28,6 +28,7 @@ enum class Command {
   Find,            // Button3
   ReturnAll,       // Button9
   Export,          // the list to a workbook (Button12)
+  ExportCalendar,  // the register's dates to a calendar file
   Users,           // users and contacts (Button13)
   Departments,     // the departments window
   Backup,          // Button14
@@ -35,12 +36,16 @@ enum class Command {
   ViewLogs,
   Import,
   DueList,
+  Decision,  // the decision on the current record's term
+  Renew,     // closes the current record's term and opens the next
+  Terms,     // the current record's terms
   Totals,
   About,
   UserGuide,
-  Refresh,       // the list read again (F5)
-  MailSettings,  // the notice mail's server
-  Quit,          // closes the window, ending the program (Ctrl+Q)
+  Refresh,           // the list read again (F5)
+  MailSettings,      // the notice mail's server
+  RegisterSettings,  // the default currency and the escalation days
+  Quit,              // closes the window, ending the program (Ctrl+Q)
 };
 
 class Commands : public QObject {

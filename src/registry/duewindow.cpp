@@ -1,8 +1,11 @@
 #include "registry/duewindow.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -40,53 +43,118 @@ DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Label1->setWordWrap(true);
   layout->addWidget(Label1);
 
+  auto* bottom = new QHBoxLayout;
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  layout->addWidget(CheckBox1);
+  bottom->addWidget(CheckBox1);
+  bottom->addStretch(1);
+  DecisionButton = new QPushButton(this);
+  DecisionButton->setObjectName(QStringLiteral("DecisionButton"));
+  DecisionButton->setAutoDefault(false);
+  bottom->addWidget(DecisionButton);
+  layout->addLayout(bottom);
 
   connect(DueGrid, &QTableWidget::cellDoubleClicked, this,
           [this](int row) { lang::guarded(this, [&] { DueGridDblClick(row); }); });
   connect(CheckBox1, &QCheckBox::clicked, this,
           [this](bool checked) { lang::guarded(this, [&] { CheckBox1Click(checked); }); });
+  connect(DecisionButton, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { DecisionButtonClick(); }); });
+  connect(DueGrid, &QTableWidget::itemSelectionChanged, this, [this] { enableDecision(); });
 
-  resize(880, 320);
+  // Wide enough for every column in the longer languages, within the screen.
+  const QScreen* display = screen();
+  resize(display ? qMin(1040, display->availableGeometry().width() - 40) : 1040, 320);
   localize();
   readSetting();
 }
 
+QString DueWindow::decisionText(Decision decision) {
+  switch (decision) {
+    case Decision::Renew: return lang::TranslateText(lang::kDecisionRenew);
+    case Decision::Cancel: return lang::TranslateText(lang::kDecisionCancel);
+    case Decision::Undecided: break;
+  }
+  return {};
+}
+
+QString DueWindow::decisionTip(const DueRecord& record) {
+  if (record.decision == Decision::Undecided) return {};
+  const QString recorded = lang::TranslateText(lang::kDecisionRecorded)
+                               .arg(record.decisionBy, db::DatasetModel::displayText(record.decisionAt));
+  return record.decisionNote.isEmpty() ? recorded : record.decisionNote + QStringLiteral("\n") + recorded;
+}
+
 void DueWindow::setRecords(const QList<DueRecord>& records) {
+  // The chosen record stays chosen when the list is read anew.
+  const int row = DueGrid->currentRow();
+  const int chosen = row >= 0 && row < records_.size() ? records_[row].id : 0;
   records_ = records;
   DueGrid->clearContents();
   DueGrid->setRowCount(int(records.size()));
+  fillTexts();
+  int current = -1;
   for (int r = 0; r < records.size(); ++r) {
     const DueRecord& d = records[r];
-    const QString texts[kColumnCount] = {d.name, d.docName, db::DatasetModel::displayText(d.expires),
-                                         db::DatasetModel::displayText(d.daysLeft), d.responsible};
+    if (d.id == chosen) current = r;
+    const QString texts[kColumnCount] = {d.name,
+                                         d.docName,
+                                         db::DatasetModel::displayText(d.expires),
+                                         d.cancelBy.isValid() ? db::DatasetModel::displayText(d.cancelBy) : QString(),
+                                         db::DatasetModel::displayText(d.daysLeft),
+                                         QString(),
+                                         d.responsible};
     for (int c = 0; c < kColumnCount; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
       if (c == kName) item->setToolTip(texts[c]);  // a long name is cut in its cell
-      if (c == kDaysLeft) {
-        const RowColors colors = rowColors(d.daysLeft);
+      // The days left and the last day to cancel in their bands.
+      if (c == kDaysLeft || (c == kCancelBy && d.cancelBy.isValid())) {
+        const RowColors colors = rowColors(c == kDaysLeft ? d.daysLeft : d.daysToCancelBy);
         item->setBackground(colors.background);
         item->setForeground(colors.text);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       }
+      if (c == kDaysLeft) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       DueGrid->setItem(r, c, item);
     }
   }
   DueGrid->setVisible(!records.isEmpty());
+  if (current >= 0) DueGrid->selectRow(current);
   localize();
-  fitColumns();
+  enableDecision();
+}
+
+void DueWindow::fillTexts() {
+  // The texts that follow the language.
+  for (int r = 0; r < records_.size() && r < DueGrid->rowCount(); ++r) {
+    QTableWidgetItem* item = DueGrid->item(r, kDecision);
+    if (!item) DueGrid->setItem(r, kDecision, item = new QTableWidgetItem);
+    item->setText(decisionText(records_[r].decision));
+    item->setToolTip(decisionTip(records_[r]));
+  }
+}
+
+void DueWindow::enableDecision() {
+  const int row = DueGrid->currentRow();
+  DecisionButton->setEnabled(!DueGrid->selectedItems().isEmpty() && row >= 0 && row < records_.size() &&
+                             records_[row].mayDecide);
+}
+
+void DueWindow::DecisionButtonClick() {
+  const int row = DueGrid->currentRow();
+  if (row < 0 || row >= records_.size() || !records_[row].mayDecide) return;
+  Q_EMIT decisionWanted(records_[row].id);
 }
 
 void DueWindow::localize() {
   setWindowTitle(lang::TranslateText(lang::kDueTitle));
   DueGrid->setHorizontalHeaderLabels(
       {lang::TranslateText(lang::kSearchName), lang::TranslateText(lang::kSearchContractNumber),
-       lang::TranslateText(lang::kSearchExpireDate), lang::TranslateText(lang::kSearchDaysLeft),
+       lang::TranslateText(lang::kSearchExpireDate), lang::TranslateText(lang::kSearchCancelBy),
+       lang::TranslateText(lang::kSearchDaysLeft), lang::TranslateText(lang::kDecisionColumn),
        lang::TranslateText(lang::kSearchResponsiblePerson)});
   Label1->setText(lang::TranslateText(records_.isEmpty() ? lang::kDueEmpty : lang::kDueHint));
   CheckBox1->setText(lang::TranslateText(lang::kDueDontShow));
+  DecisionButton->setText(lang::TranslateText(lang::kDecisionCommand));
+  fillTexts();
   fitColumns();
 }
 

@@ -38,7 +38,10 @@ QString firstLine(const QString& text, int width) {
 
 GridDelegate::GridDelegate(QTableView* grid, ListModel* model)
     : QStyledItemDelegate(grid), grid_(grid), model_(model), shaped_(kShapedTexts) {
-  for (const db::GridColumn& c : model_->columns()) flagColumns_.append(isFlagField(c.field));
+  for (const db::GridColumn& c : model_->columns()) {
+    if (c.field == QString::fromUtf8(kCancelByField)) cancelByColumn_ = int(flagColumns_.size());
+    flagColumns_.append(isFlagField(c.field));
+  }
   alignments_.fill(-1, flagColumns_.size());
   viewport_ = grid_->viewport();
   grid_->viewport()->installEventFilter(this);
@@ -125,6 +128,7 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
   if (watched == viewport_) {
     if (event->type() == QEvent::Paint) {
       colorsRow_ = -1;
+      today_ = QDate::currentDate();
       alignments_.fill(-1);
     }
     return false;
@@ -138,6 +142,7 @@ RowColors GridDelegate::colorsOf(int row) const {
     // A selected row is blue whole, whichever of its cells are selected.
     const bool selected = grid_->selectionModel() && grid_->selectionModel()->rowIntersectsSelection(row, {});
     colors_ = rowColors(model_->value(row, QStringLiteral("Осталось дней")), selected);
+    selected_ = selected;
     colorsRow_ = row;
   }
   return colors_;
@@ -157,7 +162,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     paintFlag(painter, option, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     return;
   }
-  const RowColors colors = colorsOf(index.row());
+  RowColors colors = colorsOf(index.row());
+  if (index.column() == cancelByColumn_)
+    colors = cancelByColors(model_->value(index.row(), QString::fromUtf8(kCancelByField)),
+                            today_.isValid() ? today_ : QDate::currentDate(), colors, selected_);
   painter->fillRect(option.rect, colors.background);
 
   const QWidget* widget = option.widget ? option.widget : grid_;

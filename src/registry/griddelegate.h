@@ -52,11 +52,14 @@ class GridDelegate : public QStyledItemDelegate {
   // the grid is being destroyed, when the grid may no longer be asked.
   const QObject* viewport_ = nullptr;
   QList<bool> flagColumns_;  // by column: drawn as a check box
+  int cancelByColumn_ = -1;  // coloured by the days to its own date
 
   // Read once per painting of the grid: the colours of the row being
   // painted, the alignment of each column (-1: not read yet).
   mutable int colorsRow_ = -1;
   mutable RowColors colors_;
+  mutable bool selected_ = false;
+  mutable QDate today_;
   mutable QList<int> alignments_;
 
   // Texts laid out for drawing in cellFont_, by text and width; the last

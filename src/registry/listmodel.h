@@ -14,7 +14,9 @@ class ListModel : public db::DatasetModel {
   Q_OBJECT
 
  public:
-  using DatasetModel::DatasetModel;
+  // A date the engine hands over as text (the cancel-by date the list
+  // statement computes, on the embedded engine) reads as the other dates.
+  ListModel(db::Dataset* dataset, QList<db::GridColumn> columns, QObject* parent = nullptr);
 
   // The alignment of a column is its field's (registry::gridAlignment).
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -24,10 +24,12 @@
 #include "register/statements.h"
 #include "registry/admincommands.h"
 #include "registry/commands.h"
+#include "registry/decisioncommands.h"
 #include "registry/flowstrip.h"
 #include "registry/lookups.h"
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
+#include "registry/renewcommands.h"
 #include "registry/reportcommands.h"
 #include "ui_mainwindow.h"
 
@@ -51,6 +53,8 @@ MainWindow::MainWindow(QWidget* parent)
   editor_ = new RecordEditor(&connection_, &role_, list_, lookups_.get(), commands_, ui->centralwidget);
   admin_ = new AdminCommands(this, commands_);
   reports_ = new ReportCommands(this, commands_);
+  installDecisionCommand(*this, *commands_);
+  installRenewCommands(*this, *commands_);
   commands_->bind(Command::Export, ui->Button12);
   commands_->bind(Command::Users, ui->Button13);
   commands_->bind(Command::Backup, ui->Button14);
@@ -224,6 +228,8 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 void MainWindow::FormShow() {
   BuildMainMenu();
   LocalizeMainWindow();
+  // The contracts that renewed by themselves since are read in their new term.
+  if (!shownOnce_) rollOverAtSignIn(*this);
   list_->qLicListRefresh();
   lookups_->read();
   editor_->fillLookups();
@@ -243,6 +249,7 @@ void MainWindow::applyRole() {
 
 void MainWindow::signInAgain() {
   reopenRole();
+  rollOverAtSignIn(*this);
   list_->qLicListRefresh();
   lookups_->read();
   editor_->fillLookups();

@@ -89,6 +89,10 @@ void MainWindow::BuildMainMenu() {
   item(management, Command::Edit, "miEdit", "Редактировать");
   item(management, Command::Delete, "miDelete", "Удалить");
   item(management, Command::CancelEdit, "miManagementCancel", "Отменить");
+  management->addSeparator();
+  item(management, Command::Decision, "miDecision", "Решение…");
+  item(management, Command::Renew, "miRenew", "Продлить…");
+  item(management, Command::Terms, "miTerms", "Сроки…");
   QMenu* administration = submenu("miAdministration", "Администрирование");
   item(administration, Command::Backup, "miBackupDB", "Резервное копирование");
   item(administration, Command::Restore, "miRestoreDB", "Восстановить из копии…");
@@ -97,8 +101,10 @@ void MainWindow::BuildMainMenu() {
   item(administration, Command::ViewLogs, "miViewLogs", "Просмотр логов");
   administration->addSeparator();
   item(administration, Command::MailSettings, "miMailSettings", "Настройки почты…");
+  item(administration, Command::RegisterSettings, "miRegisterSettings", "Настройки реестра…");
   QMenu* reportsMenu = submenu("miReports", "Отчеты");
   item(reportsMenu, Command::Export, "miExportExcel", "Экспорт в Excel");
+  item(reportsMenu, Command::ExportCalendar, "miExportCalendar", "Экспорт календаря…");
   item(reportsMenu, Command::DueList, "miDueList", "Истекающие");
   item(reportsMenu, Command::Totals, "miTotals", "Итоги по стоимости");
   QMenu* view = submenu("miView", "Вид");

@@ -139,7 +139,7 @@ RecordEditor::RecordEditor(db::Connection* connection, const rights::RoleRecord*
   for (QWidget* twin : twins()) twin->setAutoFillBackground(true);
 
   // A grayed flag twin becomes checked by a click and cannot be grayed again.
-  for (QCheckBox* c : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})
+  for (QCheckBox* c : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3, ui->gDBCheckBox4})
     connect(c, &QCheckBox::clicked, c, [c] {
       if (c->checkState() != Qt::PartiallyChecked) c->setTristate(false);
     });
@@ -182,8 +182,10 @@ void RecordEditor::writeEditors() {
     const QVariant now = qLicList_.value(field);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       if (e->text() != ListModel::displayText(now)) {
-        requireTextFits(f.field, e->text(), list_->fieldTitle(f.field));
-        changes.append({field, valueFromText(e->text(), qLicList_.fieldType(field), list_->fieldTitle(f.field))});
+        const QString title = list_->fieldTitle(f.field);
+        requireTextFits(f.field, e->text(), title);
+        changes.append(
+            {field, checkedValue(f.field, valueFromText(e->text(), qLicList_.fieldType(field), title), title)});
       }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
       if (c->isChecked() != now.toBool()) changes.append({field, c->isChecked()});
@@ -302,9 +304,11 @@ void RecordEditor::fitListPopups() {
 void RecordEditor::EnableControls(QPushButton* Sender, bool DoIt) {
   // The dates are typed (yyyy-mm-dd) or picked.
   for (QWidget* w : std::initializer_list<QWidget*>{
-           ui->DateTimePicker1, ui->DateTimePicker2, ui->DBEdit1, ui->DBEdit2, ui->DBEdit3, ui->DBEdit4, ui->DBEdit9,
-           ui->DBEdit5, ui->DBEdit6, ui->DBEdit7, ui->DBEdit8, ui->DBCheckBox1, ui->DBCheckBox2, ui->DBCheckBox3,
-           ui->DBLookupComboBox1, ui->DBLookupComboBox2, ui->DBLookupComboBox3, ui->DBCombobox1})
+           ui->DateTimePicker1,   ui->DateTimePicker2, ui->DBEdit1,     ui->DBEdit2,           ui->DBEdit3,
+           ui->DBEdit4,           ui->DBEdit9,         ui->DBEdit5,     ui->DBEdit6,           ui->DBEdit7,
+           ui->DBEdit8,           ui->DBEdit10,        ui->DBEdit11,    ui->DBEdit12,          ui->DBCheckBox1,
+           ui->DBCheckBox2,       ui->DBCheckBox3,     ui->DBCheckBox4, ui->DBLookupComboBox1, ui->DBLookupComboBox2,
+           ui->DBLookupComboBox3, ui->DBCombobox1})
     w->setEnabled(DoIt);
   for (Command c : {Command::Create, Command::Clone, Command::Edit, Command::Delete}) commands_->enable(c, !DoIt);
   // Out of a mode, what the selected rows allow (nothing to clone, edit or
@@ -353,7 +357,8 @@ void RecordEditor::DBGrid1CellClick(const QModelIndex& column) {
   const QString field =
       column.isValid() ? list_->model()->headerData(column.column(), Qt::Horizontal, lang::kFieldNameRole).toString()
                        : QString();
-  if (ui->Button7->isEnabled() && isNoticeFlag(field)) toggleNoticeFlag(field);
+  if (ui->Button7->isEnabled() && (isNoticeFlag(field) || field == QString::fromUtf8(kAutoRenewField)))
+    toggleNoticeFlag(field);
   // The grid's popup menu follows the buttons.
   commands_->update();
 }
@@ -417,8 +422,9 @@ bool RecordEditor::writeCell(int row, const QString& field, const QString& text)
       written = true;
       return;
     }
-    requireTextFits(field, text, list_->fieldTitle(field));
-    const QVariant value = valueFromText(text, qLicList_.fieldType(f), list_->fieldTitle(field));
+    const QString title = list_->fieldTitle(field);
+    requireTextFits(field, text, title);
+    const QVariant value = checkedValue(field, valueFromText(text, qLicList_.fieldType(f), title), title);
     qLicList_.setRecNo(row);
     qLicList_.edit();
     qLicList_.setValue(f, value);

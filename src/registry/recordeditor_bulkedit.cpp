@@ -59,6 +59,7 @@ bool isTypedKind(FieldKind kind) {
     case FieldKind::Date:
     case FieldKind::Money:
     case FieldKind::Whole:
+    case FieldKind::Currency:
     case FieldKind::RecordType: return true;
     default: return false;
   }
@@ -166,9 +167,10 @@ void RecordEditor::saveBulk() {
       // value it stands for.
       const QString text = list ? listValue(list, list->currentText()) : qobject_cast<QLineEdit*>(twin)->text();
       if (text.isEmpty() || text == twinShown_.value(twin)) continue;
-      requireTextFits(f.field, text, list_->fieldTitle(f.field));
+      const QString title = list_->fieldTitle(f.field);
+      requireTextFits(f.field, text, title);
       const int field = qLicList_.field(f.field);
-      values.append({field, valueFromText(text, qLicList_.fieldType(field), list_->fieldTitle(f.field))});
+      values.append({field, checkedValue(f.field, valueFromText(text, qLicList_.fieldType(field), title), title)});
     }
     // A name is written as the key of that name in the twin's own list (the
     // names the user may choose); a text that is no name of the list is
@@ -182,7 +184,7 @@ void RecordEditor::saveBulk() {
         throw lang::Refusal(lang::TranslateText(lang::kMsgNameNotInList).arg(list_->fieldTitle(f.field), text));
       values.append({qLicList_.field(f.field), twin->itemData(item)});
     }
-    for (QCheckBox* twin : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3})
+    for (QCheckBox* twin : {ui->gDBCheckBox1, ui->gDBCheckbox2, ui->gDBCheckBox3, ui->gDBCheckBox4})
       if (twin->checkState() != Qt::PartiallyChecked &&
           QString::number(int(twin->checkState())) != twinShown_.value(twin))
         values.append({qLicList_.field(fieldOfTwin(twin->objectName()).field), twin->isChecked()});

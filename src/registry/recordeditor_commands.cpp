@@ -27,6 +27,7 @@
 #include "register/fieldtext.h"
 #include "register/notices.h"
 #include "register/recordschema.h"
+#include "register/registersettings.h"
 #include "register/statements.h"
 #include "registry/commands.h"
 #include "registry/editorwidgets.h"
@@ -74,6 +75,13 @@ void RecordEditor::checkRecordWrite(db::Dataset& list) {
   if (!allowed)
     throw lang::Refusal(lang::TranslateText(lang::kMsgNoRightToChange)
                             .arg(list.storedValue(row, list.field(QStringLiteral("Наименование"))).toString()));
+  // A record that renews by itself has its renewal term, whatever changed
+  // it (the editor, a bulk edit, a flag clicked in the grid, a cell).
+  const int autoRenew = list.field(QString::fromUtf8(kAutoRenewField));
+  const int months = list.field(QString::fromUtf8(kRenewMonthsField));
+  if (appending || list.isModified(autoRenew) || list.isModified(months))
+    requireRenewalTerm(list.value(autoRenew), list.value(months),
+                       list_->fieldTitle(QString::fromUtf8(kRenewMonthsField)));
   // Every change of a record says who made it and when.
   bool changed = appending;
   for (int f = 0; f < list.fieldCount() && !changed; ++f) changed = list.isModified(f);
@@ -123,9 +131,12 @@ void RecordEditor::startNewRow(QPushButton* button, QList<std::pair<QString, QVa
 
 void RecordEditor::Button6Click() {
   if (!creating_) {
-    // A new record has every notice window switched on.
+    // A new record has every notice window switched on, does not renew by
+    // itself and takes the register's currency as it is set now.
     QList<std::pair<QString, QVariant>> flags;
     for (const NoticeWindow& w : noticeWindows()) flags.append({QString::fromUtf8(w.field), true});
+    flags.append({QString::fromUtf8(kAutoRenewField), false});
+    flags.append({QString::fromUtf8(kCurrencyField), readRegisterSettings(*connection_).defaultCurrency});
     startNewRow(ui->Button6, flags);
     return;
   }

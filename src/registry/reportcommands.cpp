@@ -14,8 +14,10 @@
 #include "register/exporttable.h"
 #include "register/importer.h"
 #include "register/listquery.h"
+#include "register/registersettings.h"
 #include "register/totals.h"
 #include "registry/commands.h"
+#include "registry/decisioncommands.h"
 #include "registry/duewindow.h"
 #include "registry/exportworkbook.h"
 #include "registry/importwindow.h"
@@ -31,6 +33,8 @@ namespace registry {
 ReportCommands::ReportCommands(MainWindow* window, Commands* commands)
     : QObject(window), window_(window), commands_(commands) {
   commands->setHandler(Command::Export, [this] { Button12Click(); });
+  commands->setHandler(Command::ExportCalendar, [this] { miExportCalendarClick(); });
+  commands->setRule(Command::ExportCalendar, [window] { return window->connection().isOpen(); });
   commands->setHandler(Command::DueList, [this] { miDueListClick(); });
   commands->setHandler(Command::Totals, [this] { miTotalsClick(); });
   commands->setHandler(Command::Import, [this] { miImportClick(); });
@@ -71,6 +75,8 @@ DueWindow* ReportCommands::readDueList() {
     due_ = new DueWindow(window_);
     connect(due_, &DueWindow::recordChosen, this,
             [this](int id) { lang::guarded(window_, [&] { selectRecord(id); }); });
+    connect(due_, &DueWindow::decisionWanted, this,
+            [this](int id) { lang::guarded(window_, [&] { decideOnRecord(*window_, id); }); });
     // What the main window changes in the register shows in the list too.
     db::Dataset& list = window_->qLicList();
     connect(&list, &db::Dataset::opened, due_, [this] { queueDueRefresh(); });
@@ -160,8 +166,13 @@ void ReportCommands::showTotals(TotalsWindow* w) {
   // "Expiring within 90 days" counts from the day the list's days left do.
   const QDate today = db::databaseToday(window_->connection());
   list.fetchAll();
-  // Both groupings at once: switching between them shows the same list.
-  w->setTotals(costTotals(list, TotalsGrouping::Department, today), costTotals(list, TotalsGrouping::Category, today));
+  db::Connection& connection = window_->connection();
+  // A record without a currency counts under the register's default one.
+  const QString currency = readRegisterSettings(connection).defaultCurrency;
+  // Every grouping at once: switching between them shows the same list.
+  w->setTotals(costTotals(list, TotalsGrouping::Department, today, currency),
+               costTotals(list, TotalsGrouping::Category, today, currency),
+               costTotals(list, TotalsGrouping::Year, today, currency, readClosedTerms(connection)));
 }
 
 void ReportCommands::miTotalsClick() {

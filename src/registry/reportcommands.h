@@ -1,7 +1,8 @@
 #pragma once
-// The main window's report commands: the export of the list to a workbook,
-// the list of records whose notice window has opened ("Истекают"), the cost
-// totals, and the import of records from a spreadsheet file.
+// The main window's report commands: the export of the list to a workbook
+// and of the register's dates to a calendar file, the list of records whose
+// notice window has opened ("Истекают"), the cost totals, and the import of
+// records from a spreadsheet file.
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,9 @@ class ReportCommands : public QObject {
   ReportCommands(MainWindow* window, Commands* commands);
 
   void Button12Click();  // export the list
+  // The dates of the register's records to a calendar file the user
+  // chooses (reportcommands_calendar.cpp); every role may.
+  void miExportCalendarClick();
   // The due list: the menu item reads it anew and shows it; after sign-in
   // it opens by itself when it holds a record and the user has not
   // switched that off.

@@ -12,4 +12,17 @@ RowColors rowColors(const QVariant& daysLeft, bool selected) {
   return {QColor::fromRgb(band->fill), band->font ? QColor::fromRgb(*band->font) : QColor(Qt::black)};
 }
 
+RowColors cancelByColors(const QVariant& cancelBy, const QDate& today, const RowColors& row, bool selected) {
+  if (selected) return rowColors({}, true);
+  if (cancelBy.isNull()) return row;
+  QDate date;
+  switch (cancelBy.typeId()) {
+    case QMetaType::QDate: date = cancelBy.toDate(); break;
+    case QMetaType::QDateTime: date = cancelBy.toDateTime().date(); break;
+    default: date = QDate::fromString(cancelBy.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+  }
+  if (!date.isValid()) return row;
+  return rowColors(qlonglong(today.daysTo(date)));
+}
+
 }  // namespace registry

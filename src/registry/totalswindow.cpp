@@ -36,8 +36,11 @@ TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   RadioButton1->setChecked(true);
   RadioButton2 = new QRadioButton(this);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  RadioButton3 = new QRadioButton(this);
+  RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
   choice->addWidget(RadioButton1);
   choice->addWidget(RadioButton2);
+  choice->addWidget(RadioButton3);
   choice->addStretch(1);
   layout->addLayout(choice);
 
@@ -45,6 +48,11 @@ TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
   layout->addWidget(Label1);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setWordWrap(true);
+  Label2->hide();
+  layout->addWidget(Label2);
 
   TotalsGrid = new QTableWidget(0, kTotalsColumnCount, this);
   TotalsGrid->setObjectName(QStringLiteral("TotalsGrid"));
@@ -70,7 +78,7 @@ TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(Button2);
   layout->addLayout(buttons);
 
-  for (QRadioButton* r : {RadioButton1, RadioButton2})
+  for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
     connect(r, &QRadioButton::clicked, this, [this] { lang::guarded(this, [&] { RadioButtonClick(); }); });
   connect(TotalsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { lang::guarded(this, [&] { TotalsGridTitleClick(column); }); });
@@ -82,12 +90,14 @@ TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TotalsGrouping TotalsWindow::grouping() const {
+  if (RadioButton3->isChecked()) return TotalsGrouping::Year;
   return RadioButton2->isChecked() ? TotalsGrouping::Category : TotalsGrouping::Department;
 }
 
-void TotalsWindow::setTotals(const CostTotals& byDepartment, const CostTotals& byCategory) {
+void TotalsWindow::setTotals(const CostTotals& byDepartment, const CostTotals& byCategory, const CostTotals& byYear) {
   byDept_ = byDepartment;
   byCat_ = byCategory;
+  byYear_ = byYear;
   RadioButtonClick();
 }
 
@@ -96,6 +106,7 @@ void TotalsWindow::RadioButtonClick() {
   sortColumn_ = -1;
   ascending_ = true;
   TotalsGrid->horizontalHeader()->setSortIndicatorShown(false);
+  Label2->setVisible(grouping() == TotalsGrouping::Year);
   localize();
 }
 
@@ -115,9 +126,14 @@ void TotalsWindow::setBuiltInTexts() {
   setWindowTitle(QStringLiteral("Итоги по стоимости"));
   RadioButton1->setText(QStringLiteral("По отделам"));
   RadioButton2->setText(QStringLiteral("По категориям"));
+  RadioButton3->setText(QStringLiteral("По годам"));
   Label1->setText(
-      QStringLiteral("Сумма: стоимость × количество, где количество указано, иначе стоимость. Учтены активные "
-                     "записи списка; «Истекает за 90 дней»: дата окончания от сегодня до 90 дней вперёд."));
+      QStringLiteral("Сумма: стоимость × количество, где количество указано, иначе стоимость; каждая валюта "
+                     "отдельно, запись без валюты — в валюте реестра по умолчанию. Учтены активные записи списка; "
+                     "«Истекает за 90 дней»: дата окончания от сегодня до 90 дней вперёд."));
+  Label2->setText(
+      QStringLiteral("По годам: текущий срок записи — в году его начала (без даты начала — окончания), прошлые "
+                     "сроки из истории продлений — так же; «Истекает за 90 дней» — только текущие сроки."));
   Button1->setText(QStringLiteral("Экспорт в Excel"));
   Button2->setText(QStringLiteral("Закрыть"));
 }
@@ -134,15 +150,19 @@ void TotalsWindow::localize() {
 
 void TotalsWindow::fill() {
   const TotalsGrouping by = grouping();
-  const TotalsRow& sum = total();
+  const QList<TotalsRow>& sums = totalRows();
   TotalsGrid->clearContents();
-  TotalsGrid->setRowCount(int(shown_.size()) + 1);
+  TotalsGrid->setRowCount(int(shown_.size() + sums.size()));
   const auto put = [this](int r, const QString& title, const TotalsRow& row, bool bold) {
-    const QString texts[kTotalsColumnCount] = {title, reports::toLocalWhole(row.records), row.sum.toLocalString(),
-                                               row.expiring.toLocalString()};
+    const QString texts[kTotalsColumnCount] = {title, row.currency, reports::toLocalWhole(row.records),
+                                               row.sum.toLocalString(),
+                                               row.current ? row.expiring.toLocalString() : QString()};
     for (int c = 0; c < kTotalsColumnCount; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
-      if (c != kTotalsGroup) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (c == kTotalsCurrency)
+        item->setTextAlignment(Qt::AlignCenter);
+      else if (c != kTotalsGroup)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (bold) {
         QFont font = item->font();
         font.setBold(true);
@@ -152,14 +172,14 @@ void TotalsWindow::fill() {
     }
   };
   for (int r = 0; r < shown_.size(); ++r) put(r, groupTitle(shown_[r], by), shown_[r], false);
-  put(int(shown_.size()), totalTitle(), sum, true);
+  for (int r = 0; r < sums.size(); ++r) put(int(shown_.size()) + r, totalTitle(), sums[r], true);
   // The numbers as wide as their widest text; the name takes the rest.
-  for (int c = kTotalsRecords; c < kTotalsColumnCount; ++c) TotalsGrid->resizeColumnToContents(c);
+  for (int c = kTotalsCurrency; c < kTotalsColumnCount; ++c) TotalsGrid->resizeColumnToContents(c);
 }
 
 void TotalsWindow::Button1Click() {
   exportWorkbook(
-      this, [this] { return totalsTable(shown_, total(), grouping()); }, QStringLiteral("Quorix-totals"),
+      this, [this] { return totalsTable(shown_, totalRows(), grouping()); }, QStringLiteral("Quorix-totals"),
       lang::TranslateText(lang::kTotalsSheet), [this](bool running) { Button1->setEnabled(!running); });
 }
 

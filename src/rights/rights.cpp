@@ -36,17 +36,29 @@ RowScope rowScope(Role role) {
   return RowScope::None;
 }
 
+namespace {
+
+// Whether the row's responsible person is the user. Logins compare as the
+// server compares them, without letter case; an unknown login owns nothing.
+bool isOwnRow(const RoleRecord& user, const QVariant& rowLogin) {
+  return !rowLogin.isNull() && !user.login.isEmpty() &&
+         rowLogin.toString().compare(user.login, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin) {
   switch (rowScope(user.role)) {
     case RowScope::Any: return true;
     case RowScope::OwnDepartment: return !rowDeptId.isNull() && rowDeptId.toLongLong() == user.deptId;
-    case RowScope::OwnRecords:
-      // Logins compare as the server compares them, without letter case.
-      return !rowLogin.isNull() && !user.login.isEmpty() &&
-             rowLogin.toString().compare(user.login, Qt::CaseInsensitive) == 0;
+    case RowScope::OwnRecords: return isOwnRow(user, rowLogin);
     case RowScope::None: break;
   }
   return false;
+}
+
+bool mayDecide(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin) {
+  return mayChangeRow(user, rowDeptId, rowLogin) || (mayChangeRecords(user.role) && isOwnRow(user, rowLogin));
 }
 
 bool mayAssignDepartment(const RoleRecord& user, int deptId) {

@@ -53,6 +53,12 @@ bool mayImport(Role role);
 // the rows of their department (a row without department is nobody's),
 // responsible persons their own rows, observers none.
 bool mayChangeRow(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin);
+// Recording the decision (renew, cancel) on a record's current term: whoever
+// may change the row, and besides the record's responsible person (the
+// login compared as mayChangeRow compares it) when their role may change
+// records at all: a head of department responsible for a record of another
+// department decides on it, an observer never.
+bool mayDecide(const RoleRecord& user, const QVariant& rowDeptId, const QVariant& rowLogin);
 // Which records a role may change, as a rule the database can apply too:
 // any, those of the user's department, those whose responsible person has
 // the user's login, or none.

@@ -13,6 +13,7 @@
 #include "admin/categorydialog.h"
 #include "admin/logwindow.h"
 #include "admin/passworddialog.h"
+#include "admin/registersettingsdialog.h"
 #include "admin/userswindow.h"
 #include "db/connection.h"
 #include "lang/language.h"
@@ -82,6 +83,11 @@ TEST_P(AdminScreenFit, EveryWindowFitsTheScreen) {
     admin::PasswordDialog password(q("demo_responsible_long_name"));
     password.show();
     expectFits(&password, "password");
+  }
+  {
+    admin::RegisterSettingsDialog settings(&connection_, &administrator_);
+    settings.show();
+    expectFits(&settings, "registersettings");
   }
   EXPECT_TRUE(platform::MessageBox::shown().isEmpty()) << platform::MessageBox::shown().join(u'\n').toStdString();
 }

@@ -19,7 +19,8 @@ TEST(AdminStatements, ResultColumns) {
     const db::Statement& s;
     const char* columns;
   } cases[] = {
-      {admin::qEmploee(), "workerID|RoleName|Deptname|FIO|Position|phone|WorkPhone|Email|roleid|deptid|login"},
+      {admin::qEmploee(),
+       "workerID|RoleName|Deptname|FIO|Position|phone|WorkPhone|Email|roleid|deptid|login|DigestDay"},
       {admin::qRoles(), "ID|RoleName"},
       {admin::qDepts(), "ID|DeptName"},
       {admin::personUses(), "count(*)"},

@@ -309,4 +309,46 @@ TEST_F(UsersWindowTest, SignInRefusals) {
   EXPECT_EQ(person(me.rows[0][0].toString().toUtf8().constData(), "login").toString(), own);
 }
 
+TEST_F(UsersWindowTest, TheDigestChoiceIsSavedWithThePersonAndShownInTheGrid) {
+  // A person who signs in and a contact who does not, each through the
+  // choices: weekly, daily, and back to the mail run's schedule.
+  const struct {
+    const char* name;
+    const char* item;
+    QVariant stored;
+  } cases[] = {
+      {kHead, "Еженедельно, ср", 3},
+      {kPetrov, "Ежедневно", 0},
+      {kPetrov, "Еженедельно, вс", 7},
+      {kHead, "По расписанию", QVariant()},
+  };
+  auto w = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.item);
+    select(*w, c.name);
+    choose(*w, "DigestBox", c.item);
+    press(*w, "nbPost");
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+    const QVariant stored = person(c.name, "DigestDay");
+    EXPECT_EQ(stored.isNull(), c.stored.isNull());
+    if (!c.stored.isNull()) {
+      EXPECT_EQ(stored.toInt(), c.stored.toInt());
+    }
+    EXPECT_EQ(cell(*w, "DigestDay"), q(c.item));
+    // Read back: the box shows the stored choice after another person.
+    select(*w, kGusev);
+    EXPECT_EQ(child<QComboBox>(*w, "DigestBox")->currentText(), q("По расписанию"));
+    select(*w, c.name);
+    EXPECT_EQ(child<QComboBox>(*w, "DigestBox")->currentText(), q(c.item));
+  }
+}
+
+TEST(UsersWindowDigest, ChoicesReadInTheUsersLanguage) {
+  lang::LoadLanguage(QStringLiteral("en"));
+  const std::pair<QVariant, const char*> cases[] = {
+      {QVariant(), "As scheduled"}, {0, "Daily"}, {1, "Weekly, Mon"}, {7, "Weekly, Sun"}, {9, "9"}};
+  for (const auto& [day, text] : cases) EXPECT_EQ(admin::digestChoiceText(day), q(text)) << text;
+  lang::resetLanguage();
+}
+
 }  // namespace

@@ -9,11 +9,14 @@
 #include "db/connection.h"
 #include "db/connectionstring.h"
 #include "db/error.h"
+#include "db/registerscript.h"
+#include "db/script.h"
 #include "lang/language.h"
 #include "platform/ini.h"
 #include "platform/settingspath.h"
 #include "platform/system.h"
 #include "platform/ui/messagebox.h"
+#include "register/upgrade.h"
 #include "registry/admincommands.h"
 #include "registry/mainwindow.h"
 
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Readable failure output for texts and lists of texts.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -487,6 +491,88 @@ TEST_F(SignIn, LaterStepFailuresShowTheErrorAndKeepTheDialog) {
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_TRUE(MessageBox::shown()[0].startsWith("Unable to write to")) << MessageBox::shown()[0].toStdString();
   expectStillSigningIn(*d);
+}
+
+// A register made by the previous version is never opened as it is: its
+// administrator on the engine (the account that owns the data folder) is
+// asked and, on Yes, it is brought up to date and opened; the register's
+// administrator signed in with a SQL login is told to ask for it; either way
+// the dialog stays open until the register is up to date.
+TEST_F(SignIn, AnEarlierRegisterIsUpgradedOnlyByOneWhoMayAndOnlyWhenAsked) {
+  const QString name = QStringLiteral("Earlier");
+  {
+    db::ConnectionString cs;
+    cs.set("Data Source", "(embedded)");
+    cs.set("Initial Catalog", "master");
+    cs.set("Integrated Security", "SSPI");
+    db::Connection master;
+    master.open(cs.toString());
+    master.execute("DROP DATABASE IF EXISTS " + name);
+    const QString previous = db::decodeScript(
+        testsupport::readFile(testsupport::sourceDir() + "/tests/sql/fixtures/embedded/CreateQuorixDemo.sql"));
+    db::createRegister(master, db::registerScript(previous, name, db::RegisterContent::Demo), name);
+  }
+  auto needsUpgrade = [&] {
+    db::Connection c;
+    c.open(signInConnectionString({"(embedded)", name, "", "", true}, {}));
+    return registry::registerNeedsUpgrade(c);
+  };
+  // The creation script beside the program, as installed, or none.
+  auto placeScript = [&](bool there) {
+    QFile::remove(program_.file("embedded/CreateQuorixDemo.sql"));
+    QDir().mkpath(program_.file("embedded"));
+    if (there)
+      QFile::copy(testsupport::sourceDir() + "/sql/embedded/CreateQuorixDemo.sql",
+                  program_.file("embedded/CreateQuorixDemo.sql"));
+  };
+  const QString askAdministrator = lang::TranslateText(lang::kMsgUpgradeAskAdministrator).arg(name);
+  const QString ask = lang::TranslateText(lang::kMsgUpgradeAsk);
+  struct Case {
+    const char* who;
+    bool windowsAuth;
+    std::optional<MessageBox::Answer> answer;  // to the question, when asked
+    bool scriptThere;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"the register's administrator", false, std::nullopt, true, {askAdministrator}},
+      {"the engine's administrator, No", true, MessageBox::Answer::No, true, {ask}},
+      {"the engine's administrator, no script", true, MessageBox::Answer::Yes, false, {ask, "<error>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    MessageBox::clearShown();
+    placeScript(c.scriptThere);
+    if (c.answer) MessageBox::setNextAnswer(*c.answer);
+    const auto d = dialog();
+    control<QCheckBox>(d.get(), "CheckBox2")->setChecked(c.windowsAuth);
+    signIn(d.get(), name, "demo_admin", kDemoPassword);
+    ASSERT_EQ(MessageBox::shown().size(), c.shown.size()) << MessageBox::shown().join(" | ").toStdString();
+    for (qsizetype i = 0; i < c.shown.size(); ++i)
+      if (c.shown[i] != "<error>") {
+        EXPECT_EQ(MessageBox::shown()[i], c.shown[i]);
+      }
+    expectStillSigningIn(*d);
+    EXPECT_TRUE(needsUpgrade());
+  }
+
+  MessageBox::clearShown();
+  placeScript(true);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+  auto d = dialog();
+  control<QCheckBox>(d.get(), "CheckBox2")->setChecked(true);
+  signIn(d.get(), name, "", "");
+  ASSERT_EQ(MessageBox::shown(), QStringList{ask});
+  MessageBox::clearShown();
+  expectSignedIn(*d);
+  EXPECT_FALSE(needsUpgrade());
+
+  // Up to date, the register opens for everyone without a question.
+  d = dialog();
+  control<QCheckBox>(d.get(), "CheckBox2")->setChecked(false);
+  signIn(d.get(), name, "demo_admin", kDemoPassword);
+  expectSignedIn(*d);
+  EXPECT_EQ(d->mainWindow()->role().role, rights::Role::Administrator);
 }
 
 // The driver's and the engine's words, as FreeTDS, unixODBC and the embedded

@@ -378,6 +378,48 @@ TEST(QuorixdbRegister, TheDemoOrAnEmptyRegisterUnderAName) {
   EXPECT_EQ(count("Our Register", "SELECT COUNT(*) FROM licenses"), "0");
 }
 
+// --upgrade brings a register of the previous version (made by its script,
+// tests/sql/fixtures) up to date once and says what it did; one who may not
+// change the tables gets the engine's words and the register stays as it
+// was. --first-start upgrades the register it would open.
+TEST(QuorixdbRegister, UpgradeBringsAnEarlierRegisterUpToDate) {
+  TempDir dir;
+  const QString data = dir.file("data");
+  const QString previous = testsupport::sourceDir() + "/tests/sql/fixtures/embedded/CreateQuorixDemo.sql";
+  ASSERT_EQ(quorixdb({"--data-dir", data, "--script", previous}).exitCode, 0);
+  auto upgrade = [&](const QStringList& more = {}, const QByteArray& input = {}) {
+    return quorixdb(QStringList{"--data-dir", data, "--database", "QuorixDemo", "--upgrade"} + more, input);
+  };
+
+  const Outcome refused = upgrade({"--user", "demo_admin"}, kDemoPassword.toUtf8() + "\n");
+  EXPECT_EQ(refused.exitCode, 1) << show(refused);
+  EXPECT_TRUE(refused.err.contains("could not be upgraded and was left as it was")) << show(refused);
+  EXPECT_TRUE(refused.err.contains("permission")) << show(refused);
+
+  const Outcome first = upgrade();
+  EXPECT_EQ(first.exitCode, 0) << show(first);
+  EXPECT_TRUE(first.out.contains("QuorixDemo: upgraded: 10 columns, 2 tables, triggers; ")) << show(first);
+  const Outcome again = upgrade();
+  EXPECT_EQ(again.exitCode, 0) << show(again);
+  EXPECT_EQ(again.out.trimmed(), "QuorixDemo: already up to date") << show(again);
+  const Outcome read = quorixdb({"--data-dir", data, "--database", "QuorixDemo", "--query",
+                                 "SELECT COUNT(*) FROM licenses WHERE cost IS NOT NULL AND currency IS NULL"});
+  EXPECT_EQ(read.out.section('\n', 1, 1), "0") << show(read);
+
+  // Without --database: the register the settings file opens, or a refusal.
+  TempDir other;
+  ASSERT_EQ(quorixdb({"--data-dir", other.path(), "--script", previous}).exitCode, 0);
+  const Outcome unnamed = quorixdb({"--data-dir", other.path(), "--upgrade"});
+  EXPECT_EQ(unnamed.exitCode, 2) << show(unnamed);
+  EXPECT_TRUE(unnamed.err.contains("give --database")) << show(unnamed);
+  const Outcome started = quorixdb({"--data-dir", other.path(), "--first-start"});
+  EXPECT_EQ(started.exitCode, 0) << show(started);
+  EXPECT_TRUE(started.out.contains("QuorixDemo: upgraded: 10 columns")) << show(started);
+  const Outcome byTheSettings = quorixdb({"--data-dir", other.path(), "--upgrade"});
+  EXPECT_EQ(byTheSettings.exitCode, 0) << show(byTheSettings);
+  EXPECT_EQ(byTheSettings.out.trimmed(), "QuorixDemo: already up to date") << show(byTheSettings);
+}
+
 // --server goes through ODBC: here the SQLite driver, named in the settings
 // file as a user would name the driver of their SQL Server.
 TEST(QuorixdbServer, ScriptAndQueryThroughOdbc) {

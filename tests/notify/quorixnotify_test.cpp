@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "db/connection.h"
+#include "register/renewal.h"
 #include "smtpsink.h"
 #include "testsupport.h"
 
@@ -130,6 +131,34 @@ class QuorixNotify : public ::testing::Test {
 
   void execute(const QString& sql, const db::Params& params = {}) { db_.execute(sql, params); }
 
+  // A responsible person of the IT department (its head: demo_head).
+  int addPerson(const QString& name, const QString& email) {
+    execute(QStringLiteral("INSERT INTO licworkersContacts (FIO, RoleID, DeptID, Email) VALUES (:n, 3, 1, :e)"),
+            {{QStringLiteral("n"), name}, {QStringLiteral("e"), email}});
+    return db_
+        .query(QStringLiteral("SELECT workerID FROM licworkersContacts WHERE FIO = :n"), {{QStringLiteral("n"), name}})
+        .value(0, "workerID")
+        .toInt();
+  }
+  // An active record of the IT department with every notice flag on.
+  int addRecord(const QString& name, QDate expires, const QVariant& noticeDays, bool autoRenew, const QVariant& months,
+                int person) {
+    execute(
+        QStringLiteral("INSERT INTO licenses (name, DTstart, DTexpire, docName, cost, currency, responsible, DeptID, "
+                       "active, exp15days, exp30days, exp90days, noticeDays, autoRenew, renewMonths) "
+                       "VALUES (:n, :s, :e, 'Д-1', 1000, 'RUB', :p, 1, 1, 1, 1, 1, :nd, :ar, :m)"),
+        {{QStringLiteral("n"), name},
+         {QStringLiteral("s"), expires.addYears(-1).addDays(1)},
+         {QStringLiteral("e"), expires},
+         {QStringLiteral("p"), person},
+         {QStringLiteral("nd"), noticeDays},
+         {QStringLiteral("ar"), autoRenew},
+         {QStringLiteral("m"), months}});
+    return db_.query(QStringLiteral("SELECT id FROM licenses WHERE name = :n"), {{QStringLiteral("n"), name}})
+        .value(0, "id")
+        .toInt();
+  }
+
   testsupport::DemoDatabase demo_;
   TempDir dir_;
   db::Connection db_;
@@ -154,7 +183,7 @@ const Expected kFirstRun[] = {
     {"Веримакс Щит Корпоративный", 15, "s.belov@example.com"},
     {"Сопровождение локальной сети", 30, "s.belov@example.com"},                       // responsible changed from 9
     {"Стратокод База данных, редакция для разработчиков", 90, "s.belov@example.com"},  // no 15-day flag
-    {"Хостинг корпоративной почты", 90, "a.sokolov@example.com"},
+    {"Хостинг корпоративной почты", 30, "a.sokolov@example.com"},                      // 89 days left, 60 days' notice
     {"Фьордекс ОС Рабочая станция 11, корпоративная", 90, "o.nikitina@example.com"},
     {"Сопровождение сервера печати", -1, ""},                // not active
     {"Веримакс Щит Корпоративный, прошлый период", -1, ""},  // not active
@@ -166,6 +195,8 @@ const Expected kFirstRun[] = {
 
 TEST_F(QuorixNotify, EachPersonGetsTheirRecordsOnceAndTheSummaryAll) {
   startServer();
+  // Escalations have a test of their own.
+  execute(QStringLiteral("UPDATE LicSettings SET Value = '0' WHERE Name = 'EscalationDays'"));
   const Outcome first = run();
   ASSERT_EQ(first.exitCode, 0) << show(first);
   const QList<Received> mails = received();
@@ -426,6 +457,189 @@ TEST_F(QuorixNotify, WrongSettingsAreNamedAndTouchNothing) {
   EXPECT_EQ(r.exitCode, 2) << show(r);
   EXPECT_TRUE(r.err.contains(QStringLiteral("no such settings file"))) << show(r);
   EXPECT_TRUE(notices().isEmpty());
+}
+
+QStringList recipientsOf(const QList<Received>& mails) {
+  QStringList out;
+  for (const Received& m : mails) out << m.to.join(u',');
+  return out;
+}
+
+QString dateText(QDate d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+// A contract with 60 days' notice that renews itself for 12 months: its
+// reminders count to its last day to cancel and come in its person's digest
+// with their other records, sorted by that day; undecided a week before it,
+// it goes to the head of the department, once; on its expiry day it takes
+// the next term, the old one kept as a term row. A record decided meanwhile
+// gets nothing more.
+TEST_F(QuorixNotify, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOver) {
+  startServer();
+  execute(QStringLiteral("UPDATE licenses SET active = 0"));
+  const QString ryabova = QStringLiteral("d.ryabova@example.com");
+  const int person = addPerson(QStringLiteral("Рябова Дарья Олеговна"), ryabova);
+  const QDate expires = day_.addDays(150);  // last day to cancel: day_ + 90
+  const int hosting = addRecord(QStringLiteral("Хостинг сайта"), expires, 60, true, 12, person);
+  const int other =
+      addRecord(QStringLiteral("Лицензия без срока уведомления"), day_.addDays(85), {}, false, {}, person);
+  const QString head = QStringLiteral("m.kuznetsova@example.com");
+
+  // Each milestone: one digest with both records, the nearer last day first.
+  const struct {
+    int day;
+    int window;  // of the contract; the other record's is the same
+  } milestones[] = {{0, 90}, {60, 30}, {75, 15}};
+  for (const auto& step : milestones) {
+    SCOPED_TRACE(step.day);
+    const qsizetype before = received().size();
+    const Outcome r = run({}, step.day);
+    ASSERT_EQ(r.exitCode, 0) << show(r);
+    const QList<Received> mails = received(before);
+    ASSERT_EQ(recipientsOf(mails), (QStringList{ryabova, kAdmins})) << show(r);
+    const QString& plain = mails[0].plain;
+    EXPECT_TRUE(mails[0].subject.endsWith(QStringLiteral(": 2")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("- Хостинг сайта\n  Номер договора: Д-1\n  Отказ до: %1\n  Дата "
+                                              "окончания: %2\n  Осталось дней: %3\n  Продлевается автоматически")
+                                   .arg(dateText(day_.addDays(90)), dateText(expires))
+                                   .arg(150 - step.day)))
+        << plain.toStdString();
+    EXPECT_LT(plain.indexOf(QStringLiteral("- Лицензия без срока уведомления")),
+              plain.indexOf(QStringLiteral("- Хостинг сайта")));
+    EXPECT_TRUE(notices().contains(QStringLiteral("Хостинг сайта|%1|%2").arg(step.window).arg(ryabova)));
+    EXPECT_TRUE(
+        notices().contains(QStringLiteral("Лицензия без срока уведомления|%1|%2").arg(step.window).arg(ryabova)));
+    // Nothing more the next day.
+    const Outcome next = run({}, step.day + 1);
+    EXPECT_TRUE(next.out.contains(QStringLiteral("no notices due"))) << show(next);
+  }
+  EXPECT_EQ(received().size(), 6);
+
+  // The other record is decided: cancel. A week before the contract's last
+  // day to cancel, still undecided, it goes to the head, alone.
+  execute(QStringLiteral("UPDATE licenses SET decision = 2, decisionFor = DTexpire WHERE id = :id"),
+          {{QStringLiteral("id"), other}});
+  Outcome r = run({}, 83);
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  QList<Received> mails = received(6);
+  ASSERT_EQ(recipientsOf(mails), QStringList{head}) << show(r);
+  EXPECT_TRUE(mails[0].subject.endsWith(QStringLiteral(": 1"))) << mails[0].subject.toStdString();
+  EXPECT_TRUE(mails[0].plain.contains(QStringLiteral("- Хостинг сайта\n  Номер договора: Д-1\n  Ответственный: Рябова "
+                                                     "Дарья Олеговна\n  Отказ до: %1")
+                                          .arg(dateText(day_.addDays(90)))))
+      << mails[0].plain.toStdString();
+  EXPECT_TRUE(notices().contains(QStringLiteral("Хостинг сайта|-1|") + head));
+  // Once.
+  r = run({}, 84);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("no notices due"))) << show(r);
+  EXPECT_EQ(received().size(), 7);
+
+  // On its expiry day: a dry run tells, the run renews.
+  const auto terms = [&] {
+    QStringList out;
+    for (const QVariantList& row :
+         db_.query(QStringLiteral("SELECT RecordID, DTstart, DTexpire, Renewal FROM LicTerms ORDER BY ID")).rows)
+      out << QStringLiteral("%1|%2|%3|%4")
+                 .arg(row[0].toString(), row[1].toDate().toString(Qt::ISODate), row[2].toDate().toString(Qt::ISODate),
+                      row[3].toString());
+    return out;
+  };
+  r = run({QStringLiteral("--dry-run")}, 150);
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(r.out.contains(
+      QStringLiteral("would roll over 1 record(s)\n  Хостинг сайта (%1)").arg(expires.toString(Qt::ISODate))))
+      << show(r);
+  EXPECT_TRUE(terms().isEmpty());
+  r = run({}, 150);
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("rolled over 1 record(s)"))) << show(r);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("no notices due"))) << show(r);
+  EXPECT_EQ(terms(), QStringList{QStringLiteral("%1|%2|%3|auto")
+                                     .arg(hosting)
+                                     .arg(expires.addYears(-1).addDays(1).toString(Qt::ISODate),
+                                          expires.toString(Qt::ISODate))});
+  const db::Result now = db_.query(QStringLiteral("SELECT DTstart, DTexpire FROM licenses WHERE id = :id"),
+                                   {{QStringLiteral("id"), hosting}});
+  EXPECT_EQ(now.value(0, "DTstart").toDate(), expires.addDays(1));
+  EXPECT_EQ(now.value(0, "DTexpire").toDate(), registry::nextExpiry(expires, 12));
+  EXPECT_EQ(db_.query(QStringLiteral("SELECT COUNT(*) FROM LicLogs WHERE ActionType = 'RENEW' AND RecordID = :id"),
+                      {{QStringLiteral("id"), hosting}})
+                .rows.value(0)
+                .value(0)
+                .toInt(),
+            1);
+  r = run({}, 151);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("rolled over 0 record(s)"))) << show(r);
+  EXPECT_EQ(received().size(), 7);
+  EXPECT_EQ(terms().size(), 1);
+}
+
+// A weekly person's notices wait for their weekday, then come in one digest
+// with everything reached since: by their DigestDay, or by --digest weekly
+// when it is empty; DigestDay 0 is daily whatever the run says.
+TEST_F(QuorixNotify, AWeeklyDigestWaitsForItsWeekdayAndThenHoldsEverything) {
+  static const char* const kDays[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+  startServer();
+  execute(QStringLiteral("UPDATE licenses SET active = 0"));
+  execute(QStringLiteral("UPDATE LicSettings SET Value = '0' WHERE Name = 'EscalationDays'"));
+  const QString address = QStringLiteral("d.ryabova@example.com");
+  const int person = addPerson(QStringLiteral("Рябова Дарья Олеговна"), address);
+  addRecord(QStringLiteral("Хостинг сайта"), day_.addDays(140), 60, true, 12, person);          // 80 days to cancel
+  addRecord(QStringLiteral("Резервное копирование"), day_.addDays(17), {}, false, {}, person);  // 30, then 15
+  const int weekday = day_.addDays(2).dayOfWeek();
+  const QStringList weekly{QStringLiteral("--digest"), QStringLiteral("weekly"), QStringLiteral("--weekday"),
+                           QString::fromLatin1(kDays[weekday - 1])};
+  const struct {
+    const char* name;
+    QVariant digestDay;
+    QStringList options;
+    bool held;
+  } cases[] = {
+      {"DigestDay", weekday, {}, true},
+      {"--digest weekly", QVariant(), weekly, true},
+      {"DigestDay 0", 0, weekly, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    execute(QStringLiteral("DELETE FROM LicNotices"));
+    execute(QStringLiteral("UPDATE licworkersContacts SET DigestDay = :d WHERE workerID = :p"),
+            {{QStringLiteral("d"), k.digestDay}, {QStringLiteral("p"), person}});
+    qsizetype before = received().size();
+    Outcome r = run(k.options, 0);
+    ASSERT_EQ(r.exitCode, 0) << show(r);
+    if (!k.held) {
+      EXPECT_EQ(recipientsOf(received(before)), (QStringList{address, kAdmins})) << show(r);
+      continue;
+    }
+    for (int d : {0, 1}) {
+      if (d) r = run(k.options, d);
+      EXPECT_TRUE(r.out.contains(QStringLiteral("held for a weekly digest: 2 record(s) of 1 person(s)"))) << show(r);
+    }
+    EXPECT_TRUE(received(before).isEmpty());
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(u"; ").toStdString();
+    r = run(k.options, 2);
+    ASSERT_EQ(r.exitCode, 0) << show(r);
+    const QList<Received> mails = received(before);
+    ASSERT_EQ(recipientsOf(mails), (QStringList{address, kAdmins})) << show(r);
+    EXPECT_EQ(mails[0].plain.count(QStringLiteral("\n- ")), 2);
+    EXPECT_EQ(notices(), (QStringList{QStringLiteral("Резервное копирование|15|") + address,
+                                      QStringLiteral("Хостинг сайта|90|") + address}));
+  }
+
+  // Wrong digest options are named.
+  const struct {
+    QStringList options;
+    const char* says;
+  } wrong[] = {
+      {{QStringLiteral("--digest"), QStringLiteral("hourly")}, "--digest \"hourly\""},
+      {{QStringLiteral("--digest"), QStringLiteral("weekly"), QStringLiteral("--weekday"), QStringLiteral("8")},
+       "--weekday \"8\""},
+      {{QStringLiteral("--weekday"), QStringLiteral("friday")}, "--weekday needs --digest weekly"},
+  };
+  for (const auto& w : wrong) {
+    const Outcome r = run(w.options);
+    EXPECT_EQ(r.exitCode, 2) << show(r);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(w.says))) << show(r);
+  }
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 case $(field Maintainer) in *"Quorix Desk developers <"*@*">") ;; *) fail "Maintainer is '$(field Maintainer)'" ;; esac
 [ -n "$(field Description)" ] || fail "no Description"
 depends=", $(field Depends),"
-# libqt6widgets6 comes from dpkg-shlibdeps, the platform plugins are named by
-# hand; the client does not start without either.
-for d in libqt6widgets6 libsqlite3-0 libodbc2 qt6-qpa-plugins qt6-translations-l10n; do
+# libqt6widgets6 and libical3 (the calendar export) come from dpkg-shlibdeps,
+# the platform plugins are named by hand; the client does not start without
+# any of them.
+for d in libqt6widgets6 libsqlite3-0 libodbc2 libical3 qt6-qpa-plugins qt6-translations-l10n; do
   case $depends in *", $d"[\ ,]*) ;; *) fail "Depends lacks $d: $depends" ;; esac
 done
 case ", $(field Recommends)," in *", tdsodbc,"*) ;; *) fail "Recommends lacks tdsodbc" ;; esac

@@ -86,14 +86,21 @@ struct TextField {
   const char* editor;
   const char* twin;
   const char* column;
-  enum Kind { Text, Number, Whole, Date } kind;
+  enum Kind { Text, Number, Whole, Date, Currency } kind;
 };
 const TextField kTextFields[] = {
-    {"DBEdit1", "gDBEdit1", "name", TextField::Text},      {"DBEdit2", "gDBEdit2", "notes", TextField::Text},
-    {"DBEdit3", "gDBEdit3", "url", TextField::Text},       {"DBEdit7", "gDBEdit7", "docName", TextField::Text},
-    {"DBEdit8", "gDBEdit8", "agentName", TextField::Text}, {"DBEdit4", "gDBEdit4", "cost", TextField::Number},
-    {"DBEdit9", "gDBEdit9", "Qty", TextField::Whole},      {"DBEdit5", "gDBEdit5", "DTstart", TextField::Date},
+    {"DBEdit1", "gDBEdit1", "name", TextField::Text},
+    {"DBEdit2", "gDBEdit2", "notes", TextField::Text},
+    {"DBEdit3", "gDBEdit3", "url", TextField::Text},
+    {"DBEdit7", "gDBEdit7", "docName", TextField::Text},
+    {"DBEdit8", "gDBEdit8", "agentName", TextField::Text},
+    {"DBEdit4", "gDBEdit4", "cost", TextField::Number},
+    {"DBEdit9", "gDBEdit9", "Qty", TextField::Whole},
+    {"DBEdit5", "gDBEdit5", "DTstart", TextField::Date},
     {"DBEdit6", "gDBEdit6", "DTexpire", TextField::Date},
+    {"DBEdit10", "gDBEdit10", "noticeDays", TextField::Whole},
+    {"DBEdit11", "gDBEdit11", "renewMonths", TextField::Whole},
+    {"DBEdit12", "gDBEdit12", "currency", TextField::Currency},
 };
 
 const TextField* fieldOfWidget(const QString& name) {
@@ -110,6 +117,7 @@ bool sameStored(const QVariant& stored, const QString& typed, TextField::Kind ki
     case TextField::Whole: return stored.toLongLong() == text.toLongLong();
     case TextField::Date: return stored.toDate() == QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     case TextField::Text: return stored.toString() == typed;
+    case TextField::Currency: return stored.toString() == text.toUpper();
   }
   return false;
 }
@@ -202,7 +210,8 @@ class ActionSequenceTest : public windowtest::RegisterWindowTest, public ::testi
     for (const lang::Text* text :
          {&lang::kMsgNoRightToChange, &lang::kMsgNotANumber, &lang::kMsgNotAWholeNumber, &lang::kMsgNotADate,
           &lang::kMsgNameNotInList, &lang::kMsgChangedMeanwhile, &lang::kMsgSelectionChanged, &lang::kMsgDeleteLicense,
-          &lang::kMsgNoExpiryDate, &lang::kMsgDropChanges}) {
+          &lang::kMsgNoExpiryDate, &lang::kMsgDropChanges, &lang::kMsgNumberOutOfRange, &lang::kMsgNotACurrency,
+          &lang::kMsgAutoRenewNeedsTerm}) {
       const QString t = lang::TranslateText(*text);
       out.append(t.left(t.indexOf(u'%') < 0 ? t.size() : t.indexOf(u'%')));
     }
@@ -291,6 +300,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       case TextField::Number: return oneOf({"12.5", "1234.567", "дорого", "", "7"});
       case TextField::Whole: return oneOf({"3", "42", "x", "", "1.5"});
       case TextField::Date: return oneOf({"2031-02-03", "2029-12-31", "2031-13-45", "завтра", ""});
+      case TextField::Currency: return oneOf({"EUR", " usd", "RUB", "ЕВР", "12", "EURO", ""});
       case TextField::Text: break;
     }
     return oneOf({"Альфа", "Beta 2", "O'Hara", "100% _x_", "Ёлка-ЁЛКА", "", "http://example.org/a"});
@@ -378,12 +388,13 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
                      .arg(row)
                      .arg(field);
         // A single row's notice flag toggles at once, for all but observers.
-        const bool toggles = usable(grid) && field.contains(q("За")) && !observer;
+        const bool toggles = usable(grid) && (field.contains(q("За")) || field == q("Автопродление")) && !observer;
         if (toggles) {
           write = Write::Flag;
-          flagColumn = field == q("За 15 дней")   ? q("exp15days")
-                       : field == q("За 30 дней") ? q("exp30days")
-                                                  : q("exp90days");
+          flagColumn = field == q("За 15 дней")      ? q("exp15days")
+                       : field == q("За 30 дней")    ? q("exp30days")
+                       : field == q("Автопродление") ? q("autoRenew")
+                                                     : q("exp90days");
         }
         // A click that leaves one row selected toggles its flag (a Ctrl-click
         // too, when it leaves just that row).
@@ -501,9 +512,9 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
       }
     } else if (kind < 71) {
       // A flag of the editor or its twin.
-      static const char* const boxes[] = {"DBCheckBox1",  "DBCheckBox2",  "DBCheckBox3",
-                                          "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3"};
-      auto* c = get<QCheckBox>(boxes[pick(6)]);
+      static const char* const boxes[] = {"DBCheckBox1",  "DBCheckBox2",  "DBCheckBox3",  "DBCheckBox4",
+                                          "gDBCheckBox1", "gDBCheckbox2", "gDBCheckBox3", "gDBCheckBox4"};
+      auto* c = get<QCheckBox>(boxes[pick(8)]);
       action = QStringLiteral("click %1").arg(c->objectName());
       if (usable(c)) {
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
@@ -596,7 +607,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
     } else if (kind < 97) {
       // A cell typed over in the grid (typing opens its editor where the
       // role has one; F2 edits the record, as Enter does).
-      static const std::pair<int, const char*> cells[] = {{3, "name"}, {8, "notes"}, {9, "Qty"}, {10, "cost"}};
+      static const std::pair<int, const char*> cells[] = {{3, "name"}, {9, "notes"}, {10, "Qty"}, {11, "cost"}};
       const auto& [column, col] = cells[pick(4)];
       const int rows = grid->model()->rowCount();
       action = QStringLiteral("type into a cell of column %1").arg(column);
@@ -833,8 +844,10 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
             for (const auto& [box, column] : listColumns)
               if (box[0] == 'g' && !model.typed.value(q(box)).isEmpty()) allowedColumns.append(q(column));
             if (!model.typed.value(q("gDBCombobox1")).isEmpty()) allowedColumns.append(q("type"));
-            static const std::pair<const char*, const char*> flagTwins[] = {
-                {"gDBCheckBox1", "exp15days"}, {"gDBCheckbox2", "exp30days"}, {"gDBCheckBox3", "exp90days"}};
+            static const std::pair<const char*, const char*> flagTwins[] = {{"gDBCheckBox1", "exp15days"},
+                                                                            {"gDBCheckbox2", "exp30days"},
+                                                                            {"gDBCheckBox3", "exp90days"},
+                                                                            {"gDBCheckBox4", "autoRenew"}};
             for (const auto& [twin, column] : flagTwins) {
               const Qt::CheckState state = model.checked.value(q(twin), Qt::PartiallyChecked);
               if (state == Qt::PartiallyChecked) continue;
@@ -843,7 +856,7 @@ void ActionSequenceTest::runSequence(const char* user, unsigned run, int steps) 
             }
           } else {
             for (const char* c : {"category", "responsible", "DeptID", "type", "exp15days", "exp30days", "exp90days",
-                                  "DTstart", "DTexpire"})
+                                  "autoRenew", "DTstart", "DTexpire"})
               allowedColumns.append(q(c));
           }
           for (const QString& c : changedColumns(stored.value(id), rec))

@@ -89,6 +89,64 @@ TEST_F(BulkEditTest, WritesTheTwinsThatShowAValue) {
   EXPECT_FALSE(child<QLineEdit>(*w, "gDBEdit2")->isEnabled());
 }
 
+TEST_F(BulkEditTest, RenewalTwinsAreCheckedAndWrittenToEveryRow) {
+  // The twins of the notice period, the term, the currency and the
+  // auto-renewal over two rows: written to both, or refused with neither
+  // written. The second row has a term of its own, the first none.
+  sql(q("UPDATE licenses SET renewMonths = NULL, autoRenew = 0 WHERE name = :n"), {{"n", q(kBulkA)}});
+  sql(q("UPDATE licenses SET renewMonths = 6, autoRenew = 0 WHERE name = :n"), {{"n", q(kBulkB)}});
+  struct Case {
+    const char* notice;
+    const char* months;
+    const char* currency;
+    Qt::CheckState autoRenew;
+    const char* message;  // empty: written
+  };
+  const Case cases[] = {
+      {"0", "", "", Qt::PartiallyChecked, "Поле «Срок уведомления»: 0 — вне допустимых пределов (от 1 до 3650)."},
+      {"", "1201", "", Qt::PartiallyChecked, "Поле «Срок продления»: 1201 — вне допустимых пределов (от 1 до 1200)."},
+      {"", "", "12$", Qt::PartiallyChecked,
+       "Поле «Валюта»: «12$» не является кодом валюты. Введите три латинские буквы, например RUB."},
+      // The first row would renew without a term.
+      {"", "", "", Qt::Checked, "Для автопродления нужен срок продления: заполните поле «Срок продления»."},
+      {"45", "", "usd", Qt::PartiallyChecked, ""},
+      {"", "24", "", Qt::Checked, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.notice) + "/" + c.months + "/" + c.currency);
+    auto w = withBothSelected();
+    const QVariantMap beforeA = stored(kBulkA), beforeB = stored(kBulkB);
+    button(*w, "Button4")->click();
+    type(*w, "gDBEdit10", q(c.notice));
+    type(*w, "gDBEdit11", q(c.months));
+    type(*w, "gDBEdit12", q(c.currency));
+    if (c.autoRenew != Qt::PartiallyChecked) child<QCheckBox>(*w, "gDBCheckBox4")->setCheckState(c.autoRenew);
+    button(*w, "Button4")->click();
+    if (*c.message) {
+      EXPECT_EQ(MessageBox::shown(), QStringList{q(c.message)}) << MessageBox::shown().join(u'\n').toStdString();
+      EXPECT_TRUE(child<QLineEdit>(*w, "gDBEdit10")->isEnabled()) << "still bulk editing";
+      EXPECT_EQ(changedColumns(beforeA, stored(kBulkA)), QStringList{});
+      EXPECT_EQ(changedColumns(beforeB, stored(kBulkB)), QStringList{});
+      MessageBox::clearShown();
+      continue;
+    }
+    EXPECT_EQ(MessageBox::shown(), QStringList{}) << MessageBox::shown().join(u'\n').toStdString();
+    for (const char* name : {kBulkA, kBulkB}) {
+      SCOPED_TRACE(name);
+      if (*c.notice) {
+        EXPECT_EQ(column(name, "noticeDays").toInt(), QString::fromUtf8(c.notice).toInt());
+      }
+      if (*c.months) {
+        EXPECT_EQ(column(name, "renewMonths").toInt(), QString::fromUtf8(c.months).toInt());
+      }
+      if (*c.currency) {
+        EXPECT_EQ(column(name, "currency").toString(), QString::fromUtf8(c.currency).toUpper());
+      }
+      EXPECT_EQ(column(name, "autoRenew").toBool(), c.autoRenew == Qt::Checked);
+    }
+  }
+}
+
 // A language switched during a bulk edit shows the twins' stored values in
 // the new language; a save then writes nothing the user did not change.
 TEST_F(BulkEditTest, ALanguageSwitchedMeanwhileWritesNothingUntouched) {

@@ -8,10 +8,13 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTableWidget>
 #include <algorithm>
 
+#include "db/datasetmodel.h"
 #include "platform/ini.h"
 #include "platform/settingspath.h"
 #include "register/duelist.h"
@@ -28,12 +31,14 @@ using windowtest::q;
 
 // The rule, written apart from the client's statement: the signed-in
 // person's own row of the contacts decides, and "own" is the responsible
-// person's key rather than the login.
+// person's key rather than the login; the windows count to the last day to
+// cancel where there is a notice period.
 const char* const kExpectedDue =
     "SELECT l.id FROM licenses l, licworkersContacts me "
     "WHERE me.login = :login AND l.dtdelete IS NULL AND l.active = 1 "
-    "AND ((l.exp15days = 1 AND l.daysleft <= 15) OR (l.exp30days = 1 AND l.daysleft <= 30) "
-    "     OR (l.exp90days = 1 AND l.daysleft <= 90)) "
+    "AND ((l.exp15days = 1 AND l.daysleft - COALESCE(l.noticeDays, 0) <= 15) "
+    "     OR (l.exp30days = 1 AND l.daysleft - COALESCE(l.noticeDays, 0) <= 30) "
+    "     OR (l.exp90days = 1 AND l.daysleft - COALESCE(l.noticeDays, 0) <= 90)) "
     "AND (me.RoleID = 1 OR (me.RoleID = 2 AND l.DeptID = me.DeptID) OR l.responsible = me.workerID)";
 
 class DueListTest : public windowtest::RegisterWindowTest {
@@ -106,9 +111,10 @@ TEST_F(DueListTest, HoldsExactlyTheRuleRecordsOfEachRoleInTheGridColours) {
     int lastDays = -1;
     for (int r = 0; r < due->records().size(); ++r) {
       const registry::DueRecord& d = due->records()[r];
-      // Fewest days first.
-      EXPECT_GE(d.daysLeft.toInt(), lastDays) << d.name.toStdString();
-      lastDays = d.daysLeft.toInt();
+      // Fewest days to the deadline first: the last day to cancel, else the expiry.
+      const int days = d.cancelBy.isValid() ? d.daysToCancelBy.toInt() : d.daysLeft.toInt();
+      EXPECT_GE(days, lastDays) << d.name.toStdString();
+      lastDays = days;
       // The days and their colour as the grid shows the same record.
       ASSERT_TRUE(list.locate(q("id"), d.id)) << d.name.toStdString();
       const QVariant gridDays = list.value(q("Осталось дней"));
@@ -119,6 +125,13 @@ TEST_F(DueListTest, HoldsExactlyTheRuleRecordsOfEachRoleInTheGridColours) {
       EXPECT_EQ(due->grid()->item(r, DueWindow::kName)->text(), list.value(q("Наименование")).toString());
       EXPECT_EQ(due->grid()->item(r, DueWindow::kDocName)->text(), list.value(q("Номер договора")).toString());
       EXPECT_EQ(due->grid()->item(r, DueWindow::kResponsible)->text(), list.value(q("Ответственный")).toString());
+      // The last day to cancel as the grid shows it, in the band of its days.
+      QTableWidgetItem* cancelBy = due->grid()->item(r, DueWindow::kCancelBy);
+      EXPECT_EQ(cancelBy->text(), db::DatasetModel::displayText(list.value(q("Отказ до")))) << d.name.toStdString();
+      if (d.cancelBy.isValid()) {
+        EXPECT_EQ(d.cancelBy, list.value(q("Отказ до")).toDate());
+        EXPECT_EQ(cancelBy->background().color(), registry::rowColors(d.daysToCancelBy).background);
+      }
     }
   }
   // The roles see less and less: all, the department's, their own.
@@ -217,6 +230,69 @@ TEST_F(DueListTest, RecordsChangedUnderneathOrHereShowAsTheyAreAndNeverBreakTheC
   ASSERT_EQ(MessageBox::shown().size(), 1);
   EXPECT_TRUE(MessageBox::shown()[0].contains(last.name)) << MessageBox::shown()[0].toStdString();
   EXPECT_EQ(currentId(*w), before);
+}
+
+TEST_F(DueListTest, ADecisionFromTheMenuOrTheListShowsInTheListAndKeepsTheRecordListed) {
+  auto w = signIn(q("demo_resp"));
+  DueWindow* due = openFromMenu(*w);
+  auto* item = w->findChild<QAction*>(q("miDecision"));
+  ASSERT_NE(item, nullptr);
+  const auto decisionShown = [&](int id) {
+    const int row = dueRowOf(*due, id);
+    return row < 0 ? QString(u'-') : due->grid()->item(row, DueWindow::kDecision)->text();
+  };
+  // Offered on the person's own record, not on another person's.
+  click(*w, windowtest::kSameDeptRow);
+  EXPECT_FALSE(item->isEnabled());
+  click(*w, windowtest::kOwnRow);
+  ASSERT_TRUE(item->isEnabled());
+  const int own = currentId(*w);
+  ASSERT_EQ(decisionShown(own), QString());
+
+  testsupport::onNextModal([](QDialog* d) {
+    d->findChild<QRadioButton*>(q("RenewButton"))->click();
+    d->findChild<QLineEdit*>(q("CommentEdit"))->setText(q("Согласовано"));
+    d->findChild<QPushButton*>(q("SaveButton"))->click();
+  });
+  item->trigger();
+  QTRY_COMPARE(decisionShown(own), q("Продлить"));
+  EXPECT_EQ(currentId(*w), own);
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+
+  // The list's button on the chosen row; Close writes nothing.
+  due->grid()->selectRow(dueRowOf(*due, own));
+  ASSERT_TRUE(due->decisionButton()->isEnabled());
+  testsupport::onNextModal([](QDialog* d) {
+    d->findChild<QRadioButton*>(q("CancelButton"))->click();
+    d->findChild<QPushButton*>(q("CloseButton"))->click();
+  });
+  due->decisionButton()->click();
+  testsupport::onNextModal([](QDialog* d) {
+    d->findChild<QRadioButton*>(q("CancelButton"))->click();
+    d->findChild<QPushButton*>(q("SaveButton"))->click();
+  });
+  EXPECT_EQ(decisionShown(own), q("Продлить"));
+  due->decisionButton()->click();
+  QTRY_COMPARE(decisionShown(own), q("Отказаться"));
+
+  // The record decided on saves as any other afterwards (its lastChange as
+  // the list read it again). Not while it is being edited: the edit stays.
+  click(*w, windowtest::kOwnRow);
+  button(*w, "Button4")->click();
+  ASSERT_TRUE(w->inWorkingMode());
+  type(*w, "DBEdit1", q("Крамвель Бэкап Сервер, решено"));
+  button(*w, "Button4")->click();
+  EXPECT_FALSE(w->inWorkingMode());
+  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  EXPECT_EQ(column("Крамвель Бэкап Сервер, решено", "decision").toInt(), 2);
+  click(*w, "Крамвель Бэкап Сервер, решено");
+  button(*w, "Button4")->click();
+  ASSERT_TRUE(w->inWorkingMode());
+  EXPECT_FALSE(item->isEnabled());
+  due->grid()->selectRow(dueRowOf(*due, own));
+  EXPECT_FALSE(opensModal([&] { due->decisionButton()->click(); }));
+  EXPECT_EQ(MessageBox::shown(), QStringList{q("Сначала сохраните или отмените правку записи.")});
+  EXPECT_TRUE(w->inWorkingMode());
 }
 
 TEST_F(DueListTest, DontShowAtSignInHoldsForTheNextSignIns) {

@@ -356,6 +356,105 @@ TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
   EXPECT_EQ(child<QLineEdit>(*w, "DBEdit1")->text(), q(kOwnRow));
 }
 
+TEST_F(EditorTest, RenewalFieldsAreCheckedWhenSaved) {
+  // The notice period, the auto-renewal, its term and the currency typed
+  // into the edit of one record: stored as the register keeps them, or
+  // refused naming the field with the record left as it was.
+  struct Case {
+    const char* notice;
+    bool autoRenew;
+    const char* months;
+    const char* currency;
+    const char* message;  // empty: saved
+    QVariant storedNotice, storedMonths, storedCurrency;
+  };
+  const Case cases[] = {
+      {"60", true, "12", "eur", "", 60, 12, q("EUR")},
+      {"", false, "", "", "", QVariant(), QVariant(), QVariant()},
+      {"3650", true, "1200", "USD", "", 3650, 1200, q("USD")},
+      {"0", false, "", "RUB", "Поле «Срок уведомления»: 0 — вне допустимых пределов (от 1 до 3650).", {}, {}, {}},
+      {"3651", false, "", "RUB", "Поле «Срок уведомления»: 3651 — вне допустимых пределов (от 1 до 3650).", {}, {}, {}},
+      {"", false, "1201", "RUB", "Поле «Срок продления»: 1201 — вне допустимых пределов (от 1 до 1200).", {}, {}, {}},
+      {"", true, "", "RUB", "Для автопродления нужен срок продления: заполните поле «Срок продления».", {}, {}, {}},
+      {"",
+       false,
+       "",
+       "ЕВР",
+       "Поле «Валюта»: «ЕВР» не является кодом валюты. Введите три латинские буквы, например RUB.",
+       {},
+       {},
+       {}},
+      {"",
+       false,
+       "",
+       "E1",
+       "Поле «Валюта»: «E1» не является кодом валюты. Введите три латинские буквы, например RUB.",
+       {},
+       {},
+       {}},
+      {"x", false, "", "RUB", "Поле «Срок уведомления»: «x» не является целым числом.", {}, {}, {}},
+  };
+  auto w = signIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice + std::string("/") + c.months + "/" + c.currency);
+    MessageBox::clearShown();
+    const QVariantMap before = stored(kOwnRow);
+    click(*w, kOwnRow);
+    button(*w, "Button4")->click();
+    type(*w, "DBEdit10", q(c.notice));
+    type(*w, "DBEdit11", q(c.months));
+    type(*w, "DBEdit12", q(c.currency));
+    child<QCheckBox>(*w, "DBCheckBox4")->setChecked(c.autoRenew);
+    button(*w, "Button4")->click();
+    if (*c.message) {
+      EXPECT_EQ(MessageBox::shown(), QStringList{q(c.message)}) << MessageBox::shown().join(u'\n').toStdString();
+      EXPECT_EQ(button(*w, "Button4")->text(), q("Сохранить")) << "still editing";
+      EXPECT_EQ(stored(kOwnRow), before);
+      MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // drop the typed changes
+      button(*w, "Button11")->click();
+      continue;
+    }
+    EXPECT_EQ(MessageBox::shown(), QStringList{});
+    const QVariantMap after = stored(kOwnRow);
+    EXPECT_EQ(after.value("noticeDays").isNull() ? QVariant() : QVariant(after.value("noticeDays").toInt()),
+              c.storedNotice);
+    EXPECT_EQ(after.value("renewMonths").isNull() ? QVariant() : QVariant(after.value("renewMonths").toInt()),
+              c.storedMonths);
+    EXPECT_EQ(after.value("currency").isNull() ? QVariant() : after.value("currency"), c.storedCurrency);
+    EXPECT_EQ(after.value("autoRenew").toBool(), c.autoRenew);
+    // The editors show what was stored.
+    EXPECT_EQ(child<QLineEdit>(*w, "DBEdit12")->text(), c.storedCurrency.toString());
+  }
+}
+
+TEST_F(EditorTest, ANewRecordTakesTheRegistersCurrencyAndACloneItsOriginals) {
+  sql(q("UPDATE LicSettings SET Value = 'KZT' WHERE Name = 'DefaultCurrency'"));
+  sql(q("UPDATE licenses SET currency = 'EUR', noticeDays = 45, autoRenew = 1, renewMonths = 6 WHERE name = :n"),
+      {{q("n"), q(kOwnRow)}});
+  auto w = signIn();
+  button(*w, "Button6")->click();
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit12")->text(), q("KZT"));
+  EXPECT_FALSE(child<QCheckBox>(*w, "DBCheckBox4")->isChecked());
+  for (const char* e : {"DBEdit10", "DBEdit11", "DBEdit12"}) EXPECT_TRUE(child<QLineEdit>(*w, e)->isEnabled()) << e;
+  EXPECT_TRUE(child<QCheckBox>(*w, "DBCheckBox4")->isEnabled());
+  type(*w, "DBEdit1", q("Новая в тенге"));
+  type(*w, "DBEdit6", q("2031-03-05"));
+  button(*w, "Button6")->click();
+  EXPECT_EQ(column("Новая в тенге", "currency").toString(), q("KZT"));
+  EXPECT_FALSE(column("Новая в тенге", "autoRenew").toBool());
+
+  click(*w, kOwnRow);
+  button(*w, "Button7")->click();
+  EXPECT_EQ(child<QLineEdit>(*w, "DBEdit12")->text(), q("EUR"));
+  type(*w, "DBEdit1", q("Копия в евро"));
+  button(*w, "Button7")->click();
+  const QVariantMap copy = stored("Копия в евро");
+  EXPECT_EQ(copy.value("currency").toString(), q("EUR"));
+  EXPECT_EQ(copy.value("noticeDays").toInt(), 45);
+  EXPECT_TRUE(copy.value("autoRenew").toBool());
+  EXPECT_EQ(copy.value("renewMonths").toInt(), 6);
+}
+
 TEST_F(EditorTest, TwoUsersEditingOneRecordCannotOverwriteEachOther) {
   auto first = signIn(q("demo_admin"));
   auto second = signIn(q("demo_head"));
@@ -481,6 +580,25 @@ TEST_F(EditorTest, FlagCellClickTogglesAndSavesAtOnce) {
   click(*w, kOtherDeptRow);
   click(*w, kOwnRow, Qt::ControlModifier, "За 15 дней");
   EXPECT_TRUE(column(kOwnRow, "exp15days").toBool());
+}
+
+TEST_F(EditorTest, TheAutoRenewalFlagTogglesOnlyWithARenewalTerm) {
+  sql(q("UPDATE licenses SET autoRenew = 0, renewMonths = NULL WHERE name = :n"), {{"n", q(kOwnRow)}});
+  auto w = signIn(q("demo_resp"));
+  click(*w, kOwnRow, {}, "Автопродление");
+  EXPECT_EQ(MessageBox::shown(),
+            QStringList{q("Для автопродления нужен срок продления: заполните поле «Срок продления».")});
+  EXPECT_FALSE(column(kOwnRow, "autoRenew").toBool());
+  EXPECT_EQ(w->qLicList().state(), db::Dataset::State::Browse) << "nothing left pending";
+  sql(q("UPDATE licenses SET renewMonths = 12 WHERE name = :n"), {{"n", q(kOwnRow)}});
+  w->qLicListRefresh();
+  MessageBox::clearShown();
+  click(*w, kOwnRow, {}, "Автопродление");
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
+  EXPECT_TRUE(column(kOwnRow, "autoRenew").toBool());
+  EXPECT_EQ(column(kOwnRow, "lastChangeUser").toString(), q("demo_resp"));
+  click(*w, kOwnRow, {}, "Автопродление");
+  EXPECT_FALSE(column(kOwnRow, "autoRenew").toBool()) << "off needs no term";
 }
 
 TEST_F(EditorTest, DoubleClickEditsOnlyWhenEditIsEnabled) {
@@ -677,11 +795,11 @@ TEST_F(EditorTest, EachModeStartsInTheName) {
 
 TEST_F(EditorTest, TabWalksTheEditorInItsVisualOrder) {
   // Row by row from the top, each row from the left; then the mode's buttons.
-  const QStringList single{"DBEdit1",           "DBEdit5",           "DBCheckBox1",       "Button1",     "Button2",
-                           "Button15",          "DBLookupComboBox1", "DBEdit2",           "DBEdit6",     "DBCheckBox2",
-                           "DBLookupComboBox2", "DBEdit3",           "Button8",           "DBCombobox1", "DBCheckBox3",
-                           "DBEdit4",           "DBEdit9",           "DBLookupComboBox3", "DBEdit7",     "DBEdit8",
-                           "Button4",           "Button11"};
+  const QStringList single{
+      "DBEdit1",  "DBEdit5",     "DBCheckBox1", "Button1",     "Button2",           "Button15",    "DBLookupComboBox1",
+      "DBEdit10", "DBEdit2",     "DBEdit6",     "DBCheckBox2", "DBLookupComboBox2", "DBCheckBox4", "DBEdit3",
+      "Button8",  "DBCombobox1", "DBCheckBox3", "DBEdit4",     "DBEdit9",           "DBEdit12",    "DBLookupComboBox3",
+      "DBEdit11", "DBEdit7",     "DBEdit8",     "Button4",     "Button11"};
   const QStringList bulk{"gDBEdit1",
                          "gDBEdit5",
                          "gDBCheckBox1",
@@ -689,17 +807,21 @@ TEST_F(EditorTest, TabWalksTheEditorInItsVisualOrder) {
                          "Button2",
                          "Button15",
                          "gDBLookupCombobox1",
+                         "gDBEdit10",
                          "gDBEdit2",
                          "gDBEdit6",
                          "gDBCheckbox2",
                          "gDBLookUpComboBox2",
+                         "gDBCheckBox4",
                          "gDBEdit3",
                          "Button8",
                          "gDBCombobox1",
                          "gDBCheckBox3",
                          "gDBEdit4",
                          "gDBEdit9",
+                         "gDBEdit12",
                          "gDBLookupCombobox3",
+                         "gDBEdit11",
                          "gDBEdit7",
                          "gDBEdit8",
                          "Button4",

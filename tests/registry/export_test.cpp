@@ -30,12 +30,33 @@ using reportstest::Sheet;
 using windowtest::kOwnRow;
 using windowtest::q;
 
-const char* const kHeader[] = {
-    "id",         "№",          "Наименование", "Дата начала",   "Дата окончания", "Осталось дней",
-    "url",        "Описание",   "Стоимость",    "Ответственный", "Категория",      "За 15 дней",
-    "За 30 дней", "За 90 дней", "Активная",     "Тип",           "Номер договора", "Наименование контрагента",
-    "Отдел",      "dtdelete"};
-const int kWidths[] = {5, 5, 25, 10, 10, 5, 20, 20, 10, 45, 15, 10, 10, 10, 10, 10, 20, 20, 20, 20};
+const char* const kHeader[] = {"id",
+                               "№",
+                               "Наименование",
+                               "Дата начала",
+                               "Дата окончания",
+                               "Осталось дней",
+                               "url",
+                               "Описание",
+                               "Стоимость",
+                               "Ответственный",
+                               "Категория",
+                               "За 15 дней",
+                               "За 30 дней",
+                               "За 90 дней",
+                               "Активная",
+                               "Тип",
+                               "Номер договора",
+                               "Наименование контрагента",
+                               "Отдел",
+                               "Отказ до",
+                               "Валюта",
+                               "Срок уведомления",
+                               "Автопродление",
+                               "Срок продления",
+                               "dtdelete"};
+const int kWidths[] = {5, 5, 25, 10, 10, 5, 20, 20, 10, 45, 15, 10, 10, 10, 10, 10, 20, 20, 20, 10, 8, 10, 10, 10, 20};
+constexpr int kColumns = int(std::size(kHeader));
 
 class ExportTest : public windowtest::RegisterWindowTest {
  protected:
@@ -87,12 +108,12 @@ TEST_F(ExportTest, HeaderWidthsAndTheListInItsOrderFromEachCommand) {
     SCOPED_TRACE(command);
     const Sheet s = exportBy(*w, command);
     EXPECT_EQ(s.name, q("Лицензии"));
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kColumns; ++i) {
       EXPECT_EQ(text(s, 0, i), q(kHeader[i])) << i;
       EXPECT_NEAR(s.widths.count(i) ? s.widths.at(i) : 0, kWidths[i], 1.0) << i;
       EXPECT_EQ(s.styleOf(0, i), CellStyle{}) << "the header is not formatted";
     }
-    EXPECT_EQ(s.cell(0, 20), nullptr) << "no quantity column";
+    EXPECT_EQ(s.cell(0, kColumns), nullptr) << "no quantity column";
     EXPECT_EQ(s.rows, w->qLicList().recordCount() + 1);
     EXPECT_EQ(sheetColumn(s, 0), listColumn(*w, "id"));
     EXPECT_EQ(sheetColumn(s, 2), listColumn(*w, "Наименование"));
@@ -102,8 +123,9 @@ TEST_F(ExportTest, HeaderWidthsAndTheListInItsOrderFromEachCommand) {
       int column;
       const char* type;
       const char* format;
-    } typed[] = {{0, "n", "0"},          {1, "n", "0"}, {2, "s", "General"},  {3, "d", "yyyy-mm-dd"},
-                 {4, "d", "yyyy-mm-dd"}, {5, "n", "0"}, {8, "n", "#,##0.00"}, {9, "s", "General"}};
+    } typed[] = {{0, "n", "0"},           {1, "n", "0"},        {2, "s", "General"},  {3, "d", "yyyy-mm-dd"},
+                 {4, "d", "yyyy-mm-dd"},  {5, "n", "0"},        {8, "n", "#,##0.00"}, {9, "s", "General"},
+                 {19, "d", "yyyy-mm-dd"}, {20, "s", "General"}, {21, "n", "0"},       {23, "n", "0"}};
     db::Dataset& ds = w->qLicList();
     for (int r = 0; r < ds.recordCount(); ++r)
       for (const auto& t : typed) {
@@ -168,7 +190,7 @@ TEST_F(ExportTest, FlagsColoursOfEachBandAndTextsThatStayTexts) {
     EXPECT_EQ(text(s, row, 12), QString());
     const std::optional<reports::CellColors> band = reports::rowColors(days[i]);
     const CellStyle expected = band ? CellStyle{band->fill, band->font} : CellStyle{};
-    for (int col = 0; col < 20; ++col) EXPECT_EQ(s.styleOf(row, col), expected) << "column " << col;
+    for (int col = 0; col < kColumns; ++col) EXPECT_EQ(s.styleOf(row, col), expected) << "column " << col;
     if (days[i] == 0) {
       EXPECT_EQ(expected.fill, 0x000000u);
       EXPECT_EQ(expected.font, 0xFFFFFFu);
@@ -196,7 +218,7 @@ TEST_F(ExportTest, EmptyListGivesTheHeaderAlone) {
   ASSERT_EQ(w->qLicList().recordCount(), 0);
   const Sheet s = exportBy(*w);
   EXPECT_EQ(s.rows, 1);
-  EXPECT_EQ(text(s, 0, 19), q("dtdelete"));
+  EXPECT_EQ(text(s, 0, kColumns - 1), q("dtdelete"));
 }
 
 TEST_F(ExportTest, ARecordBeingCreatedOrEditedIsNeitherSavedNorLost) {

@@ -136,7 +136,7 @@ TEST(FieldText, TextsTakeWhatTheirColumnsTake) {
       }
     }
   }
-  EXPECT_EQ(texts, 7);
+  EXPECT_EQ(texts, 10);
 }
 
 }  // namespace

@@ -70,6 +70,32 @@ TEST(GridRules, ColourBandsByDaysLeft) {
   }
 }
 
+TEST(GridRules, TheCancelByCellTakesTheBandOfTheDaysToItsDate) {
+  const QDate today(2027, 3, 1);
+  const registry::RowColors row{QColor(0xFF, 0xBE, 0x00), Qt::black};  // the row's own band
+  struct Case {
+    QVariant cancelBy;
+    QColor background, text;
+  };
+  const Case cases[] = {
+      {QDate(2027, 3, 1), Qt::black, Qt::white},  // the last day: as an expiry
+      {QDate(2027, 2, 20), Qt::black, Qt::white},
+      {QDate(2027, 3, 2), QColor(0xFF, 0x2C, 0x00), Qt::black},
+      {QDateTime(QDate(2027, 3, 16), QTime(0, 0)), QColor(0xFF, 0x6C, 0x00), Qt::black},
+      {q("2027-03-31"), QColor(0xFF, 0xBE, 0x00), Qt::black},  // as the embedded engine hands it over
+      {q("2027-05-30 00:00:00.000"), Qt::white, Qt::black},
+      {QVariant(QMetaType(QMetaType::QDate)), row.background, row.text},  // none: the row's colours
+      {q("no date"), row.background, row.text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancelBy.toString().toStdString());
+    const registry::RowColors colors = registry::cancelByColors(c.cancelBy, today, row, false);
+    EXPECT_EQ(colors.background, c.background);
+    EXPECT_EQ(colors.text, c.text);
+    EXPECT_EQ(registry::cancelByColors(c.cancelBy, today, row, true).background, QColor(0, 0, 0xFF));
+  }
+}
+
 TEST(GridRules, FlagColumnsAndSortExpressions) {
   for (const char* f : {"За 15 дней", "За 30 дней", "За 90 дней", "Активная"}) {
     EXPECT_TRUE(registry::isFlagField(q(f))) << f;
@@ -429,6 +455,35 @@ TEST_F(GridTest, RowsArePaintedInTheirBands) {
     EXPECT_NE(corner, 0xFF2C00u);
     EXPECT_NE(corner, 0x0000FFu);
     EXPECT_GT(qGray(corner), 150) << name;
+  }
+}
+
+TEST_F(GridTest, TheCancelByCellShowsItsDateInItsOwnBand) {
+  // 89 days left (#FFBE00), 80 of them notice: the last day to cancel in 9
+  // days (#FF2C00); without a notice period the cell is the row's.
+  sql(q("UPDATE licenses SET noticeDays = 80 WHERE name = 'Хостинг корпоративной почты'"));
+  sql(q("UPDATE licenses SET noticeDays = NULL WHERE name = 'Сопровождение локальной сети'"));
+  auto w = signIn();
+  QTableView* g = grid(*w);
+  struct Case {
+    const char* name;
+    QString text;
+    QRgb cell, row;
+  };
+  const Case cases[] = {
+      {"Хостинг корпоративной почты", QDate::currentDate().addDays(9).toString(q("yyyy-MM-dd")), 0xFF2C00, 0xFFBE00},
+      {"Сопровождение локальной сети", QString(), 0xFFBE00, 0xFFBE00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QModelIndex at = g->model()->index(rowOf(*w, c.name), columnOf(*w, "Отказ до"));
+    EXPECT_EQ(at.data().toString(), c.text);
+    g->scrollTo(at);
+    const QImage image = g->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixel(g->visualRect(at).topLeft() + QPoint(2, 2)) & 0xFFFFFF, c.cell);
+    const QModelIndex name = g->model()->index(at.row(), columnOf(*w, "Наименование"));
+    g->scrollTo(name);
+    EXPECT_EQ(g->viewport()->grab().toImage().pixel(g->visualRect(name).topLeft() + QPoint(2, 2)) & 0xFFFFFF, c.row);
   }
 }
 

@@ -220,13 +220,14 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
   const QString version = child<QLabel>(*w, "Label14")->text();
   EXPECT_TRUE(version.startsWith(q("Версия 2.2.0.0 от "))) << version.toStdString();
 
-  // The grid shows its 19 columns with their titles; flags as check boxes.
+  // The grid shows its 24 columns with their titles; flags as check boxes.
   auto* grid = child<QTableView>(*w, "DBGrid1");
   QAbstractItemModel* m = grid->model();
-  ASSERT_EQ(m->columnCount(), 19);
+  ASSERT_EQ(m->columnCount(), 24);
   EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), q("№"));
-  EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), q("URL"));
-  EXPECT_EQ(m->headerData(7, Qt::Horizontal, lang::kFieldNameRole).toString(), q("url"));
+  EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), q("Отказ до"));
+  EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), q("URL"));
+  EXPECT_EQ(m->headerData(8, Qt::Horizontal, lang::kFieldNameRole).toString(), q("url"));
   EXPECT_EQ(grid->columnWidth(3), 172);
   {
     // The model keeps the item-model rules through refreshes.
@@ -234,7 +235,8 @@ TEST_F(MainWindowTest, StartFillsTheWindow) {
     w->qLicListRefresh();
     child<QCheckBox>(*w, "CheckBox1")->click();
   }
-  EXPECT_TRUE(m->data(m->index(0, 15), Qt::CheckStateRole).isValid());
+  EXPECT_TRUE(m->data(m->index(0, 18), Qt::CheckStateRole).isValid());
+  EXPECT_TRUE(m->data(m->index(0, 20), Qt::CheckStateRole).isValid());
   // Dates read yyyy-mm-dd.
   EXPECT_TRUE(QDate::fromString(m->data(m->index(0, 5)).toString(), "yyyy-MM-dd").isValid());
 

@@ -122,7 +122,7 @@ TEST_F(PendingWorkTest, EveryMenuItemInTheMiddleOfAnEditAnswersAndKeepsTheEdit) 
   ASSERT_GE(names.size(), 20);
   const QStringList endTheEdit{q("miEdit"), q("N1"), q("miManagementCancel")};
   // The dialogs an item opens modally, closed as the user would.
-  const QStringList modal{q("miUsers"), q("miDepartments"), q("miViewLogs")};
+  const QStringList modal{q("miUsers"), q("miDepartments"), q("miViewLogs"), q("miRegisterSettings")};
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     lang::resetLanguage();

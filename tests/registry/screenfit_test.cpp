@@ -141,6 +141,7 @@ TEST_P(EveryWindow, FitsItsScreen) {
   const Case cases[] = {
       {"users window", [&] { inDialog(action(*w, "miUsers"), "users window"); }},
       {"departments window", [&] { inDialog(action(*w, "miDepartments"), "departments window"); }},
+      {"register settings", [&] { inDialog(action(*w, "miRegisterSettings"), "register settings"); }},
       {"category rename",
        [&] { inDialog(w->commands().action(registry::Command::RenameCategory), "category rename"); }},
       {"change log", [&] { inDialog(action(*w, "miViewLogs"), "change log"); }},

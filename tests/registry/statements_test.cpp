@@ -174,7 +174,9 @@ TEST_F(Statements, ListQueryAndTemplate) {
       QString::fromUtf8(
           "id|№|Наименование|Дата начала|Дата окончания|Осталось дней|url|Описание|Стоимость|Ответственный|"
           "Категория|За 15 дней|За 30 дней|За 90 дней|Активная|Тип|Номер договора|Наименование контрагента|Отдел|"
-          "dtdelete|category|responsible|responsible|category|lastChangeUser|lastChange|login|DeptID|Количество")
+          "Отказ до|Валюта|Срок уведомления|Автопродление|Срок продления|"
+          "dtdelete|category|responsible|responsible|category|lastChangeUser|lastChange|login|DeptID|Количество|"
+          "decision|decisionNote|decisionBy|decisionAt|decisionFor")
           .split(u'|');
   db::Connection c;
   c.open(demo->osLogin());

@@ -171,6 +171,34 @@ TEST_F(WriteRightsTest, NoPathChangesARecordTheRoleMayNotChange) {
          QAbstractItemModel* m = grid(w)->model();
          m->setData(m->index(rowOf(w, row), columnOf(w, "Описание")), q("Чужая правка"));
        }},
+      {"a click on the auto-renewal flag", [](MainWindow& w, const char* row) { click(w, row, {}, "Автопродление"); }},
+      {"the renewal editors past the disabled edit button",
+       [](MainWindow& w, const char* row) {
+         click(w, row);
+         w.editor().Button4Click();
+         if (!saving(w)) return;
+         for (const auto& [edit, text] : {std::pair{"DBEdit10", "30"}, {"DBEdit11", "12"}, {"DBEdit12", "EUR"}})
+           child<QLineEdit>(w, edit)->setText(q(text));
+         child<QCheckBox>(w, "DBCheckBox4")->setChecked(true);
+         finishEdit(w, "DBEdit2");
+       }},
+      {"the renewal twins of a bulk edit together with a record of the user's own",
+       [](MainWindow& w, const char* row) {
+         click(w, kOwnRow);
+         click(w, row, Qt::ControlModifier);
+         w.editor().Button4Click();
+         if (!saving(w)) return;
+         for (const auto& [edit, text] : {std::pair{"gDBEdit10", "30"}, {"gDBEdit11", "12"}, {"gDBEdit12", "EUR"}})
+           child<QLineEdit>(w, edit)->setText(q(text));
+         child<QCheckBox>(w, "gDBCheckBox4")->setCheckState(Qt::Checked);
+         finishEdit(w, "gDBEdit2");
+       }},
+      {"a renewal cell typed over",
+       [](MainWindow& w, const char* row) {
+         QAbstractItemModel* m = grid(w)->model();
+         m->setData(m->index(rowOf(w, row), columnOf(w, "Валюта")), q("EUR"));
+         m->setData(m->index(rowOf(w, row), columnOf(w, "Срок уведомления")), q("30"));
+       }},
   };
   for (const char* user : {"demo_head", "demo_resp", "demo_observer"}) {
     auto w = signIn(q(user));

@@ -81,4 +81,32 @@ TEST(Rights, RowRuleOfEachRole) {
   EXPECT_FALSE(rights::mayChangeRow(RoleRecord{true, Role::Responsible, {}, 0, {}}, 1, QString()));
 }
 
+TEST(Rights, DecisionOfEachRole) {
+  // The user is in department 7 with login demo_resp; the record is theirs
+  // (they are its responsible person) or another person's, in department 7
+  // or 8.
+  struct Case {
+    Role role;
+    bool ownHere, ownElsewhere, otherHere, otherElsewhere;
+  };
+  const Case cases[] = {
+      {Role::Administrator, true, true, true, true},
+      {Role::DepartmentHead, true, true, true, false},  // responsible for a record of another department
+      {Role::Responsible, true, true, false, false},
+      {Role::Observer, false, false, false, false},  // an observer changes nothing, not even their own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.role));
+    const RoleRecord user{true, c.role, {}, 7, q("demo_resp")};
+    EXPECT_EQ(rights::mayDecide(user, 7, q("Demo_Resp")), c.ownHere);
+    EXPECT_EQ(rights::mayDecide(user, 8, q("demo_resp")), c.ownElsewhere);
+    EXPECT_EQ(rights::mayDecide(user, 7, q("someone")), c.otherHere);
+    EXPECT_EQ(rights::mayDecide(user, 8, q("someone")), c.otherElsewhere);
+    // Without a responsible person only the row rule decides.
+    EXPECT_EQ(rights::mayDecide(user, 8, QVariant()), c.otherElsewhere);
+  }
+  // A user whose login is unknown is nobody's responsible person.
+  EXPECT_FALSE(rights::mayDecide(RoleRecord{true, Role::DepartmentHead, {}, 7, {}}, 8, QString()));
+}
+
 }  // namespace

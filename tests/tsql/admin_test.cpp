@@ -21,12 +21,14 @@
 #include "admin/categorydialog.h"
 #include "admin/departmentswindow.h"
 #include "admin/logwindow.h"
+#include "admin/registersettings.h"
 #include "admin/statements.h"
 #include "admin/userswindow.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "lang/language.h"
 #include "lang/refusal.h"
+#include "lang/strings.h"
 #include "platform/itemroles.h"
 #include "platform/ui/messagebox.h"
 #include "rights/rights.h"
@@ -277,6 +279,33 @@ TEST_F(AdminOnServer, PersonsAreAddedChangedAndDeletedWithinTheirColumns) {
     press(*w, "nbDelete");
     EXPECT_EQ(person(who.toUtf8().constData(), "workerID").isValid(), !goes) << s(shown());
   }
+}
+
+TEST_F(AdminOnServer, RegisterSettingsAndTheDigestChoiceAreWrittenByTheAdministratorAlone) {
+  db::Connection admin, head;
+  open(admin, q("demo_admin"), tsqltest::kDemoPassword);
+  open(head, q("demo_head"), tsqltest::kDemoPassword);
+  EXPECT_EQ(db::readRegisterSettings(head), db::RegisterSettings());
+  // The head is refused even when the sign-in said administrator; the
+  // administrator writes both settings.
+  const db::RegisterSettings wanted{q("EUR"), 10};
+  EXPECT_EQ(testsupport::errorOf([&] { admin::saveRegisterSettings(head, &administrator_, wanted); }),
+            lang::TranslateText(lang::kMsgNoRightToRegisterSettings));
+  admin::saveRegisterSettings(admin, &administrator_, wanted);
+  EXPECT_EQ(db::readRegisterSettings(head), wanted);
+
+  // The digest choice of a contact, saved with the person.
+  auto w = usersWindow(admin);
+  select(*w, kGusev);
+  choose(*w, "DigestBox", "Ежедневно");
+  press(*w, "nbPost");
+  ASSERT_TRUE(MessageBox::shown().isEmpty()) << s(shown());
+  EXPECT_EQ(person(kGusev, "DigestDay").toInt(), 0);
+  EXPECT_FALSE(person(kGusev, "DigestDay").isNull());
+  select(*w, kHead);
+  choose(*w, "DigestBox", "Еженедельно, пт");
+  press(*w, "nbPost");
+  EXPECT_EQ(person(kHead, "DigestDay").toInt(), 5);
 }
 
 // Sign-ins need a login that may create logins: on both servers only a

@@ -61,7 +61,8 @@ class NotifyOnServer : public tsqltest::TsqlTest {
 
   // quorix-notify signed in as `login` (the server's administrator when
   // none is given).
-  Outcome run(const QStringList& more = {}, const QString& login = {}, const QString& password = {}) const {
+  Outcome run(const QStringList& more = {}, const QString& login = {}, const QString& password = {},
+              int daysLater = 0) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), login.isEmpty() ? tsqltest::server()->password : password);
     return testsupport::runProgram(
@@ -69,7 +70,7 @@ class NotifyOnServer : public tsqltest::TsqlTest {
         QStringList{QStringLiteral("--server"), tsqltest::server()->name, QStringLiteral("--database"), database_,
                     QStringLiteral("--user"), login.isEmpty() ? tsqltest::server()->login : login,
                     QStringLiteral("--settings"), dir_.file("quorix.ini"), QStringLiteral("--today"),
-                    day_.toString(Qt::ISODate)} +
+                    day_.addDays(daysLater).toString(Qt::ISODate)} +
             more,
         {}, env);
   }
@@ -102,6 +103,18 @@ class NotifyOnServer : public tsqltest::TsqlTest {
     return out;
   }
   int mails() const { return int(QDir(dir_.file("box")).entryList({q("*.eml")}).size()); }
+  // The envelope recipients and the raw text of the mails after the first `from`.
+  QList<QPair<QString, QString>> mailsAfter(int from) const {
+    QList<QPair<QString, QString>> out;
+    for (int n = from + 1; QFile::exists(dir_.file(QStringLiteral("box/%1.eml").arg(n))); ++n) {
+      const QString raw = QString::fromUtf8(testsupport::readFile(dir_.file(QStringLiteral("box/%1.eml").arg(n))));
+      QStringList to;
+      for (const QString& line : raw.split(QStringLiteral("\r\n")))
+        if (line.startsWith(q("X-Envelope-To: "))) to << line.mid(15);
+      out.append({to.join(u','), raw});
+    }
+    return out;
+  }
 
   testsupport::TempDir dir_;
   testsupport::SmtpSink server_;
@@ -169,6 +182,66 @@ TEST_F(NotifyOnServer, TheDayCountsAsTheServersDaysLeft) {
   const db::Result r = c.query(q("select DTexpire, DATEDIFF(DAY, GETDATE(), DTexpire) d from licenses"));
   ASSERT_FALSE(r.rows.isEmpty());
   for (const QVariantList& row : r.rows) EXPECT_EQ(today.daysTo(row[0].toDate()), row[1].toLongLong());
+}
+
+}  // namespace
+
+namespace {
+
+// A contract with 60 days' notice that renews itself for 12 months, on the
+// server: reminded 90 days before its last day to cancel, escalated to the
+// head of its department a week before, rolled over on its expiry day with
+// its old term kept.
+TEST_F(NotifyOnServer, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOver) {
+  sql(q("update licenses set active = 0"));
+  sql(q("insert into licworkersContacts (FIO, RoleID, DeptID, Email) values (:n, 3, 1, 'd.ryabova@example.com')"),
+      {{"n", q("Рябова Дарья Олеговна")}});
+  const int person =
+      sql(q("select workerID from licworkersContacts where FIO = :n"), {{"n", q("Рябова Дарья Олеговна")}})
+          .rows.value(0)
+          .value(0)
+          .toInt();
+  const QDate expires = day_.addDays(150);
+  const QDate start = expires.addYears(-1).addDays(1);
+  sql(q("insert into licenses (name, DTstart, DTexpire, docName, cost, currency, responsible, DeptID, active, "
+        "exp15days, exp30days, exp90days, noticeDays, autoRenew, renewMonths) "
+        "values (:n, :s, :e, 'Д-1', 1000, 'RUB', :p, 1, 1, 1, 1, 1, 60, 1, 12)"),
+      {{"n", q("Хостинг сайта")}, {"s", start}, {"e", expires}, {"p", person}});
+  const int record =
+      sql(q("select id from licenses where name = :n"), {{"n", q("Хостинг сайта")}}).rows.value(0).value(0).toInt();
+
+  Outcome r = run();
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  auto sent = mailsAfter(0);
+  ASSERT_EQ(sent.size(), 2) << show(r);
+  EXPECT_EQ(sent[0].first, q("d.ryabova@example.com"));
+  EXPECT_EQ(notices(), QStringList{QStringLiteral("%1|90|d.ryabova@example.com").arg(record)});
+
+  // A week before: its 15-day reminder, and the escalation to the head.
+  r = run({}, {}, {}, 83);
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  QStringList to;
+  for (const auto& m : mailsAfter(2)) to << m.first;
+  EXPECT_EQ(to, (QStringList{q("d.ryabova@example.com"), q("m.kuznetsova@example.com"), kAdmins})) << show(r);
+  EXPECT_TRUE(notices().contains(QStringLiteral("%1|-1|m.kuznetsova@example.com").arg(record)));
+  r = run({}, {}, {}, 84);
+  EXPECT_TRUE(r.out.contains(q("no notices due"))) << show(r);
+  EXPECT_EQ(mails(), 5);
+
+  r = run({}, {}, {}, 150);
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(r.out.contains(q("rolled over 1 record(s)"))) << show(r);
+  const db::Result terms =
+      sql(q("select DTstart, DTexpire, Renewal from LicTerms where RecordID = :id"), {{"id", record}});
+  ASSERT_EQ(terms.rows.size(), 1);
+  EXPECT_EQ(terms.rows[0][0].toDate(), start);
+  EXPECT_EQ(terms.rows[0][1].toDate(), expires);
+  EXPECT_EQ(terms.rows[0][2].toString(), q("auto"));
+  const db::Result now = sql(q("select DTstart, DTexpire from licenses where id = :id"), {{"id", record}});
+  EXPECT_EQ(now.rows.value(0).value(0).toDate(), expires.addDays(1));
+  // Twelve months on (the day of the month follows the renewal's own rule).
+  const QDate next = now.rows.value(0).value(1).toDate();
+  EXPECT_EQ(QDate(next.year(), next.month(), 1), QDate(expires.year() + 1, expires.month(), 1));
 }
 
 }  // namespace

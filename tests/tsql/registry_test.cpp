@@ -34,6 +34,7 @@
 #include "platform/ui/shell.h"
 #include "register/duelist.h"
 #include "register/gridrules.h"
+#include "register/registersettings.h"
 #include "register/totals.h"
 #include "registry/duewindow.h"
 #include "registry/importwindow.h"
@@ -595,24 +596,31 @@ TEST_F(RegisterOnServer, ExportTotalsAndTheExpiringList) {
   auto admin = signIn("demo_admin");
   auto embedded = signInEmbedded("demo_admin");
   const QDate today = QDate::currentDate();
-  const auto figures = [](const registry::TotalsRow& row) {
-    return QStringList{row.group, QString::number(row.records), row.sum.toString(), row.expiring.toString()}.join(u'|');
+  const auto figures = [](const QList<registry::TotalsRow>& rows) {
+    QStringList texts;
+    for (const registry::TotalsRow& row : rows)
+      texts << QStringList{row.group, row.currency, QString::number(row.records), row.sum.toString(),
+                           row.expiring.toString()}
+                   .join(u'|');
+    return texts;
   };
-  for (const registry::TotalsGrouping by : {registry::TotalsGrouping::Department, registry::TotalsGrouping::Category}) {
-    const registry::CostTotals a = registry::costTotals(admin->qLicList(), by, today);
-    const registry::CostTotals b = registry::costTotals(embedded->qLicList(), by, today);
-    QStringList ga, gb;
-    for (const registry::TotalsRow& row : a.groups) ga << figures(row);
-    for (const registry::TotalsRow& row : b.groups) gb << figures(row);
-    EXPECT_EQ(ga, gb);
-    EXPECT_EQ(figures(a.total), figures(b.total));
-    EXPECT_GT(a.total.records, 40);
+  const auto totals = [&](MainWindow& m, registry::TotalsGrouping by) {
+    return registry::costTotals(m.qLicList(), by, today, registry::readRegisterSettings(m.connection()).defaultCurrency,
+                                registry::readClosedTerms(m.connection()));
+  };
+  for (const registry::TotalsGrouping by :
+       {registry::TotalsGrouping::Department, registry::TotalsGrouping::Category, registry::TotalsGrouping::Year}) {
+    const registry::CostTotals a = totals(*admin, by);
+    const registry::CostTotals b = totals(*embedded, by);
+    EXPECT_EQ(figures(a.groups), figures(b.groups));
+    EXPECT_EQ(figures(a.totals), figures(b.totals));
+    ASSERT_FALSE(a.totals.isEmpty());
+    EXPECT_GT(a.totals[0].records, 40);
   }
   admin->findChild<QAction*>(q("miTotals"))->trigger();
   ASSERT_NE(admin->reports().totalsWindow(), nullptr);
-  EXPECT_EQ(
-      figures(admin->reports().totalsWindow()->total()),
-      figures(registry::costTotals(embedded->qLicList(), admin->reports().totalsWindow()->grouping(), today).total));
+  EXPECT_EQ(figures(admin->reports().totalsWindow()->totalRows()),
+            figures(totals(*embedded, admin->reports().totalsWindow()->grouping()).totals));
 
   for (const char* login : {"demo_admin", "demo_head", "demo_resp"}) {
     SCOPED_TRACE(login);

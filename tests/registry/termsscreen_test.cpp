@@ -1,0 +1,59 @@
+// The terms window on a laptop's screen (1366x768, as it is and at 150 %),
+// in Russian and in the longer other languages, with closed terms and the
+// next term's fields shown: it opens within the screen, can be resized and
+// shows no control outside the screen or cut.
+
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
+#include "register/renewal.h"
+#include "register/statements.h"
+#include "registry/termsdialog.h"
+#include "screenfit.h"
+#include "testsupport.h"
+
+namespace {
+
+class TermsScreen : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    platform::MessageBox::setTestMode(true);
+    lang::resetLanguage();
+    if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
+  }
+  void TearDown() override { lang::resetLanguage(); }
+
+  testsupport::DemoDatabase demo_;
+};
+
+TEST_P(TermsScreen, TheWindowFitsTheScreen) {
+  db::Connection connection;
+  connection.open(demo_.osLogin());
+  const rights::RoleRecord user = registry::readRole(connection);
+  const int id = connection
+                     .query(QStringLiteral("SELECT MIN(id) FROM licenses WHERE dtdelete IS NULL AND DTexpire IS NOT "
+                                           "NULL AND docName IS NOT NULL"))
+                     .rows.value(0)
+                     .value(0)
+                     .toInt();
+  for (int i = 0; i < 2; ++i) {
+    const registry::CurrentTerm now = registry::readCurrentTerm(connection, id);
+    registry::renewRecord(connection, user, id, now.lastChange, registry::nextTermDefaults(now, QDate::currentDate()));
+  }
+  registry::TermsDialog d(connection, user);
+  d.load(id);
+  ASSERT_TRUE(d.mayRenew());
+  d.show();
+  testsupport::handlePostedEvents();
+  if (const char* shots = getenv("QUORIX_SHOTS"))
+    d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/terms_") + QString::fromLatin1(GetParam()) +
+                  QStringLiteral(".png"));
+  EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
+  EXPECT_TRUE(testsupport::resizable(&d));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TermsScreen, ::testing::Values("", "en", "de", "fr"));
+
+}  // namespace
