@@ -55,7 +55,14 @@ bool isCurrencyCode(const QString& code) {
   return true;
 }
 
-QString normalizedCurrency(const QString& code) { return code.trimmed().toUpper(); }
+QString normalizedCurrency(const QString& code) {
+  // Latin letters alone are put in capitals: QString::toUpper would turn
+  // "ß" into "SS" and other letters into Latin ones that pass as a code.
+  QString normalized = code.trimmed();
+  for (QChar& c : normalized)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  return normalized;
+}
 
 bool isEscalationDays(int days) { return days >= 0 && days <= kMaxEscalationDays; }
 

@@ -39,7 +39,8 @@ void writeRegisterSettings(Connection& connection, const RegisterSettings& setti
 
 // An ISO 4217 code as the register stores it: three capital Latin letters.
 bool isCurrencyCode(const QString& code);
-// The code as typed, trimmed and in capitals ("rub " -> "RUB").
+// The code as typed, trimmed, with a-z in capitals ("rub " -> "RUB"); any
+// other character stays as it is ("ßa" -> "ßA", which is no code).
 QString normalizedCurrency(const QString& code);
 // A number of escalation days a setting may hold: 0 (none) to
 // kMaxEscalationDays.

@@ -102,6 +102,9 @@ class EmbeddedDialect : public SqlDialect {
     return embedded::verifyBackupFile(path);
   }
 
+  QString takeSessionLock() const override { return {}; }
+  QString releaseSessionLock() const override { return {}; }
+
   QStringList noticeTable() const override {
     return {QStringLiteral("CREATE TABLE LicNotices (\n"
                            "  ID              INTEGER PRIMARY KEY,\n"
@@ -188,6 +191,19 @@ class TSqlDialect : public SqlDialect {
   }
   // RESTORE VERIFYONLY checks the file on the server's side.
   std::optional<QStringList> backupTables(const QString&) const override { return std::nullopt; }
+
+  // Babelfish answers a lock held elsewhere with -999 when told not to
+  // wait, so a caller waits at least a millisecond.
+  QString takeSessionLock() const override {
+    return QStringLiteral(
+        "DECLARE @result int;\n"
+        "EXEC @result = sp_getapplock @Resource = :resource, @LockMode = 'Exclusive', @LockOwner = 'Session', "
+        "@LockTimeout = :wait;\n"
+        "SELECT @result AS result");
+  }
+  QString releaseSessionLock() const override {
+    return QStringLiteral("EXEC sp_releaseapplock @Resource = :resource, @LockOwner = 'Session'");
+  }
 
   QStringList noticeTable() const override {
     return {QStringLiteral("CREATE TABLE dbo.LicNotices (\n"

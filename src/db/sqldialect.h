@@ -124,6 +124,14 @@ class SqlDialect {
   // and the grant the scripts give. For a database that lacks the table.
   virtual QStringList noticeTable() const = 0;
 
+  // A lock of the session on a name (quorix-notify's one run at a time):
+  // taking it (:resource, :wait in milliseconds; one row whose first column
+  // is 0 or more when granted, -1 when the wait ran out, lower on an error)
+  // and letting it go (:resource). Empty where the engine has none: the
+  // embedded engine's runs lock a file beside the database instead.
+  virtual QString takeSessionLock() const = 0;
+  virtual QString releaseSessionLock() const = 0;
+
   // The demo database's creation script of this engine, as shipped: a path
   // relative to the programs' folder.
   virtual QString demoScript() const = 0;

@@ -85,6 +85,11 @@ inline constexpr Text kMailEscalationClosing{
     "Запишите решение в карточке записи или попросите об этом ответственного. Письмо отправлено программой Quorix "
     "Desk."};
 
+// Notice mail (quorix-notify): an escalation the mail server refused, in the
+// administrators' summary.
+inline constexpr Text kMailSummaryEscalationFailed{
+    "Mail.SummaryEscalationFailed", "Нет решения о продлении: эскалация не доставлена, повтор при следующем запуске:"};
+
 // Messages.
 inline constexpr Text kMsgCategoryNameRequired{"Msg.CategoryNameRequired", "Укажите название категории!"};
 inline constexpr Text kMsgUserGuideNotFound{"Msg.UserGuideNotFound", "Руководство пользователя не найдено."};
@@ -377,8 +382,10 @@ inline constexpr Text kMsgSignInAccountRefused{
 inline constexpr Text kMsgSignInNoDatabase{
     "Msg.SignIn.NoDatabase", "На сервере %2 нет базы данных «%1», или этому пользователю не разрешено её открывать."};
 // The sign-in: a register made by an earlier version (the upgrade).
-inline constexpr Text kMsgUpgradeAsk{"Msg.Upgrade.Ask",
-                                     "Этот реестр создан прежней версией Quorix Desk. Обновить его сейчас?"};
+inline constexpr Text kMsgUpgradeAsk{
+    "Msg.Upgrade.Ask",
+    "Этот реестр создан прежней версией Quorix Desk и откроется только после обновления (добавятся новые поля и "
+    "таблицы; сохранённые данные не пропадут). Обновить его сейчас?"};
 inline constexpr Text kMsgUpgradeAskAdministrator{
     "Msg.Upgrade.AskAdministrator",
     "Реестр «%1» создан прежней версией Quorix Desk, и его нужно обновить, прежде чем открыть. Попросите "
@@ -437,6 +444,7 @@ inline constexpr Text kCalendarSaveTitle{"Calendar.SaveTitle", "Сохранит
 inline constexpr Text kCalendarFilter{"Calendar.Filter", "Календари iCalendar (*.ics)"};
 inline constexpr Text kCalendarDone{"Calendar.Done", "Календарь сохранён в файле %2. Событий: %1."};
 inline constexpr Text kCalendarFailed{"Calendar.Failed", "Ошибка при экспорте календаря:"};
+inline constexpr Text kCalendarReplaceFile{"Calendar.ReplaceFile", "Файл %1 уже есть. Заменить его?"};
 
 // Renewals: the record's terms, Renew..., the rollover of auto-renewing contracts.
 inline constexpr Text kMsgRenewDatesMissing{"Msg.RenewDatesMissing", "Укажите начало и окончание нового срока."};
@@ -451,6 +459,7 @@ inline constexpr Text kMsgRenewWrongCurrency{
 inline constexpr Text kMsgRenewNegative{"Msg.RenewNegative", "Стоимость и количество не могут быть отрицательными."};
 inline constexpr Text kMsgRenewDone{"Msg.RenewDone", "Запись «%1» продлена до %2."};
 inline constexpr Text kMsgRolloverFailed{"Msg.RolloverFailed", "Автопродление договоров не выполнено:"};
+inline constexpr Text kMsgRolledOver{"Msg.RolledOver", "Продлены автоматически на новый срок: %1"};
 inline constexpr Text kTermsTitle{"Terms.Title", "Сроки: %1"};
 inline constexpr Text kTermsStart{"Terms.Start", "Начало"};
 inline constexpr Text kTermsExpiry{"Terms.Expiry", "Окончание"};
@@ -468,9 +477,16 @@ inline constexpr Text kLogActionRenew{"Log.ActionRenew", "Продление"};
 inline constexpr Text kLogCommentRenewed{"Log.CommentRenewed", "Продление: срок закрыт"};
 inline constexpr Text kLogCommentAutoRenewed{"Log.CommentAutoRenewed", "Автопродление: срок закрыт"};
 
+// Renewals: records the rollover could not renew, too many terms behind.
+inline constexpr Text kMsgRolloverTooFarBehind{
+    "Msg.RolloverTooFarBehind",
+    "Не продлены автоматически: пропущено слишком много сроков. Продлите их вручную или исправьте дату окончания:"};
+inline constexpr Text kMsgRolloverBehindItem{"Msg.RolloverBehindItem", "%1 (истёк %2)"};
+inline constexpr Text kMsgRolloverBehindMore{"Msg.RolloverBehindMore", "…и ещё %1"};
+
 // Decisions on a record's term, and the due list's decision column.
 inline constexpr Text kDecisionTitle{"Decision.Title", "Решение по сроку"};
-inline constexpr Text kDecisionCommand{"Decision.Command", "Решение…"};
+inline constexpr Text kDecisionCommand{"Decision.Command", "&Решение…"};
 inline constexpr Text kDecisionColumn{"Decision.Column", "Решение"};
 inline constexpr Text kDecisionRenew{"Decision.Renew", "Продлить"};
 inline constexpr Text kDecisionCancel{"Decision.Cancel", "Отказаться"};
@@ -478,10 +494,15 @@ inline constexpr Text kDecisionUndecided{"Decision.Undecided", "Не решен�
 inline constexpr Text kDecisionExpires{"Decision.Expires", "Истекает: %1"};
 inline constexpr Text kDecisionCancelBy{"Decision.CancelBy", "Отказ до: %1"};
 inline constexpr Text kDecisionNoNotice{"Decision.NoNotice", "Срок уведомления не задан"};
-inline constexpr Text kDecisionComment{"Decision.Comment", "Комментарий:"};
+inline constexpr Text kDecisionComment{"Decision.Comment", "&Комментарий:"};
 inline constexpr Text kDecisionRecorded{"Decision.Recorded", "Записано: %1, %2"};
 inline constexpr Text kDecisionNone{"Decision.None", "По этому сроку решения ещё нет."};
 inline constexpr Text kDecisionClose{"Decision.Close", "Закрыть"};
+// The dialog's choices, with their keys (Alt+letter).
+inline constexpr Text kDecisionChoiceRenew{"Decision.ChoiceRenew", "&Продлить"};
+inline constexpr Text kDecisionChoiceCancel{"Decision.ChoiceCancel", "&Отказаться"};
+inline constexpr Text kDecisionChoiceUndecided{"Decision.ChoiceUndecided", "&Не решено"};
+inline constexpr Text kMsgDecisionSaved{"Msg.DecisionSaved", "Решение по записи «%1» сохранено: %2."};
 inline constexpr Text kMsgDecisionNoRight{"Msg.DecisionNoRight", "У вас нет прав на решение по записи «%1»."};
 inline constexpr Text kMsgDecisionDeleted{"Msg.DecisionDeleted", "Запись удалена: решение не записано."};
 inline constexpr Text kMsgDecisionNoExpiry{"Msg.DecisionNoExpiry",
@@ -546,6 +567,7 @@ inline constexpr const Text* kAllStrings[] = {
     &kMailEscalationSubject,
     &kMailEscalationIntro,
     &kMailEscalationClosing,
+    &kMailSummaryEscalationFailed,
     &kMsgCategoryNameRequired,
     &kMsgUserGuideNotFound,
     &kMsgNotANumber,
@@ -755,6 +777,7 @@ inline constexpr const Text* kAllStrings[] = {
     &kCalendarFilter,
     &kCalendarDone,
     &kCalendarFailed,
+    &kCalendarReplaceFile,
     &kMsgRenewDatesMissing,
     &kMsgRenewEndsBeforeStart,
     &kMsgRenewStartsTooEarly,
@@ -763,6 +786,7 @@ inline constexpr const Text* kAllStrings[] = {
     &kMsgRenewNegative,
     &kMsgRenewDone,
     &kMsgRolloverFailed,
+    &kMsgRolledOver,
     &kTermsTitle,
     &kTermsStart,
     &kTermsExpiry,
@@ -792,10 +816,17 @@ inline constexpr const Text* kAllStrings[] = {
     &kDecisionRecorded,
     &kDecisionNone,
     &kDecisionClose,
+    &kDecisionChoiceRenew,
+    &kDecisionChoiceCancel,
+    &kDecisionChoiceUndecided,
+    &kMsgDecisionSaved,
     &kMsgDecisionNoRight,
     &kMsgDecisionDeleted,
     &kMsgDecisionNoExpiry,
     &kMsgDecisionNoteTooLong,
+    &kMsgRolloverTooFarBehind,
+    &kMsgRolloverBehindItem,
+    &kMsgRolloverBehindMore,
 };
 
 }  // namespace lang

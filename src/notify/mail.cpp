@@ -183,25 +183,32 @@ Mail escalationMail(const PersonNotices& p) {
 }
 
 Mail summaryMail(const QString& adminAddress, const QList<PersonNotices>& sent, const QList<PersonNotices>& unaddressed,
-                 const QList<PersonNotices>& failed) {
+                 const QList<PersonNotices>& failed, const QList<PersonNotices>& failedEscalations) {
   Mail m;
   m.to = adminAddress;
-  m.subject = tr(lang::kMailSummarySubject).arg(countOf(sent) + countOf(unaddressed) + countOf(failed));
+  m.subject = tr(lang::kMailSummarySubject)
+                  .arg(countOf(sent) + countOf(unaddressed) + countOf(failed) + countOf(failedEscalations));
   const struct {
     const lang::Text* heading;
     const QList<PersonNotices>* people;
-  } sections[] = {{&lang::kMailSummaryNoAddress, &unaddressed},
-                  {&lang::kMailSummaryFailed, &failed},
-                  {&lang::kMailSummarySent, &sent}};
+    bool escalation;  // the recipients are heads or administrators: name each record's responsible person
+  } sections[] = {{&lang::kMailSummaryNoAddress, &unaddressed, false},
+                  {&lang::kMailSummaryEscalationFailed, &failedEscalations, true},
+                  {&lang::kMailSummaryFailed, &failed, false},
+                  {&lang::kMailSummarySent, &sent, false}};
   QString body;
   for (const auto& s : sections) {
     if (s.people->isEmpty()) continue;
     m.plain += tr(*s.heading) + QStringLiteral("\n\n");
     body += QStringLiteral("<h3>%1</h3>").arg(htmlEscape(tr(*s.heading)));
     for (const PersonNotices& p : *s.people) {
-      const QString who = p.email.isEmpty() ? personLabel(p) : QStringLiteral("%1 <%2>").arg(personLabel(p), p.email);
-      m.plain += who + u'\n' + plainList(p.notices) + u'\n';
-      body += QStringLiteral("<p><b>%1</b></p>").arg(htmlEscape(who)) + htmlTable(p.notices);
+      // An escalation's recipient without a person is [MAIL] AdminAddress.
+      const QString label = s.escalation && p.personId == 0 ? QString() : personLabel(p);
+      const QString who = p.email.isEmpty() ? label
+                          : label.isEmpty() ? p.email
+                                            : QStringLiteral("%1 <%2>").arg(label, p.email);
+      m.plain += who + u'\n' + plainList(p.notices, s.escalation) + u'\n';
+      body += QStringLiteral("<p><b>%1</b></p>").arg(htmlEscape(who)) + htmlTable(p.notices, s.escalation);
     }
   }
   m.plain += tr(lang::kMailClosing) + u'\n';

@@ -51,10 +51,11 @@ Mail personMail(const PersonNotices& person);
 Mail escalationMail(const PersonNotices& recipient);
 
 // The summary to the administrators: what went to whom, whom nobody could
-// write to (no usable address, no responsible person) and what the server
-// refused.
+// write to (no usable address, no responsible person), what the server
+// refused, and the escalations it refused (each recipient with the records
+// and their responsible persons), so that somebody hears of those.
 Mail summaryMail(const QString& adminAddress, const QList<PersonNotices>& sent, const QList<PersonNotices>& unaddressed,
-                 const QList<PersonNotices>& failed);
+                 const QList<PersonNotices>& failed, const QList<PersonNotices>& failedEscalations = {});
 
 // Text for HTML: & < > " ' escaped.
 QString htmlEscape(const QString& text);

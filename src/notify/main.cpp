@@ -9,7 +9,7 @@
 //
 //   quorix-notify [--data-dir DIR | --server NAME] [--database NAME]
 //                 [--user NAME] [--settings FILE] [--today YYYY-MM-DD]
-//                 [--digest daily|weekly] [--weekday DAY]
+//                 [--digest daily|weekly] [--weekday DAY] [--wait SECONDS]
 //                 [--dry-run] [--store-smtp-password]
 //   quorix-notify [sign-in options] [--settings FILE] --calendar FILE
 //
@@ -21,6 +21,10 @@
 // last day to cancel (else its expiry) is EscalationDays (a setting of the
 // register, default 7, 0 off) or fewer days away goes once to the heads of
 // its department, else to the administrators, else to [MAIL] AdminAddress.
+// The rollover renews only the records the login may change (none for a
+// role that changes no records). Runs on one register take turns: a second
+// one waits for the first (--wait, default 60 seconds), else ends with
+// status 1 having sent nothing.
 //
 // The SMTP password comes from QUORIX_SMTP_PASSWORD or from the credential
 // store (--store-smtp-password or the client's mail settings put it there),
@@ -45,6 +49,7 @@
 #include "lang/language.h"
 #include "notify/mail.h"
 #include "notify/notices.h"
+#include "notify/runlock.h"
 #include "notify/smtp.h"
 #include "platform/ini.h"
 #include "platform/settingsfile.h"
@@ -53,8 +58,10 @@
 #include "register/calendar.h"
 #include "register/registersettings.h"
 #include "register/renewal.h"
+#include "register/statements.h"
 #include "register/upgrade.h"
 #include "reports/error.h"
+#include "rights/rights.h"
 
 namespace {
 
@@ -131,13 +138,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("quorix-notify"));
   QCommandLineParser p;
   p.setApplicationDescription(
-      QStringLiteral("Rolls over the auto-renewing contracts whose expiry has come (a term row each, as a renewal), "
+      QStringLiteral("Rolls over the auto-renewing contracts whose expiry has come and that the login may change (a "
+                     "term row each, as a renewal), "
                      "then mails each responsible person one digest of the records whose notice window (90, 30 or 15 "
                      "days before the last day to cancel, else before the expiry, or passed) has opened, sorted by "
                      "that day; a record decided renew or cancel for its term gets none. An undecided record whose "
                      "last day to cancel is EscalationDays (register setting, default 7) or fewer days away goes "
                      "once to the heads of its department, else to the administrators, else to [MAIL] AdminAddress. "
-                     "A summary goes to [MAIL] AdminAddress. Mail settings come from "
+                     "A summary goes to [MAIL] AdminAddress. Runs on one register take turns (--wait). Mail "
+                     "settings come from "
                      "section [MAIL] of the settings file; the SMTP password from the environment variable "
                      "QUORIX_SMTP_PASSWORD or the credential store. The password of --user comes from "
                      "QUORIX_DB_PASSWORD or standard input. Exit status: 0 all sent, 1 something was not sent, "
@@ -170,7 +179,11 @@ int main(int argc, char** argv) {
       QStringLiteral("weekday"),
       QStringLiteral("The day of the weekly digest: 1 to 7 or monday to sunday (default monday)."),
       QStringLiteral("DAY"), QStringLiteral("monday"));
-  p.addOptions({settings, dryRun, today, digest, weekday, storePassword});
+  const QCommandLineOption wait(
+      QStringLiteral("wait"),
+      QStringLiteral("How long to wait for another run on the same register to end before giving up (default 60)."),
+      QStringLiteral("SECONDS"), QStringLiteral("60"));
+  p.addOptions({settings, dryRun, today, digest, weekday, wait, storePassword});
   const QCommandLineOption calendar(
       QStringLiteral("calendar"),
       QStringLiteral("Write the register's cancel-by and expiry dates to FILE as a calendar (iCalendar) and end; no "
@@ -210,6 +223,10 @@ int main(int argc, char** argv) {
   if (p.isSet(weekday) && digestMode != QLatin1String("weekly"))
     return fail(QStringLiteral("--weekday needs --digest weekly"), kUsage);
   if (digestMode == QLatin1String("weekly")) runDigestDay = digestWeekday;
+  bool waitOk = false;
+  const int waitSeconds = p.value(wait).toInt(&waitOk);
+  if (!waitOk || waitSeconds < 0 || waitSeconds > 86400)
+    return fail(QStringLiteral("--wait \"%1\" is no number of seconds 0-86400").arg(p.value(wait)), kUsage);
 
   // --calendar: the dates of every record the login may see, in the
   // language of the settings file; no mail, so no [MAIL] is needed.
@@ -297,16 +314,34 @@ int main(int argc, char** argv) {
     db::Connection c;
     c.open(cli::signInConnectionString(p, signIn, QStringLiteral("quorix-notify"), "QUORIX_DB_PASSWORD"));
     requireCurrentRegister(c);
+    // Everything from the rollover to the last mail is one run's alone; a
+    // dry run writes nothing and needs no turn.
+    notify::RunLock runLock;
+    if (!dry) {
+      if (const QString busy = runLock.take(c, waitSeconds); !busy.isEmpty()) {
+        curl_global_cleanup();
+        return fail(busy, kFailed);
+      }
+    }
     if (!day.isValid()) day = db::databaseToday(c);
     // An auto-renewing contract whose expiry has come takes its next term
-    // first, so that its notices count to the new dates.
-    if (dry) {
-      const QList<notify::Rollover> due = notify::loadRollovers(c, day);
+    // first, so that its notices count to the new dates; only the records
+    // the login may change, as in the client.
+    const rights::RoleRecord role = registry::readRole(c);
+    const QString changeable = registry::changeableRowCondition(role);
+    if (!rights::mayChangeRecords(role.role)) {
+      out << "rollover skipped: " << role.login << " may change no records\n";
+    } else if (dry) {
+      const QList<notify::Rollover> due = notify::loadRollovers(c, day, changeable);
       out << "would roll over " << due.size() << " record(s)\n";
       for (const notify::Rollover& r : due) out << "  " << r.name << " (" << r.expires.toString(Qt::ISODate) << ")\n";
     } else {
       try {
-        out << "rolled over " << registry::rollOverDue(c, day) << " record(s)\n";
+        QList<registry::NotRolledOver> behind;
+        out << "rolled over " << registry::rollOverDue(c, day, changeable, &behind) << " record(s)\n";
+        for (const registry::NotRolledOver& r : behind)
+          out << "not rolled over, too many terms behind: " << r.name << " (expired " << r.expires.toString(Qt::ISODate)
+              << ")\n";
       } catch (const db::Error& e) {
         status = fail(QStringLiteral("no rollover: %1").arg(e.message()), kFailed);
       }
@@ -321,7 +356,7 @@ int main(int argc, char** argv) {
     const QList<notify::DueNotice> escalations =
         notify::dueEscalations(candidates, sentBefore, day, registerSettings.escalationDays);
 
-    QList<notify::PersonNotices> sent, unaddressed, failed, held;
+    QList<notify::PersonNotices> sent, unaddressed, failed, held, failedEscalations;
     for (const notify::PersonNotices& person : notify::groupByPerson(due)) {
       if (person.personId == 0 || !notify::isUsableAddress(person.email)) {
         unaddressed.append(person);
@@ -371,6 +406,8 @@ int main(int argc, char** argv) {
           continue;
         }
         if (!send(mail, m, "escalation")) {
+          // Tried again at the next run; meanwhile the administrators hear of it.
+          failedEscalations.append(recipient);
           status = kFailed;
           continue;
         }
@@ -380,7 +417,7 @@ int main(int argc, char** argv) {
       }
     }
 
-    if (!sent.isEmpty() || !unaddressed.isEmpty() || !failed.isEmpty()) {
+    if (!sent.isEmpty() || !unaddressed.isEmpty() || !failed.isEmpty() || !failedEscalations.isEmpty()) {
       if (mail.adminAddress.isEmpty()) {
         if (!unaddressed.isEmpty()) {
           int records = 0;
@@ -392,7 +429,7 @@ int main(int argc, char** argv) {
           status = kFailed;
         }
       } else {
-        const notify::Mail m = notify::summaryMail(mail.adminAddress, sent, unaddressed, failed);
+        const notify::Mail m = notify::summaryMail(mail.adminAddress, sent, unaddressed, failed, failedEscalations);
         if (dry) {
           printMail(out, m);
         } else if (send(mail, m, "summary")) {

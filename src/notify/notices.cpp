@@ -160,12 +160,18 @@ QList<Contact> loadEscalationContacts(db::Connection& c) {
   return out;
 }
 
-QList<Rollover> loadRollovers(db::Connection& c, QDate today) {
+QList<Rollover> loadRollovers(db::Connection& c, QDate today, const QString& rowCondition) {
+  // The row rule names the columns of licenses without a table, as
+  // registry::rollOverDue applies it.
+  const QString rule = rowCondition.isEmpty()
+                           ? QString()
+                           : QStringLiteral("\n   AND l.id IN (SELECT id FROM licenses WHERE %1)").arg(rowCondition);
   const db::Result r = c.query(QStringLiteral(R"(SELECT l.id, l.name, l.DTexpire, l.decision, l.decisionFor
   FROM licenses l
  WHERE l.active = 1 AND l.dtdelete IS NULL AND l.autoRenew = 1 AND l.renewMonths > 0
-   AND l.DTexpire IS NOT NULL AND l.DTexpire <= :today
- ORDER BY l.DTexpire, l.name, l.id)"),
+   AND l.DTexpire IS NOT NULL AND l.DTexpire <= :today%1
+ ORDER BY l.DTexpire, l.name, l.id)")
+                                   .arg(rule),
                                {{QStringLiteral("today"), today}});
   QList<Rollover> out;
   for (int i = 0; i < r.rows.size(); ++i) {

@@ -130,7 +130,8 @@ struct Rollover {
 };
 // What registry::rollOverDue would roll over on `today`, read without
 // writing: active, live, auto-renewing with a term, expired on or before
-// `today`, not decided "cancel" for the current term.
-QList<Rollover> loadRollovers(db::Connection& c, QDate today);
+// `today`, not decided "cancel" for the current term, and meeting
+// `rowCondition` (registry::changeableRowCondition; empty: every record).
+QList<Rollover> loadRollovers(db::Connection& c, QDate today, const QString& rowCondition = {});
 
 }  // namespace notify

@@ -86,9 +86,22 @@ int createRegister(db::Connection& connection, const QString& name, db::Register
 
 int upgradeRegister(db::Connection& connection, QTextStream& out, QTextStream& err) {
   try {
+    const db::Result isRegister =
+        connection.query(db::sqlDialect(connection.dialect()).tableExists(QStringLiteral("licenses")));
+    if (isRegister.rows.value(0).value(0).toInt() != 1) {
+      err << "quorixdb: " << connection.database()
+          << " holds no register (it has no table licenses): nothing to upgrade" << Qt::endl;
+      return 1;
+    }
     if (!registry::registerNeedsUpgrade(connection)) {
       out << connection.database() << ": already up to date" << Qt::endl;
       return 0;
+    }
+    if (!registry::mayUpgradeRegister(connection)) {
+      err << "quorixdb: " << connection.database() << " was made by an earlier version; only an administrator of the "
+          << "engine or server, or the database's owner, may bring it up to date (signed in as " << connection.login()
+          << ")" << Qt::endl;
+      return 1;
     }
     const registry::UpgradeReport report =
         registry::upgradeRegister(connection, registry::readCreationScript(connection));

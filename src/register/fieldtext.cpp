@@ -69,9 +69,11 @@ QVariant checkedValue(const QString& field, const QVariant& value, const QString
   }
   struct Range {
     const char* column;
-    int low, high;
+    qlonglong low, high;
   };
-  static constexpr Range kRanges[] = {{"noticeDays", 1, kMaxNoticeDays}, {"renewMonths", 1, kMaxRenewMonths}};
+  // The quantity is an int column on both servers.
+  static constexpr Range kRanges[] = {
+      {"noticeDays", 1, kMaxNoticeDays}, {"renewMonths", 1, kMaxRenewMonths}, {"Qty", 0, 2147483647}};
   for (const Range& r : kRanges) {
     if (!f->column || qstrcmp(f->column, r.column) != 0) continue;
     bool whole = false;

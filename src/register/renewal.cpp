@@ -32,4 +32,21 @@ QDate nextExpiry(const QDate& expires, int months) {
   return QDate(next.year(), next.month(), next.daysInMonth());
 }
 
+RenewalAnchor renewalAnchor(const QDate& expires, const QList<QDate>& autoExpiries, int term) {
+  const qsizetype n = autoExpiries.size();
+  if (!expires.isValid() || term <= 0 || term > kMaxRenewMonths) return {expires, 0};
+  // The earliest term from which every later expiry, the current one too,
+  // is counted by `term` months; a drifted run (written by hand, or by
+  // another way of counting) starts later.
+  for (qsizetype start = 0; start < n; ++start) {
+    const QDate anchor = autoExpiries[start];
+    if (!anchor.isValid()) continue;
+    const auto months = [&](qsizetype i) { return int(i - start) * term; };
+    bool unbroken = nextExpiry(anchor, months(n)) == expires;
+    for (qsizetype i = start + 1; unbroken && i < n; ++i) unbroken = nextExpiry(anchor, months(i)) == autoExpiries[i];
+    if (unbroken) return {anchor, months(n)};
+  }
+  return {expires, 0};
+}
+
 }  // namespace registry

@@ -35,12 +35,31 @@ QDate cancelByDate(const QDate& expires, const QVariant& noticeDays);
 // one, else the expiry.
 QDate deadline(const QDate& expires, const QVariant& noticeDays);
 
-// The expiry of the next term: `months` months after `expires`. A term that
-// ends on the last day of its month ends on the last day of the month it
-// reaches (31 Jan + 1 month: 28 or 29 Feb; 28 Feb 2027 + 1 month: 31 Mar;
-// 29 Feb 2028 + 12 months: 28 Feb 2029); any other day is kept where the
-// month has it, else the month's last day.
+// The expiry `months` months after `expires`. A term that ends on the last
+// day of its month ends on the last day of the month it reaches (31 Jan + 1
+// month: 28 or 29 Feb; 28 Feb 2027 + 1 month: 31 Mar; 29 Feb 2028 + 12
+// months: 28 Feb 2029); any other day is kept where the month has it, else
+// the month's last day. A run of renewals counts each expiry from the
+// expiry it started from (RenewalAnchor), never from the one before: a day
+// that a short month cut comes back (30 Jan, 28 Feb, 30 Mar), and a last day
+// of the month stays one (31 Jan, 28 Feb, 31 Mar; 29 Feb 2028, 28 Feb 2029,
+// ..., 29 Feb 2032).
 QDate nextExpiry(const QDate& expires, int months);
+
+// Where the expiries of a run of renewals by the same term count from: the
+// current expiry is nextExpiry(expires, months), the k-th after it
+// nextExpiry(expires, months + k * term).
+struct RenewalAnchor {
+  QDate expires;
+  int months = 0;
+};
+// The anchor of a record's current expiry `expires` for renewals by `term`
+// months: the expiry of the term that started the unbroken run of automatic
+// renewals that led to it, given `autoExpiries`, the expiries of the
+// record's trailing "auto" terms (those after its last renewal by hand),
+// oldest first. A term of another length, or an expiry changed by hand,
+// ends the run; without one the anchor is the current expiry itself.
+RenewalAnchor renewalAnchor(const QDate& expires, const QList<QDate>& autoExpiries, int term);
 
 // The most months a renewal term may have (100 years).
 inline constexpr int kMaxRenewMonths = 1200;
@@ -81,6 +100,9 @@ struct CurrentTerm {
   QVariant deptId;
   QVariant login;       // of the responsible person
   QVariant lastChange;  // as stored (to the millisecond), for renewRecord
+  // The expiries of its trailing automatic terms, oldest first (see
+  // renewalAnchor).
+  QList<QDate> autoExpiries;
 };
 
 // Reads a live record's current term. Throws db::ConflictError when the
@@ -88,7 +110,8 @@ struct CurrentTerm {
 CurrentTerm readCurrentTerm(db::Connection& connection, int recordId);
 
 // What Renew... offers for the next term: it starts the day after the
-// current expiry and lasts the record's renewal term (else 12 months), with
+// current expiry and lasts the record's renewal term (else 12 months),
+// counted as the rollover counts it (renewalAnchor), with
 // the current cost, currency, quantity and contract number. A record with
 // no expiry offers a term from `today`.
 NewTerm nextTermDefaults(const CurrentTerm& current, const QDate& today);
@@ -104,20 +127,33 @@ NewTerm nextTermDefaults(const CurrentTerm& current, const QDate& today);
 // end, for a contract renegotiated early) and ends after it ended. Throws
 // lang::Refusal (no right, a date missing, a term that ends before it
 // starts, starts or ends too early, a currency that is no ISO code, a
-// negative cost or quantity), db::ConflictError (changed, deleted or moved
-// meanwhile) or db::Error.
+// negative cost or quantity, a number or contract number larger than its
+// column takes), db::ConflictError (changed, deleted or moved meanwhile) or
+// db::Error. A cost without a currency takes the register's default
+// currency.
 void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int recordId, const QVariant& lastChange,
                  const NewTerm& term);
+
+// A record the rollover left as it was: more than kMaxRenewMonths terms
+// would have to be added to reach `today`.
+struct NotRolledOver {
+  int id = 0;
+  QString name;
+  QDate expires;
+};
 
 // Rolls over every active, live, auto-renewing record with a renewal term
 // whose expiry is `today` or earlier and whose current term is not decided
 // "cancel": each term that has come to its end is kept as a LicTerms row
 // ("auto") and the record takes the next (start: the day after the old
-// expiry; expiry: nextExpiry), as often as needed to reach an expiry after
-// `today`. `rowCondition` (in the columns of licenses; empty: every record)
+// expiry; expiry: counted from the record's renewalAnchor), as often as
+// needed to reach an expiry after `today`, at most kMaxRenewMonths terms: a
+// record further behind is left as it is and added to `tooFarBehind` (when
+// given). `rowCondition` (in the columns of licenses; empty: every record)
 // limits it to the records a user may change. One transaction; returns the
 // number of records rolled over. Throws db::Error.
-int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition = {});
+int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition = {},
+                QList<NotRolledOver>* tooFarBehind = nullptr);
 
 // The longest comment of a decision (licenses.decisionNote).
 inline constexpr int kMaxDecisionNote = 500;

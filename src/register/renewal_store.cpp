@@ -1,7 +1,9 @@
 // The terms of a record in the database: reading them, a renewal by hand and
 // the rollover of the auto-renewing contracts whose expiry has come.
 
+#include <QHash>
 #include <QStringList>
+#include <limits>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -117,6 +119,31 @@ NewTerm currentTerm(const db::Result& r, int row) {
 
 lang::Refusal refusal(const lang::Text& text) { return lang::Refusal(lang::TranslateText(text)); }
 
+// The expiries of the trailing automatic terms of the records that
+// `recordCondition` (in the columns of licenses l) picks, oldest first, by
+// record: a term closed by hand ends a run.
+QHash<int, QList<QDate>> trailingAutoExpiries(db::Connection& connection, const QString& recordCondition,
+                                              const db::Params& params) {
+  const db::Result r = connection.query(
+      QStringLiteral("SELECT t.RecordID, t.DTexpire, t.Renewal FROM LicTerms t WHERE t.RecordID IN "
+                     "(SELECT l.id FROM licenses l WHERE l.dtdelete IS NULL AND %1) ORDER BY t.RecordID, t.DTexpire, "
+                     "t.ID")
+          .arg(recordCondition),
+      params);
+  QHash<int, QList<QDate>> runs;
+  for (int i = 0; i < r.rows.size(); ++i) {
+    QList<QDate>& run = runs[r.value(i, QStringLiteral("RecordID")).toInt()];
+    if (r.value(i, QStringLiteral("Renewal")).toString() == u"auto")
+      run.append(dateOf(r.value(i, QStringLiteral("DTexpire"))));
+    else
+      run.clear();
+  }
+  return runs;
+}
+
+// The largest cost that decimal(18,2) takes, in whole units.
+constexpr double kMaxCost = 1e16;
+
 }  // namespace
 
 CurrentTerm readCurrentTerm(db::Connection& connection, int recordId) {
@@ -131,6 +158,8 @@ CurrentTerm readCurrentTerm(db::Connection& connection, int recordId) {
   c.deptId = r.value(0, QStringLiteral("DeptID"));
   c.login = r.value(0, QStringLiteral("login"));
   c.lastChange = r.value(0, QStringLiteral("lastChange"));
+  c.autoExpiries = trailingAutoExpiries(connection, QStringLiteral("l.id = :id"), {{QStringLiteral("id"), recordId}})
+                       .value(recordId);
   return c;
 }
 
@@ -138,8 +167,9 @@ NewTerm nextTermDefaults(const CurrentTerm& current, const QDate& today) {
   const int months = current.renewMonths > 0 && current.renewMonths <= kMaxRenewMonths ? current.renewMonths : 12;
   NewTerm next = current.term;
   if (current.term.expires.isValid()) {
+    const RenewalAnchor anchor = renewalAnchor(current.term.expires, current.autoExpiries, months);
     next.start = current.term.expires.addDays(1);
-    next.expires = nextExpiry(current.term.expires, months);
+    next.expires = nextExpiry(anchor.expires, anchor.months + months);
   } else {
     next.start = today;
     next.expires = today.addMonths(months).addDays(-1);
@@ -183,8 +213,22 @@ void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int
     throw lang::Refusal(lang::TranslateText(lang::kMsgRenewWrongCurrency).arg(term.currency.trimmed()));
   if ((!next.cost.isNull() && next.cost.toDouble() < 0) || (!next.qty.isNull() && next.qty.toLongLong() < 0))
     throw refusal(lang::kMsgRenewNegative);
+  // What the columns take, checked as the editor checks them.
+  requireTextFits(QStringLiteral("Номер договора"), next.docName, lang::TranslateText(lang::kTermsDocName));
+  if (!next.qty.isNull() && next.qty.toLongLong() > std::numeric_limits<int>::max())
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNumberOutOfRange)
+                            .arg(lang::TranslateText(lang::kTermsQty))
+                            .arg(next.qty.toLongLong())
+                            .arg(0)
+                            .arg(std::numeric_limits<int>::max()));
+  if (!next.cost.isNull() && next.cost.toDouble() >= kMaxCost)
+    throw lang::Refusal(lang::TranslateText(lang::kMsgNumberOutOfRange)
+                            .arg(lang::TranslateText(lang::kTermsCost), QString::number(next.cost.toDouble(), 'f', 2),
+                                 QStringLiteral("0"), QString::number(kMaxCost - 0.01, 'f', 2)));
 
   db::Transaction transaction(connection);
+  // A cost is never stored without its currency.
+  if (next.currency.isEmpty() && !next.cost.isNull()) next.currency = readRegisterSettings(connection).defaultCurrency;
   const db::Statement& read = qTermRecord();
   const db::Result r = connection.query(read.text(connection.dialect()).arg(QStringLiteral("l.id = :id")),
                                         {{QStringLiteral("id"), recordId}});
@@ -210,15 +254,19 @@ void renewRecord(db::Connection& connection, const rights::RoleRecord& user, int
   transaction.commit();
 }
 
-int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition) {
+int rollOverDue(db::Connection& connection, const QDate& today, const QString& rowCondition,
+                QList<NotRolledOver>* tooFarBehind) {
   db::Transaction transaction(connection);
-  QString where = QStringLiteral("l.active = 1 AND l.autoRenew = 1 AND l.renewMonths > 0 AND l.DTexpire IS NOT NULL");
+  QString where = QStringLiteral(
+      "l.active = 1 AND l.autoRenew = 1 AND l.renewMonths > 0 AND l.DTexpire IS NOT NULL AND l.DTexpire <= :today");
   if (!rowCondition.isEmpty()) {
     // The row rule names the columns of licenses without a table.
-    QString qualified = rowCondition;
-    where += QStringLiteral(" AND l.id IN (SELECT id FROM licenses WHERE ") + qualified + u')';
+    where += QStringLiteral(" AND l.id IN (SELECT id FROM licenses WHERE ") + rowCondition + u')';
   }
-  const db::Result r = connection.query(qTermRecord().text(connection.dialect()).arg(where));
+  const db::Params params{{QStringLiteral("today"), today}};
+  const db::Result r = connection.query(qTermRecord().text(connection.dialect()).arg(where), params);
+  // Read after the records, which the T-SQL text holds locked meanwhile.
+  const QHash<int, QList<QDate>> runs = trailingAutoExpiries(connection, where, params);
   int rolled = 0;
   for (int i = 0; i < r.rows.size(); ++i) {
     NewTerm term = currentTerm(r, i);
@@ -228,16 +276,22 @@ int rollOverDue(db::Connection& connection, const QDate& today, const QString& r
     if (currentDecision(r.value(i, QStringLiteral("decision")), r.value(i, QStringLiteral("decisionFor")),
                         QVariant(term.expires)) == Decision::Cancel)
       continue;
+    const int id = r.value(i, QStringLiteral("id")).toInt();
+    // Each expiry counted from where the run of renewals started, so that a
+    // day of the month a short month cut comes back.
+    const RenewalAnchor anchor = renewalAnchor(term.expires, runs.value(id), months);
     // Every term that has come to its end, oldest first.
     QList<NewTerm> closed;
-    for (int n = 0; n <= kMaxRenewMonths && term.expires <= today; ++n) {
+    for (int k = 1; k <= kMaxRenewMonths && term.expires <= today; ++k) {
       closed.append(term);
-      const QDate expires = nextExpiry(term.expires, months);
       term.start = term.expires.addDays(1);
-      term.expires = expires;
+      term.expires = nextExpiry(anchor.expires, anchor.months + k * months);
     }
-    if (term.expires <= today) continue;
-    const int id = r.value(i, QStringLiteral("id")).toInt();
+    if (term.expires <= today) {
+      if (tooFarBehind)
+        tooFarBehind->append({id, r.value(i, QStringLiteral("name")).toString(), closed.value(0).expires});
+      continue;
+    }
     // A record changed meanwhile is left for the next run.
     if (!writeNextTerm(connection, id, r.value(i, QStringLiteral("lastChange")), rowCondition, term)) continue;
     for (const NewTerm& t : closed) keepTerm(connection, id, t, QStringLiteral("auto"));

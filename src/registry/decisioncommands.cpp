@@ -9,6 +9,8 @@
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
 
+#include <QStatusBar>
+
 namespace registry {
 namespace {
 
@@ -43,6 +45,12 @@ bool decideOnRecord(MainWindow& window, int id) {
   if (dialog.exec() != QDialog::Accepted || !dialog.written()) return false;
   window.qLicListRefresh();
   window.SyncMainMenu();
+  // The grid has no decision column: the status bar says it was saved.
+  const Decision chosen = dialog.choice();
+  const QString word = lang::TranslateText(chosen == Decision::Renew    ? lang::kDecisionRenew
+                                           : chosen == Decision::Cancel ? lang::kDecisionCancel
+                                                                        : lang::kDecisionUndecided);
+  window.statusBar()->showMessage(lang::TranslateText(lang::kMsgDecisionSaved).arg(dialog.shown().name, word), 20000);
   return true;
 }
 

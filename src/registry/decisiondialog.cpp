@@ -56,9 +56,9 @@ void DecisionDialog::localize() {
           ? lang::TranslateText(lang::kDecisionCancelBy).arg(db::DatasetModel::displayText(shown_.cancelBy))
           : lang::TranslateText(lang::kDecisionNoNotice));
   ui->ChoiceBox->setTitle(lang::TranslateText(lang::kDecisionColumn));
-  ui->RenewButton->setText(lang::TranslateText(lang::kDecisionRenew));
-  ui->CancelButton->setText(lang::TranslateText(lang::kDecisionCancel));
-  ui->UndecidedButton->setText(lang::TranslateText(lang::kDecisionUndecided));
+  ui->RenewButton->setText(lang::TranslateText(lang::kDecisionChoiceRenew));
+  ui->CancelButton->setText(lang::TranslateText(lang::kDecisionChoiceCancel));
+  ui->UndecidedButton->setText(lang::TranslateText(lang::kDecisionChoiceUndecided));
   ui->CommentLabel->setText(lang::TranslateText(lang::kDecisionComment));
   ui->RecordedLabel->setText(
       shown_.decision == Decision::Undecided

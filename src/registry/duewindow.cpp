@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +61,8 @@ DueWindow::DueWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
           [this](bool checked) { lang::guarded(this, [&] { CheckBox1Click(checked); }); });
   connect(DecisionButton, &QPushButton::clicked, this, [this] { lang::guarded(this, [&] { DecisionButtonClick(); }); });
   connect(DueGrid, &QTableWidget::itemSelectionChanged, this, [this] { enableDecision(); });
+  // Enter on a row does what a double click does.
+  DueGrid->installEventFilter(this);
 
   // Wide enough for every column in the longer languages, within the screen.
   const QScreen* display = screen();
@@ -166,6 +169,26 @@ void DueWindow::fitColumns() {
   DueGrid->resizeColumnsToContents();
   const int widest = DueGrid->fontMetrics().averageCharWidth() * 40;
   if (DueGrid->columnWidth(kName) > widest) DueGrid->setColumnWidth(kName, widest);
+}
+
+bool DueWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == DueGrid && e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+      lang::guarded(this, [&] { DueGridDblClick(DueGrid->currentRow()); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void DueWindow::keyPressEvent(QKeyEvent* e) {
+  // Esc closes the list, as it closes a dialog.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void DueWindow::DueGridDblClick(int row) {

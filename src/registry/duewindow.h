@@ -43,10 +43,15 @@ class DueWindow : public QWidget {
   enum Column { kName, kDocName, kExpires, kCancelBy, kDaysLeft, kDecision, kResponsible, kColumnCount };
 
  Q_SIGNALS:
-  // A row was double-clicked: the record to show in the register.
+  // A row was double-clicked or Enter pressed on it: the record to show in
+  // the register.
   void recordChosen(int id);
   // "Решение…" was pressed on the chosen row.
   void decisionWanted(int id);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void DueGridDblClick(int row);

@@ -82,6 +82,13 @@ void RecordEditor::checkRecordWrite(db::Dataset& list) {
   if (appending || list.isModified(autoRenew) || list.isModified(months))
     requireRenewalTerm(list.value(autoRenew), list.value(months),
                        list_->fieldTitle(QString::fromUtf8(kRenewMonthsField)));
+  // A cost is in a currency: one written without it takes the register's
+  // default now, so that a later change of the default relabels nothing.
+  const int cost = list.field(QStringLiteral("Стоимость"));
+  const int currency = list.field(QString::fromUtf8(kCurrencyField));
+  if ((appending || list.isModified(cost) || list.isModified(currency)) && !list.value(cost).isNull() &&
+      list.value(currency).toString().trimmed().isEmpty())
+    list.setValue(QString::fromUtf8(kCurrencyField), readRegisterSettings(*connection_).defaultCurrency);
   // Every change of a record says who made it and when.
   bool changed = appending;
   for (int f = 0; f < list.fieldCount() && !changed; ++f) changed = list.isModified(f);

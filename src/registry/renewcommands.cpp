@@ -13,6 +13,9 @@
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
 #include "registry/termsdialog.h"
+#include "reports/amount.h"
+
+#include <QStatusBar>
 
 namespace registry {
 namespace {
@@ -68,11 +71,37 @@ bool showTerms(MainWindow& window, int id) {
   return true;
 }
 
+namespace {
+
+// The records the rollover left behind, a few of them by name.
+QString tooFarBehindText(const QList<NotRolledOver>& behind) {
+  constexpr qsizetype kNamed = 10;
+  QString text = lang::TranslateText(lang::kMsgRolloverTooFarBehind);
+  for (qsizetype i = 0; i < behind.size() && i < kNamed; ++i)
+    text += u'\n' + lang::TranslateText(lang::kMsgRolloverBehindItem).arg(behind[i].name, dateText(behind[i].expires));
+  if (behind.size() > kNamed)
+    text +=
+        u'\n' + lang::TranslateText(lang::kMsgRolloverBehindMore).arg(reports::toLocalWhole(behind.size() - kNamed));
+  return text;
+}
+
+}  // namespace
+
 int rollOverAtSignIn(MainWindow& window, const QDate& today) {
   // A role that changes no record rolls none over.
   if (!window.role().open || !rights::mayChangeRecords(window.role().role)) return 0;
   try {
-    return rollOverDue(window.connection(), today, changeableRowCondition(window.role()));
+    QList<NotRolledOver> behind;
+    const int rolled = rollOverDue(window.connection(), today, changeableRowCondition(window.role()), &behind);
+    // Said where the user looks after signing in, without a question to answer.
+    if (rolled > 0)
+      window.statusBar()->showMessage(lang::TranslateText(lang::kMsgRolledOver).arg(reports::toLocalWhole(rolled)),
+                                      20000);
+    // A record left behind needs the user: it stays expired until renewed
+    // by hand or given another expiry.
+    if (!behind.isEmpty())
+      platform::MessageBox::show(&window, tooFarBehindText(behind), platform::MessageBox::Icon::Warning);
+    return rolled;
   } catch (const std::exception& e) {
     platform::MessageBox::show(&window, lang::TranslateText(lang::kMsgRolloverFailed) + u'\n' + lang::errorText(e),
                                platform::MessageBox::Icon::Warning);

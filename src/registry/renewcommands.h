@@ -23,7 +23,8 @@ void installRenewCommands(MainWindow& window, Commands& commands);
 bool showTerms(MainWindow& window, int id);
 
 // Rolls over the auto-renewing records the signed-in user may change whose
-// expiry has come (registry::rollOverDue). A failure is shown and stops
+// expiry has come (registry::rollOverDue); a warning names the records too
+// many terms behind to be rolled over. A failure is shown and stops
 // nothing. Returns the number of records rolled over.
 int rollOverAtSignIn(MainWindow& window, const QDate& today = QDate::currentDate());
 

@@ -48,7 +48,16 @@ void ReportCommands::miExportCalendarClick() {
                                      lang::TranslateText(lang::kCalendarFilter));
   if (!chosen) return;
   QString path = QDir::fromNativeSeparators(*chosen);
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".ics");
+  if (QFileInfo(path).suffix().isEmpty()) {
+    // The chooser asked about the name typed, not about this one: a file of
+    // this name is replaced only when the user says so.
+    path += QStringLiteral(".ics");
+    if (const QFileInfo there(path);
+        there.exists() && !there.isDir() &&
+        !platform::MessageBox::ask(window_,
+                                   lang::TranslateText(lang::kCalendarReplaceFile).arg(QDir::toNativeSeparators(path))))
+      return;
+  }
   // reports::Error names the file, db::Error says what the server said.
   auto failed = [this](const std::exception& e) {
     platform::MessageBox::show(window_,

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 #include "db/dataset.h"
@@ -11,6 +13,8 @@
 #include "lang/language.h"
 #include "lang/strings.h"
 #include "register/fieldtext.h"
+#include "reports/amount.h"
+#include "reports/error.h"
 #include "ui_termsdialog.h"
 
 namespace registry {
@@ -18,12 +22,26 @@ namespace {
 
 QString shown(const QVariant& v) { return db::DatasetModel::displayText(v); }
 QString shownDate(const QDate& d) { return d.isValid() ? dateText(d) : QString(); }
+// A cost as the register's grid writes it: the language's grouping and
+// decimal sign, a whole amount without decimals.
+QString shownCost(const QVariant& v) {
+  const QString text = shown(v);
+  if (text.isEmpty()) return text;
+  try {
+    const reports::Amount a = reports::Amount::parse(text);
+    return a.hundredths() % 100 == 0 ? reports::toLocalWhole(a.hundredths() / 100) : a.toLocalString();
+  } catch (const reports::Error&) {
+    return text;
+  }
+}
 
 }  // namespace
 
 TermsDialog::TermsDialog(db::Connection& connection, const rights::RoleRecord& user, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TermsDialog>()), connection_(connection), user_(user) {
   ui->setupUi(this);
+  // The record's name is shown as typed, never read as markup.
+  ui->NameLabel->setTextFormat(Qt::PlainText);
   QFont bold = ui->NameLabel->font();
   bold.setBold(true);
   ui->NameLabel->setFont(bold);
@@ -51,8 +69,28 @@ void TermsDialog::load(int recordId) {
   ui->DocNameEdit->setText(next.docName);
   ui->NewTermBox->setVisible(mayRenew_);
   ui->RenewButton->setVisible(mayRenew_);
+  // Enter renews where the next term is offered, else closes.
+  ui->RenewButton->setDefault(mayRenew_);
+  ui->CloseButton->setDefault(!mayRenew_);
   localize();
+  fitWidth();
   if (mayRenew_) ui->StartEdit->setFocus();
+}
+
+void TermsDialog::fitWidth() {
+  // Wide enough for every column, where the screen leaves room for it.
+  QTableWidget* grid = ui->TermsGrid;
+  int wanted = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  // The last column's own width, not what its stretching gives it.
+  grid->horizontalHeader()->setStretchLastSection(false);
+  grid->resizeColumnsToContents();
+  for (int c = 0; c < grid->columnCount(); ++c) wanted += grid->columnWidth(c);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  const QMargins margins = layout()->contentsMargins();
+  wanted += margins.left() + margins.right();
+  const QScreen* display = parentWidget() ? parentWidget()->screen() : screen();
+  const int room = display ? display->availableGeometry().width() - 40 : wanted;
+  if (wanted > width()) resize(qMin(wanted, qMax(room, width())), height());
 }
 
 NewTerm TermsDialog::typedTerm() const {
@@ -79,7 +117,7 @@ void TermsDialog::fillGrid(const QList<Term>& terms) {
   for (const Term& t : terms) {
     put(row, 0, shownDate(t.start));
     put(row, 1, shownDate(t.expires));
-    put(row, 2, shown(t.cost), true);
+    put(row, 2, shownCost(t.cost), true);
     put(row, 3, t.currency);
     put(row, 4, shown(t.qty), true);
     put(row, 5, t.docName);
@@ -91,7 +129,7 @@ void TermsDialog::fillGrid(const QList<Term>& terms) {
   const NewTerm& now = current_.term;
   put(row, 0, shownDate(now.start));
   put(row, 1, shownDate(now.expires));
-  put(row, 2, shown(now.cost), true);
+  put(row, 2, shownCost(now.cost), true);
   put(row, 3, now.currency);
   put(row, 4, shown(now.qty), true);
   put(row, 5, now.docName);

@@ -47,6 +47,7 @@ class TermsDialog : public QDialog {
  private:
   void RenewButtonClick();
   void fillGrid(const QList<Term>& terms);
+  void fitWidth();
 
   std::unique_ptr<Ui::TermsDialog> ui;
   db::Connection& connection_;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -22,6 +23,15 @@ void TotalsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Within the screen's free area, wherever it was placed.
   platform::fitOnScreen(this);
+}
+
+void TotalsWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the window, as Close does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button2Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 TotalsWindow::TotalsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -124,9 +134,9 @@ void TotalsWindow::TotalsGridTitleClick(int column) {
 
 void TotalsWindow::setBuiltInTexts() {
   setWindowTitle(QStringLiteral("Итоги по стоимости"));
-  RadioButton1->setText(QStringLiteral("По отделам"));
-  RadioButton2->setText(QStringLiteral("По категориям"));
-  RadioButton3->setText(QStringLiteral("По годам"));
+  RadioButton1->setText(QStringLiteral("По &отделам"));
+  RadioButton2->setText(QStringLiteral("По &категориям"));
+  RadioButton3->setText(QStringLiteral("По &годам"));
   Label1->setText(
       QStringLiteral("Сумма: стоимость × количество, где количество указано, иначе стоимость; каждая валюта "
                      "отдельно, запись без валюты — в валюте реестра по умолчанию. Учтены активные записи списка; "
@@ -134,7 +144,7 @@ void TotalsWindow::setBuiltInTexts() {
   Label2->setText(
       QStringLiteral("По годам: текущий срок записи — в году его начала (без даты начала — окончания), прошлые "
                      "сроки из истории продлений — так же; «Истекает за 90 дней» — только текущие сроки."));
-  Button1->setText(QStringLiteral("Экспорт в Excel"));
+  Button1->setText(QStringLiteral("Экспорт в &Excel"));
   Button2->setText(QStringLiteral("Закрыть"));
 }
 

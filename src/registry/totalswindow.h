@@ -45,6 +45,7 @@ class TotalsWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   const CostTotals& totals(TotalsGrouping by) const {

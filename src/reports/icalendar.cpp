@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdlib>
 #include <libical/ical.h>
+#include <limits>
 #include <memory>
 
 #include "reports/error.h"
@@ -23,16 +25,42 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 QString libicalError() { return QString::fromUtf8(icalerror_strerror(icalerrno)); }
 
-icaltimetype dateValue(const QDate& d) {
-  icaltimetype t = icaltime_null_date();
-  t.year = d.year();
-  t.month = d.month();
-  t.day = d.day();
-  return t;
+// The date and time values are made from their text: libical's own setters
+// refuse a year after 3000 and leave a zero date in its place, while the
+// text form holds every year of four digits. A value that does not read
+// back as written is an error, never a zero date in the file.
+icalproperty* timeProperty(icalproperty_kind kind, icalvalue_kind valueKind, const QByteArray& text, const char* name) {
+  icalvalue* value = icalvalue_new_from_string(valueKind, text.constData());
+  if (!value || QByteArray(icalvalue_as_ical_string(value)) != text) {
+    if (value) icalvalue_free(value);
+    fail(QStringLiteral("libical refused the %1 value %2").arg(QLatin1String(name), QLatin1String(text)));
+  }
+  icalproperty* p = icalproperty_new(kind);
+  if (!p) {
+    icalvalue_free(value);
+    return nullptr;
+  }
+  icalproperty_set_value(p, value);
+  return p;
 }
 
-icaltimetype utcValue(const QDateTime& moment) {
-  return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+bool writable(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+icalproperty* dateProperty(icalproperty_kind kind, const QDate& d, const char* name) {
+  return timeProperty(kind, ICAL_DATE_VALUE, QString::asprintf("%04d%02d%02d", d.year(), d.month(), d.day()).toLatin1(),
+                      name);
+}
+
+icalproperty* utcProperty(icalproperty_kind kind, const QDateTime& moment, const char* name) {
+  const QDateTime utc = moment.toUTC();
+  if (!writable(utc.date())) fail(QStringLiteral("the %1 value is out of range").arg(QLatin1String(name)));
+  const QDate d = utc.date();
+  const QTime t = utc.time();
+  return timeProperty(
+      kind, ICAL_DATETIME_VALUE,
+      QString::asprintf("%04d%02d%02dT%02d%02d%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second())
+          .toLatin1(),
+      name);
 }
 
 // Adds a property libical made; a null one (a value it refused) is an error.
@@ -58,15 +86,20 @@ icalcomponent* alarm(int days, const QString& text) {
 
 icalcomponent* event(const CalendarEvent& e, const QDateTime& stamp) {
   if (e.uid.isEmpty()) fail(QStringLiteral("an event has no UID"));
-  if (!e.date.isValid() || e.date.year() < 1 || e.date.year() > 9999)
-    fail(QStringLiteral("event %1 has no valid date").arg(e.uid));
+  if (!writable(e.date)) fail(QStringLiteral("event %1 has no valid date").arg(e.uid));
   Component v(icalcomponent_new_vevent());
   add(v.get(), icalproperty_new_uid(utf8(e.uid).constData()), "UID");
+  // DTSTAMP, LAST-MODIFIED and SEQUENCE all say when the event last changed.
   const QDateTime changed = e.lastModified.isValid() ? e.lastModified : stamp;
-  add(v.get(), icalproperty_new_dtstamp(utcValue(changed)), "DTSTAMP");
-  if (e.lastModified.isValid()) add(v.get(), icalproperty_new_lastmodified(utcValue(e.lastModified)), "LAST-MODIFIED");
-  add(v.get(), icalproperty_new_dtstart(dateValue(e.date)), "DTSTART");
-  add(v.get(), icalproperty_new_dtend(dateValue(e.date.addDays(1))), "DTEND");
+  add(v.get(), utcProperty(ICAL_DTSTAMP_PROPERTY, changed, "DTSTAMP"), "DTSTAMP");
+  if (e.lastModified.isValid())
+    add(v.get(), utcProperty(ICAL_LASTMODIFIED_PROPERTY, e.lastModified, "LAST-MODIFIED"), "LAST-MODIFIED");
+  add(v.get(), icalproperty_new_sequence(calendarSequence(e.lastModified)), "SEQUENCE");
+  add(v.get(), dateProperty(ICAL_DTSTART_PROPERTY, e.date, "DTSTART"), "DTSTART");
+  // The last day a date can hold has no next day to end on; without DTEND
+  // an event on a date lasts that one day.
+  if (const QDate end = e.date.addDays(1); writable(end))
+    add(v.get(), dateProperty(ICAL_DTEND_PROPERTY, end, "DTEND"), "DTEND");
   add(v.get(), icalproperty_new_summary(utf8(e.summary).constData()), "SUMMARY");
   if (!e.description.isEmpty())
     add(v.get(), icalproperty_new_description(utf8(e.description).constData()), "DESCRIPTION");
@@ -79,6 +112,13 @@ icalcomponent* event(const CalendarEvent& e, const QDateTime& stamp) {
 }
 
 }  // namespace
+
+int calendarSequence(const QDateTime& lastModified) {
+  if (!lastModified.isValid()) return 0;
+  static const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+  const qint64 minutes = epoch.secsTo(lastModified) / 60;
+  return int(std::clamp<qint64>(minutes, 0, std::numeric_limits<int>::max()));
+}
 
 QByteArray calendarText(const QList<CalendarEvent>& events, const QDateTime& stamp) {
   Component cal(icalcomponent_new_vcalendar());

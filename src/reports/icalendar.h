@@ -23,12 +23,20 @@ struct CalendarEvent {
 
 // The calendar's text: VERSION 2.0, CALSCALE GREGORIAN and the program's
 // PRODID, then one VEVENT per event with DTSTART;VALUE=DATE on its date,
-// DTEND on the next day, TRANSP TRANSPARENT, DTSTAMP and LAST-MODIFIED from
-// lastModified (DTSTAMP `stamp` when that is not known) and a VALARM
-// (ACTION DISPLAY, TRIGGER -P<n>D) per alarm day. libical escapes the texts
+// DTEND on the next day (none on 9999-12-31: an event on a date lasts that
+// day), TRANSP TRANSPARENT, DTSTAMP and LAST-MODIFIED from lastModified
+// (DTSTAMP `stamp` when that is not known), SEQUENCE calendarSequence() and
+// a VALARM (ACTION DISPLAY, TRIGGER -P<n>D) per alarm day. Every date from
+// year 1 to 9999 is written as it is. libical escapes the texts
 // (commas, semicolons, backslashes, line breaks) and folds the lines at 75
 // octets. Throws reports::Error for an event without a UID or a valid date,
 // or when libical refuses a value.
+// The SEQUENCE of an event last changed at `lastModified`: its whole
+// minutes since 2000-01-01 00:00 UTC, so that it grows with every change and
+// a calendar program takes the event imported again as the newer one; 0
+// when the change is not known (or before 2000).
+int calendarSequence(const QDateTime& lastModified);
+
 QByteArray calendarText(const QList<CalendarEvent>& events, const QDateTime& stamp);
 
 // Writes calendarText() to `path`, replacing a file that is there: under a

@@ -393,8 +393,14 @@ TEST(QuorixdbRegister, UpgradeBringsAnEarlierRegisterUpToDate) {
 
   const Outcome refused = upgrade({"--user", "demo_admin"}, kDemoPassword.toUtf8() + "\n");
   EXPECT_EQ(refused.exitCode, 1) << show(refused);
-  EXPECT_TRUE(refused.err.contains("could not be upgraded and was left as it was")) << show(refused);
-  EXPECT_TRUE(refused.err.contains("permission")) << show(refused);
+  EXPECT_TRUE(refused.err.contains("only an administrator of the engine or server, or the database's owner"))
+      << show(refused);
+  EXPECT_TRUE(refused.err.contains("signed in as demo_admin")) << show(refused);
+  // A database that holds no register is no register to upgrade.
+  ASSERT_EQ(quorixdb({"--data-dir", data, "--database", "master", "--query", "CREATE DATABASE Bare"}).exitCode, 0);
+  const Outcome bare = quorixdb({"--data-dir", data, "--database", "Bare", "--upgrade"});
+  EXPECT_EQ(bare.exitCode, 1) << show(bare);
+  EXPECT_TRUE(bare.err.contains("Bare holds no register")) << show(bare);
 
   const Outcome first = upgrade();
   EXPECT_EQ(first.exitCode, 0) << show(first);

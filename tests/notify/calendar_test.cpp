@@ -8,6 +8,7 @@
 
 #include "../reports/calendarreader.h"
 #include "db/connection.h"
+#include "register/calendar.h"
 #include "testsupport.h"
 
 namespace {
@@ -69,6 +70,46 @@ TEST_F(NotifyCalendar, WritesTheFileAndSaysHowManyEvents) {
   EXPECT_FALSE(QFileInfo::exists(bad));
   // It goes with no mail option.
   EXPECT_EQ(run({QStringLiteral("--calendar"), file, QStringLiteral("--dry-run")}).exitCode, 2);
+}
+
+// 9999-12-31, the usual date of a contract without an end, is written as it
+// is, as are its cancel-by date and the years after 3000.
+TEST_F(NotifyCalendar, PerpetualDatesAreWrittenAsTheyAre) {
+  db::Connection c;
+  c.open(demo_.osLogin());
+  const db::Result live = c.query(QStringLiteral(
+      "SELECT id FROM licenses WHERE active = 1 AND dtdelete IS NULL AND DTexpire IS NOT NULL ORDER BY id"));
+  ASSERT_GE(live.rows.size(), 2);
+  struct Case {
+    int id;
+    QDate expires;
+    QDate cancelBy;
+  };
+  const QList<Case> cases = {{live.rows[0][0].toInt(), QDate(9999, 12, 31), QDate(9999, 12, 1)},
+                             {live.rows[1][0].toInt(), QDate(3500, 3, 1), QDate()}};
+  for (const Case& k : cases)
+    c.run(QStringLiteral("UPDATE licenses SET DTexpire = :e, noticeDays = :n WHERE id = :id"),
+          {{"e", k.expires}, {"n", k.cancelBy.isValid() ? QVariant(30) : QVariant()}, {"id", k.id}});
+
+  const QString file = dir_.file(QStringLiteral("far.ics"));
+  const Outcome r = run({QStringLiteral("--calendar"), file});
+  ASSERT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_FALSE(testsupport::readFile(file).contains("00000000"));
+  const reportstest::ParsedCalendar cal = reportstest::readCalendar(file);
+  EXPECT_TRUE(cal.errors.isEmpty()) << cal.errors.join(u"; ").toStdString();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.id);
+    const reportstest::ParsedEvent* expiry =
+        cal.event(registry::calendarUid(c.database(), k.id, registry::CalendarDate::Expiry));
+    ASSERT_NE(expiry, nullptr);
+    EXPECT_EQ(expiry->start, k.expires.toString(Qt::ISODate));
+    const reportstest::ParsedEvent* cancel =
+        cal.event(registry::calendarUid(c.database(), k.id, registry::CalendarDate::CancelBy));
+    ASSERT_EQ(cancel != nullptr, k.cancelBy.isValid());
+    if (cancel) {
+      EXPECT_EQ(cancel->start, k.cancelBy.toString(Qt::ISODate));
+    }
+  }
 }
 
 }  // namespace

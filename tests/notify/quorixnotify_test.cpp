@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <memory>
+#include <vector>
 
 #include "db/connection.h"
 #include "register/renewal.h"
@@ -102,12 +107,29 @@ class QuorixNotify : public ::testing::Test {
   Outcome run(const QStringList& more = {}, int daysLater = 0, const QString& dbPassword = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dbPassword.isNull()) env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), dbPassword);
-    return testsupport::runProgram(
-        QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")),
-        QStringList{QStringLiteral("--data-dir"), demo_.dataDir(), QStringLiteral("--settings"),
-                    dir_.file("quorix.ini"), QStringLiteral("--today"), day_.addDays(daysLater).toString(Qt::ISODate)} +
-            more,
-        {}, env);
+    return testsupport::runProgram(program(), arguments(more, daysLater), {}, env);
+  }
+  static QString program() { return QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")); }
+  QStringList arguments(const QStringList& more, int daysLater = 0) const {
+    return QStringList{QStringLiteral("--data-dir"), demo_.dataDir(),
+                       QStringLiteral("--settings"), dir_.file("quorix.ini"),
+                       QStringLiteral("--today"),    day_.addDays(daysLater).toString(Qt::ISODate)} +
+           more;
+  }
+  // `count` runs started at once, each to its end.
+  QList<Outcome> runTogether(int count) const {
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < count; ++i) {
+      runs.push_back(std::make_unique<QProcess>());
+      runs.back()->start(program(), arguments({}));
+    }
+    QList<Outcome> out;
+    for (const auto& p : runs) {
+      EXPECT_TRUE(p->waitForFinished(120000));
+      out.append({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                  QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())});
+    }
+    return out;
   }
 
   // The messages received so far, oldest first; `from` skips the first ones.
@@ -640,6 +662,162 @@ TEST_F(QuorixNotify, AWeeklyDigestWaitsForItsWeekdayAndThenHoldsEverything) {
     EXPECT_EQ(r.exitCode, 2) << show(r);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(w.says))) << show(r);
   }
+}
+
+// The rollover renews only what the login may change: its own records for a
+// responsible person, its department's for a head, all for an
+// administrator, none for an observer; a dry run names the same records.
+TEST_F(QuorixNotify, TheRolloverRenewsOnlyTheRecordsTheLoginMayChange) {
+  startServer();
+  execute(QStringLiteral("UPDATE licenses SET active = 0"));
+  execute(QStringLiteral("UPDATE LicSettings SET Value = '0' WHERE Name = 'EscalationDays'"));
+  const QDate expired = day_.addDays(-1);
+  // demo_resp is person 3 of department 1; person 8 works there too, person 5
+  // in department 2.
+  const int own = addRecord(QStringLiteral("Своя"), expired, {}, true, 12, 3);
+  const int colleague = addRecord(QStringLiteral("Коллеги"), expired, {}, true, 12, 8);
+  const int elsewhere = addRecord(QStringLiteral("Другой отдел"), expired, {}, true, 12, 5);
+  execute(QStringLiteral("UPDATE licenses SET DeptID = 2 WHERE id = :id"), {{QStringLiteral("id"), elsewhere}});
+  // No notices: the runs are about the rollover alone.
+  execute(QStringLiteral("UPDATE licenses SET exp15days = 0, exp30days = 0, exp90days = 0"));
+  const QString names[] = {QStringLiteral("Своя"), QStringLiteral("Коллеги"), QStringLiteral("Другой отдел")};
+  const int ids[] = {own, colleague, elsewhere};
+  const struct {
+    const char* login;
+    QList<int> rolled;  // -1: skipped
+  } cases[] = {
+      {"demo_resp", {own}},
+      {"demo_head", {own, colleague}},
+      {"demo_admin", {own, colleague, elsewhere}},
+      {"demo_observer", {-1}},
+  };
+  const QString password = QStringLiteral("Quorix-demo-1");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.login);
+    const QStringList as{QStringLiteral("--user"), QString::fromLatin1(k.login)};
+    const Outcome dry = run(as + QStringList{QStringLiteral("--dry-run")}, 0, password);
+    const Outcome real = run(as, 0, password);
+    if (k.rolled == QList<int>{-1}) {
+      const QString skipped = QStringLiteral("rollover skipped: %1 may change no records").arg(k.login);
+      EXPECT_TRUE(dry.out.contains(skipped)) << show(dry);
+      EXPECT_TRUE(real.out.contains(skipped)) << show(real);
+    } else {
+      EXPECT_TRUE(dry.out.contains(QStringLiteral("would roll over %1 record(s)").arg(k.rolled.size()))) << show(dry);
+      EXPECT_TRUE(real.out.contains(QStringLiteral("rolled over %1 record(s)").arg(k.rolled.size()))) << show(real);
+    }
+    QList<int> termsOf;
+    for (const QVariantList& row : db_.query(QStringLiteral("SELECT RecordID FROM LicTerms ORDER BY RecordID")).rows)
+      termsOf << row.value(0).toInt();
+    EXPECT_EQ(termsOf, k.rolled == QList<int>{-1} ? QList<int>{} : k.rolled);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(dry.out.contains(QStringLiteral("  %1 (").arg(names[i])), k.rolled.contains(ids[i])) << show(dry);
+    // The next login finds the records as they were.
+    execute(QStringLiteral("DELETE FROM LicTerms"));
+    execute(QStringLiteral("UPDATE licenses SET DTstart = :s, DTexpire = :e WHERE id IN (:a, :b, :c)"),
+            {{QStringLiteral("s"), expired.addYears(-1).addDays(1)},
+             {QStringLiteral("e"), expired},
+             {QStringLiteral("a"), own},
+             {QStringLiteral("b"), colleague},
+             {QStringLiteral("c"), elsewhere}});
+  }
+}
+
+// Runs started together take turns: each mail goes out once and each notice
+// is recorded once; a run that cannot get its turn in time sends nothing and
+// says why; a lock left by a run that died is taken over.
+TEST_F(QuorixNotify, RunsAtTheSameTimeSendEachMailOnce) {
+  startServer();
+  const QList<Outcome> runs = runTogether(3);
+  for (const Outcome& r : runs) EXPECT_EQ(r.exitCode, 0) << show(r);
+  const QList<Received> mails = received();
+  // A person may get a digest and an escalation; never one of them twice.
+  QStringList sent;
+  for (const Received& m : mails) sent << m.to.join(u',') + u' ' + m.subject;
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(sent.removeDuplicates(), 0) << sent.join(u'\n').toStdString();
+  EXPECT_EQ(db_.query(QStringLiteral("SELECT COUNT(*) FROM (SELECT RecordID, NoticeWindow, DTexpire FROM LicNotices "
+                                     "GROUP BY RecordID, NoticeWindow, DTexpire HAVING COUNT(*) > 1) d"))
+                .rows.value(0)
+                .value(0)
+                .toInt(),
+            0);
+  int idle = 0;
+  for (const Outcome& r : runs) idle += r.out.contains(QStringLiteral("no notices due")) ? 1 : 0;
+  EXPECT_EQ(idle, 2);
+
+  // Another run holds the register: with no time to wait, this one ends.
+  const QFileInfo database(db_.databaseFile());
+  const QString lockPath = database.dir().filePath(u'.' + database.fileName() + QStringLiteral(".notify-lock"));
+  execute(QStringLiteral("DELETE FROM LicNotices"));
+  {
+    QLockFile held(lockPath);
+    ASSERT_TRUE(held.tryLock(0));
+    const Outcome r = run({QStringLiteral("--wait"), QStringLiteral("0")});
+    EXPECT_EQ(r.exitCode, 1) << show(r);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("another quorix-notify run is working on the register QuorixDemo")))
+        << show(r);
+    EXPECT_EQ(received().size(), mails.size());
+    EXPECT_TRUE(notices().isEmpty());
+  }
+  // The lock of a run that is gone: a process that has ended held it (the
+  // lines as a lock file holds them: process, program, host, machine, boot).
+  QProcess gone;
+  gone.start(QStringLiteral("true"));
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 pid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  testsupport::writeFile(lockPath, QByteArray::number(pid) + "\nquorix-notify\n" +
+                                       QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
+                                       '\n' + QSysInfo::bootUniqueId() + '\n');
+  const Outcome r = run({QStringLiteral("--wait"), QStringLiteral("0")});
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_EQ(received().size(), 2 * mails.size());
+  EXPECT_FALSE(QFile::exists(lockPath));
+  // Wrong waits are named.
+  const Outcome wrong = run({QStringLiteral("--wait"), QStringLiteral("soon")});
+  EXPECT_EQ(wrong.exitCode, 2) << show(wrong);
+  EXPECT_TRUE(wrong.err.contains(QStringLiteral("--wait \"soon\""))) << show(wrong);
+}
+
+// An escalation the mail server refuses is not marked, fails the run and is
+// listed in the administrators' summary, with the record's responsible
+// person; the next run that delivers it marks it.
+TEST_F(QuorixNotify, ARefusedEscalationIsToldToTheAdministrators) {
+  const QString head = QStringLiteral("m.kuznetsova@example.com");
+  startServer(QStringLiteral("refuse:") + head);
+  execute(QStringLiteral("UPDATE licenses SET active = 0"));
+  const int person = addPerson(QStringLiteral("Рябова Дарья Олеговна"), QStringLiteral("d.ryabova@example.com"));
+  addRecord(QStringLiteral("Хостинг сайта"), day_.addDays(65), 60, true, 12, person);  // 5 days to cancel
+  Outcome r = run();
+  EXPECT_EQ(r.exitCode, 1) << show(r);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("escalation to ") + head + QStringLiteral(" not sent"))) << show(r);
+  QList<Received> mails = received();
+  ASSERT_FALSE(mails.isEmpty());
+  ASSERT_EQ(mails.last().to, QStringList{kAdmins});
+  const QString& plain = mails.last().plain;
+  const qsizetype section = plain.indexOf(QStringLiteral("эскалация не доставлена"));
+  ASSERT_GE(section, 0) << plain.toStdString();
+  EXPECT_TRUE(plain.indexOf(QStringLiteral("Кузнецова Марина Олеговна <") + head + u'>') > section)
+      << plain.toStdString();
+  EXPECT_TRUE(plain.indexOf(QStringLiteral("- Хостинг сайта\n  Номер договора: Д-1\n  Ответственный: Рябова Дарья "
+                                           "Олеговна\n")) > section)
+      << plain.toStdString();
+  EXPECT_TRUE(mails.last().html.contains(QStringLiteral("Рябова Дарья Олеговна")));
+  EXPECT_TRUE(notices().filter(QStringLiteral("|-1|")).isEmpty()) << notices().join(u"; ").toStdString();
+
+  // Refused again the next day: told again.
+  r = run({}, 1);
+  EXPECT_EQ(r.exitCode, 1) << show(r);
+  mails = received(mails.size());
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_TRUE(mails[0].plain.contains(QStringLiteral("эскалация не доставлена"))) << mails[0].plain.toStdString();
+
+  // Once the server takes it, it is marked and no longer in the summary.
+  stopServer();
+  startServer();
+  r = run({}, 2);
+  EXPECT_EQ(r.exitCode, 0) << show(r);
+  EXPECT_TRUE(notices().contains(QStringLiteral("Хостинг сайта|-1|") + head));
 }
 
 }  // namespace

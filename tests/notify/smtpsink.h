@@ -1,7 +1,7 @@
 #pragma once
 // The tests' mail server (smtpsink.py, run by QUORIX_SMTP_PYTHON): it takes
-// every mail into a folder ("accept") or refuses them ("refuse"), on a port
-// of its own. The test program defines QUORIX_SMTP_PYTHON and
+// every mail into a folder ("accept"), refuses them ("refuse") or refuses
+// one recipient ("refuse:ADDRESS"), on a port of its own. The test program defines QUORIX_SMTP_PYTHON and
 // QUORIX_SMTP_SINK (tests/notify/CMakeLists.txt).
 
 #include <QProcess>

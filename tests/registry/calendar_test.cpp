@@ -10,6 +10,7 @@
 #include "../reports/calendarreader.h"
 #include "platform/ui/filedialog.h"
 #include "register/calendar.h"
+#include "register/renewal.h"
 #include "windowtest.h"
 
 namespace {
@@ -144,6 +145,79 @@ TEST_F(CalendarTest, OneEventPerDateWithUidsThatStayTheSame) {
     ASSERT_GT(gone, 0) << name;
     EXPECT_EQ(b.event(registry::calendarUid(q("QuorixDemo"), gone, CalendarDate::Expiry)), nullptr) << name;
   }
+}
+
+// A rollover moves the record's events to the new expiry under the same
+// UIDs, at a greater SEQUENCE, so that a calendar program takes them as the
+// newer version.
+TEST_F(CalendarTest, ARolloverMovesTheEventsAtAGreaterSequence) {
+  const QDate old = QDate::currentDate().addDays(-10);
+  sql(q("UPDATE licenses SET autoRenew = 1, renewMonths = 12, noticeDays = 30, decision = NULL, DTexpire = :e, "
+        "lastChange = :c WHERE name = :n"),
+      {{"e", old}, {"c", QDateTime(QDate(2026, 1, 10), QTime(9, 0))}, {"n", q(windowtest::kOwnRow)}});
+  const int id = column(windowtest::kOwnRow, "id").toInt();
+  db::Connection c;
+  c.open(demo_->osLogin());
+  const QString first = dir_.file(q("first.ics")), second = dir_.file(q("second.ics"));
+  registry::writeRegisterCalendar(c, first);
+  ASSERT_GE(registry::rollOverDue(c, QDate::currentDate(), q("id = %1").arg(id)), 1);
+  registry::writeRegisterCalendar(c, second);
+  const QDate renewed = column(windowtest::kOwnRow, "DTexpire").toDate();
+  ASSERT_GT(renewed, QDate::currentDate());
+
+  const ParsedCalendar a = reportstest::readCalendar(first), b = reportstest::readCalendar(second);
+  for (CalendarDate kind : {CalendarDate::Expiry, CalendarDate::CancelBy}) {
+    const QString uid = registry::calendarUid(q("QuorixDemo"), id, kind);
+    SCOPED_TRACE(uid.toStdString());
+    const reportstest::ParsedEvent *before = a.event(uid), *after = b.event(uid);
+    ASSERT_TRUE(before && after);
+    const int notice = kind == CalendarDate::CancelBy ? -30 : 0;
+    EXPECT_EQ(before->start, old.addDays(notice).toString(Qt::ISODate));
+    EXPECT_EQ(after->start, renewed.addDays(notice).toString(Qt::ISODate));
+    EXPECT_GT(after->sequence, before->sequence);
+    EXPECT_GT(before->sequence, 0);
+    EXPECT_GT(QDateTime::fromString(after->lastModified, Qt::ISODate),
+              QDateTime::fromString(before->lastModified, Qt::ISODate));
+    EXPECT_EQ(after->dtstamp, after->lastModified);
+  }
+}
+
+// The chooser asked about the name typed; when ".ics" is added and a file
+// of that name is there, only a Yes replaces it.
+TEST_F(CalendarTest, AFileNamedOnlyByTheAddedSuffixIsReplacedOnlyOnYes) {
+  auto w = signIn(q("demo_observer"));
+  auto* item = w->findChild<QAction*>(q("miExportCalendar"));
+  ASSERT_NE(item, nullptr);
+  const QString typed = dir_.file(q("mine")), there = dir_.file(q("mine.ics"));
+  testsupport::writeFile(there, "keep");
+  const QString question = q("Файл %1 уже есть. Заменить его?").arg(QDir::toNativeSeparators(there));
+
+  platform::FileDialog::setNextAnswer(typed);
+  MessageBox::clearShown();
+  item->trigger();  // no answer queued: No
+  EXPECT_EQ(MessageBox::shown(), QStringList{question});
+  EXPECT_EQ(testsupport::readFile(there), "keep");
+  EXPECT_FALSE(QFileInfo::exists(typed));
+
+  platform::FileDialog::setNextAnswer(typed);
+  MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+  MessageBox::clearShown();
+  item->trigger();
+  ASSERT_EQ(MessageBox::shown().size(), 2);
+  EXPECT_EQ(MessageBox::shown()[0], question);
+  EXPECT_TRUE(
+      MessageBox::shown()[1].startsWith(q("Календарь сохранён в файле %1.").arg(QDir::toNativeSeparators(there))))
+      << MessageBox::shown()[1].toStdString();
+  EXPECT_FALSE(reportstest::readCalendar(there).events.isEmpty());
+
+  // A new name with the suffix added is written without a question.
+  const QString fresh = dir_.file(q("fresh"));
+  platform::FileDialog::setNextAnswer(fresh);
+  MessageBox::clearShown();
+  item->trigger();
+  ASSERT_EQ(MessageBox::shown().size(), 1);
+  EXPECT_TRUE(MessageBox::shown()[0].startsWith(q("Календарь сохранён"))) << MessageBox::shown()[0].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(fresh + q(".ics")));
 }
 
 TEST_F(CalendarTest, TheMenuItemAsksWhereAndTellsTheCount) {

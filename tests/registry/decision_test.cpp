@@ -311,7 +311,7 @@ TEST_F(DecisionTest, TheDueListStillListsDecidedRecordsAndShowsTheDecisionAndThe
   window.localize();
   EXPECT_EQ(grid->horizontalHeaderItem(registry::DueWindow::kCancelBy)->text(), q("Cancel by"));
   EXPECT_EQ(grid->horizontalHeaderItem(registry::DueWindow::kDecision)->text(), q("Decision"));
-  EXPECT_EQ(window.decisionButton()->text(), q("Decision…"));
+  EXPECT_EQ(window.decisionButton()->text(), q("&Decision…"));
   for (int r = 0; r < after.size(); ++r)
     if (after[r].id == own) {
       EXPECT_EQ(grid->item(r, registry::DueWindow::kDecision)->text(), q("Renew"));

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
 
 #include "db/datasetmodel.h"
 #include "platform/ini.h"
@@ -148,21 +150,40 @@ TEST_F(DueListTest, EveryBandAndExpiredRecordsReachTheAdministrator) {
   for (const int days : {0, 1, 15, 30}) EXPECT_TRUE(bands.contains(registry::rowColors(days).background.rgb())) << days;
 }
 
-TEST_F(DueListTest, DoubleClickSelectsTheRecordInTheRegister) {
+TEST_F(DueListTest, DoubleClickOrEnterSelectsTheRecordInTheRegisterAndEscClosesTheList) {
   auto w = signIn(q("demo_head"));
   DueWindow* due = openFromMenu(*w);
   // A tool window in front of the main window, which it never blocks.
   EXPECT_EQ(due->parentWidget(), w.get());
   EXPECT_EQ(due->windowType(), Qt::Tool);
   ASSERT_GT(due->records().size(), 1);
-  const int row = int(due->records().size()) - 1;
-  const int id = due->records()[row].id;
-  ASSERT_NE(currentId(*w), id);
-  doubleClick(*due, row);
-  EXPECT_EQ(currentId(*w), id);
-  EXPECT_EQ(w->list().selectedRows(), QList<int>{w->qLicList().recNo()});
-  EXPECT_EQ(grid(*w)->currentIndex().row(), w->qLicList().recNo());
-  EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  const int last = int(due->records().size()) - 1;
+  struct Case {
+    const char* how;
+    int row;
+    std::function<void(int)> choose;
+  };
+  const Case cases[] = {
+      {"double click", last, [&](int row) { doubleClick(*due, row); }},
+      {"Enter", 0,
+       [&](int row) {
+         due->grid()->setCurrentCell(row, DueWindow::kName);
+         QTest::keyClick(due->grid(), Qt::Key_Return);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int id = due->records()[c.row].id;
+    ASSERT_NE(currentId(*w), id);
+    c.choose(c.row);
+    EXPECT_EQ(currentId(*w), id);
+    EXPECT_EQ(w->list().selectedRows(), QList<int>{w->qLicList().recNo()});
+    EXPECT_EQ(grid(*w)->currentIndex().row(), w->qLicList().recNo());
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
+  }
+  QTest::keyClick(due->grid(), Qt::Key_Escape);
+  EXPECT_FALSE(due->isVisible());
+  EXPECT_FALSE(w->inWorkingMode());
 }
 
 TEST_F(DueListTest, DoubleClickWhileARecordIsEditedKeepsTheEdit) {
@@ -257,6 +278,9 @@ TEST_F(DueListTest, ADecisionFromTheMenuOrTheListShowsInTheListAndKeepsTheRecord
   item->trigger();
   QTRY_COMPARE(decisionShown(own), q("Продлить"));
   EXPECT_EQ(currentId(*w), own);
+  // The grid shows no decision: the status bar says it was saved.
+  EXPECT_EQ(w->statusBar()->currentMessage(),
+            q("Решение по записи «%1» сохранено: Продлить.").arg(q(windowtest::kOwnRow)));
   EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join(u'\n').toStdString();
 
   // The list's button on the chosen row; Close writes nothing.

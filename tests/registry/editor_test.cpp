@@ -350,6 +350,12 @@ TEST_F(EditorTest, BadValuesAreNamedAndNothingIsWritten) {
   type(*w, "DBEdit4", q("100"));
   button(*w, "Button4")->click();
   EXPECT_EQ(MessageBox::shown(), QStringList{q("Поле «Количество»: «2,5» не является целым числом.")});
+  // More than the column holds is refused before any server sees it.
+  MessageBox::clearShown();
+  type(*w, "DBEdit9", q("5000000000"));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(),
+            QStringList{q("Поле «Количество»: 5000000000 — вне допустимых пределов (от 0 до 2147483647).")});
   MessageBox::setNextAnswer(MessageBox::Answer::Yes);  // drop the typed changes
   button(*w, "Button11")->click();
   EXPECT_EQ(count("SELECT count(*) FROM licenses WHERE name = 'Другое имя'"), 0);
@@ -370,7 +376,8 @@ TEST_F(EditorTest, RenewalFieldsAreCheckedWhenSaved) {
   };
   const Case cases[] = {
       {"60", true, "12", "eur", "", 60, 12, q("EUR")},
-      {"", false, "", "", "", QVariant(), QVariant(), QVariant()},
+      // A cost left without a currency takes the register's default.
+      {"", false, "", "", "", QVariant(), QVariant(), q("RUB")},
       {"3650", true, "1200", "USD", "", 3650, 1200, q("USD")},
       {"0", false, "", "RUB", "Поле «Срок уведомления»: 0 — вне допустимых пределов (от 1 до 3650).", {}, {}, {}},
       {"3651", false, "", "RUB", "Поле «Срок уведомления»: 3651 — вне допустимых пределов (от 1 до 3650).", {}, {}, {}},
@@ -389,6 +396,15 @@ TEST_F(EditorTest, RenewalFieldsAreCheckedWhenSaved) {
        "",
        "E1",
        "Поле «Валюта»: «E1» не является кодом валюты. Введите три латинские буквы, например RUB.",
+       {},
+       {},
+       {}},
+      // Only a-z are put in capitals: "ß" would become "SS".
+      {"",
+       false,
+       "",
+       "ßa",
+       "Поле «Валюта»: «ßa» не является кодом валюты. Введите три латинские буквы, например RUB.",
        {},
        {},
        {}},

@@ -223,6 +223,8 @@ TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {
       {7, "", "l.docName IS NOT NULL"},  // empty text: every row that has one
       {8, "Тальвирон", "l.agentName LIKE '%Тальвирон%'"},
       {9, "Бухгалтерия", "d.DeptName = 'Бухгалтерия'"},
+      {11, "rub", "l.currency = 'RUB'"},  // the code in any case
+      {11, "EUR", "1 = 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
@@ -245,6 +247,14 @@ TEST_F(GridTest, EachSearchFieldFindsWhatItShould) {
   picker->setDate(r.rows[0][1].toDate());
   find(*w, 2);
   EXPECT_EQ(listed(*w), expected(q("l.DTexpire = :d"), {{"d", r.rows[0][1]}}));
+  EXPECT_GE(listed(*w).size(), 1);
+  // The last day to cancel: the expiry less the notice period, where there is one.
+  const QDate cancelBy = r.rows[0][1].toDate().addDays(-60);
+  sql(q("UPDATE licenses SET noticeDays = 60 WHERE name = 'Крамвель Бэкап Сервер'"));
+  picker->setDate(cancelBy);
+  find(*w, 10);
+  EXPECT_EQ(listed(*w),
+            expected(q("l.noticeDays > 0 AND DATEADD(DAY, -l.noticeDays, l.DTexpire) = :d"), {{"d", cancelBy}}));
   EXPECT_GE(listed(*w).size(), 1);
 
   // Return all.

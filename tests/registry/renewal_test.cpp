@@ -6,12 +6,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <memory>
 
 #include "admin/logtext.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/error.h"
+#include "db/registersettings.h"
 #include "lang/language.h"
 #include "lang/refusal.h"
 #include "register/renewal.h"
@@ -221,6 +223,107 @@ TEST_F(RenewalTest, RolloverKeepsEachTermInOrder) {
   }
 }
 
+TEST_F(RenewalTest, ExpiriesCountFromWhereTheRunStarted) {
+  struct Case {
+    const char* what;
+    QDate expires;  // before the first rollover
+    int months;
+    QList<QDate> expiries;  // the record's expiry after each term
+  };
+  const Case cases[] = {
+      {"a day that February cuts",
+       d("2026-01-30"),
+       1,
+       {d("2026-02-28"), d("2026-03-30"), d("2026-04-30"), d("2026-05-30"), d("2026-06-30"), d("2026-07-30")}},
+      {"the last day of a month", d("2027-01-31"), 1, {d("2027-02-28"), d("2027-03-31"), d("2027-04-30")}},
+      {"a leap day", d("2028-02-29"), 12, {d("2029-02-28"), d("2030-02-28"), d("2031-02-28"), d("2032-02-29")}},
+      {"the 29th across February", d("2027-01-29"), 1, {d("2027-02-28"), d("2027-03-29")}},
+  };
+  for (const Case& c : cases) {
+    // All in one run, and one run on each expiry day (a daily run).
+    for (const bool daily : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (daily ? ", run by run" : ", in one run"));
+      const QDate start = c.expires.addMonths(-c.months).addDays(1);
+      const int id = insert({start, c.expires, c.months});
+      const QString only = QStringLiteral("id = %1").arg(id);
+      if (daily) {
+        QDate day = c.expires;
+        for (const QDate& next : c.expiries) {
+          ASSERT_EQ(registry::rollOverDue(admin_, day, only), 1) << day.toString(Qt::ISODate).toStdString();
+          EXPECT_EQ(dateOf(value(id, "DTexpire")), next);
+          day = next;
+        }
+      } else {
+        ASSERT_EQ(registry::rollOverDue(admin_, c.expiries[c.expiries.size() - 2], only), 1);
+        EXPECT_EQ(dateOf(value(id, "DTexpire")), c.expiries.last());
+      }
+      // The kept terms follow each other without a gap.
+      const QList<registry::Term> kept = registry::readTerms(admin_, id);
+      ASSERT_EQ(kept.size(), c.expiries.size());
+      for (qsizetype i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].start, i == 0 ? start : kept[i - 1].expires.addDays(1));
+        EXPECT_EQ(kept[i].expires, i == 0 ? c.expires : c.expiries[i - 1]);
+      }
+      EXPECT_EQ(dateOf(value(id, "DTstart")), kept.last().expires.addDays(1));
+    }
+  }
+}
+
+TEST(RenewalAnchor, ARunOfAutomaticTermsByTheSameTerm) {
+  struct Case {
+    const char* what;
+    QDate expires;
+    QList<QDate> autoExpiries;
+    int term;
+    QDate anchor;
+    int months;
+  };
+  const QList<QDate> cut{d("2026-01-30"), d("2026-02-28")};
+  const Case cases[] = {
+      {"no run", d("2026-02-28"), {}, 1, d("2026-02-28"), 0},
+      {"an unbroken run", d("2026-03-30"), cut, 1, d("2026-01-30"), 2},
+      {"a run by another term", d("2026-03-30"), cut, 12, d("2026-03-30"), 0},
+      {"an expiry changed by hand", d("2026-04-15"), cut, 1, d("2026-04-15"), 0},
+      {"a run that went to month ends", d("2026-03-31"), cut, 1, d("2026-02-28"), 1},
+      {"a run after a longer term",
+       d("2026-03-30"),
+       {d("2025-01-30"), d("2026-01-30"), d("2026-02-28")},
+       1,
+       d("2026-01-30"),
+       2},
+      {"no term", d("2026-03-30"), cut, 0, d("2026-03-30"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const registry::RenewalAnchor a = registry::renewalAnchor(c.expires, c.autoExpiries, c.term);
+    EXPECT_EQ(a.expires, c.anchor);
+    EXPECT_EQ(a.months, c.months);
+  }
+}
+
+TEST_F(RenewalTest, RecordTooManyTermsBehindIsNamedAndLeftAsItIs) {
+  const QDate today = d("2027-01-03");
+  // 1,200 monthly terms still reach today; one more does not.
+  const int reached = insert({d("1927-01-01"), d("1927-01-31"), 1});
+  const int behind = insert({d("1926-12-01"), d("1926-12-31"), 1});
+  const int farBehind = insert({d("1900-01-01"), d("1900-01-31"), 1});
+  const QString only = QStringLiteral("id IN (%1, %2, %3)").arg(reached).arg(behind).arg(farBehind);
+  QList<registry::NotRolledOver> left;
+  EXPECT_EQ(registry::rollOverDue(admin_, today, only, &left), 1);
+  EXPECT_EQ(terms(reached), registry::kMaxRenewMonths);
+  EXPECT_EQ(dateOf(value(reached, "DTexpire")), d("2027-01-31"));
+  ASSERT_EQ(left.size(), 2);
+  for (const auto& [record, expires] : {std::pair{behind, d("1926-12-31")}, std::pair{farBehind, d("1900-01-31")}}) {
+    const auto named = std::find_if(left.begin(), left.end(), [&](const auto& n) { return n.id == record; });
+    ASSERT_NE(named, left.end());
+    EXPECT_EQ(named->name, value(record, "name").toString());
+    EXPECT_EQ(named->expires, expires);
+    EXPECT_EQ(terms(record), 0);
+    EXPECT_EQ(dateOf(value(record, "DTexpire")), expires);
+    EXPECT_TRUE(value(record, "lastChange").isNull());
+  }
+}
+
 TEST_F(RenewalTest, RolloverOfAUserTakesTheRecordsTheyMayChange) {
   const int own = insert({d("2026-01-01"), d("2026-12-31"), 12, true, true, false, 0, {}, 1, 3});
   const int other = insert({d("2026-01-01"), d("2026-12-31"), 12, true, true, false, 0, {}, 2, 5});
@@ -242,6 +345,7 @@ TEST(NextTermDefaults, FollowTheCurrentTerm) {
     int renewMonths;
     QDate start;
     QDate until;
+    QList<QDate> autoExpiries = {};
   };
   const QDate today = d("2027-01-03");
   const Case cases[] = {
@@ -250,12 +354,19 @@ TEST(NextTermDefaults, FollowTheCurrentTerm) {
       {"a term beyond the most months", d("2026-12-31"), registry::kMaxRenewMonths + 1, d("2027-01-01"),
        d("2027-12-31")},
       {"no expiry: a year from today", {}, 0, today, d("2028-01-02")},
+      {"after a run of automatic terms, as the rollover counts",
+       d("2026-02-28"),
+       1,
+       d("2026-03-01"),
+       d("2026-03-30"),
+       {d("2026-01-30")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     registry::CurrentTerm now;
     now.term = {d("2026-01-01"), c.expires, 10.0, QStringLiteral("EUR"), 2, QStringLiteral("D-9")};
     now.renewMonths = c.renewMonths;
+    now.autoExpiries = c.autoExpiries;
     const NewTerm next = registry::nextTermDefaults(now, today);
     EXPECT_EQ(next.start, c.start);
     EXPECT_EQ(next.expires, c.until);
@@ -327,6 +438,12 @@ TEST_F(RenewalTest, RefusedRenewalWritesNothing) {
       {"cyrillic currency", "demo_resp", with([](NewTerm& t) { t.currency = QStringLiteral("РУБ"); }), false},
       {"negative cost", "demo_resp", with([](NewTerm& t) { t.cost = -1.0; }), false},
       {"negative quantity", "demo_resp", with([](NewTerm& t) { t.qty = -1; }), false},
+      // What the columns take: nvarchar(100), int, decimal(18,2).
+      {"a contract number too long", "demo_resp", with([](NewTerm& t) { t.docName = QString(101, u'Д'); }), false},
+      {"a quantity beyond int", "demo_resp", with([](NewTerm& t) { t.qty = 5000000000LL; }), false},
+      {"a cost beyond the column", "demo_resp", with([](NewTerm& t) { t.cost = 1e17; }), false},
+      // "ß" in capitals is "SS": no code either way.
+      {"a sharp s", "demo_resp", with([](NewTerm& t) { t.currency = QStringLiteral("ßa"); }), false},
       {"an observer", "demo_observer", good, false},
   };
   for (const Case& c : cases) {
@@ -338,6 +455,31 @@ TEST_F(RenewalTest, RefusedRenewalWritesNothing) {
     EXPECT_EQ(terms(id), 0);
     EXPECT_EQ(dateOf(value(id, "DTexpire")), d("2026-12-31"));
     EXPECT_TRUE(value(id, "lastChange").isNull());
+  }
+}
+
+TEST_F(RenewalTest, CostWithoutCurrencyTakesTheRegistersDefault) {
+  db::writeRegisterSetting(admin_, QLatin1String(db::kSettingDefaultCurrency), QStringLiteral("CHF"));
+  struct Case {
+    const char* what;
+    QVariant cost;
+    QString currency;
+    QVariant stored;
+  };
+  const Case cases[] = {
+      {"a cost", 10.0, {}, QStringLiteral("CHF")},
+      {"a blank currency", 10.0, QStringLiteral("  "), QStringLiteral("CHF")},
+      {"a currency of its own", 10.0, QStringLiteral("usd"), QStringLiteral("USD")},
+      {"no cost", {}, {}, {}},
+  };
+  db::Connection& resp = as(QStringLiteral("demo_resp"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int id = insert({d("2026-01-01"), d("2026-12-31"), 12, false});
+    registry::renewRecord(resp, registry::readRole(resp), id, {},
+                          {d("2027-01-01"), d("2027-12-31"), c.cost, c.currency, {}, {}});
+    const QVariant stored = value(id, "currency");
+    EXPECT_EQ(stored.isNull() ? QVariant() : stored, c.stored);
   }
 }
 

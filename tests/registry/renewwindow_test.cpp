@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTableWidget>
 
 #include "lang/language.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/messagebox.h"
 #include "register/fieldtext.h"
 #include "register/renewal.h"
+#include "registry/termsdialog.h"
 #include "windowtest.h"
 
 namespace {
@@ -80,6 +83,9 @@ TEST_F(RenewWindowTest, EachRoleRenewsWhatItMayChange) {
       EXPECT_EQ(grid->rowCount(), 1);  // the current term alone
       EXPECT_EQ(in<QGroupBox>(d, "NewTermBox")->isVisible(), c.mayRenew);
       EXPECT_EQ(in<QPushButton>(d, "RenewButton")->isVisible(), c.mayRenew);
+      // Enter renews where a renewal is offered, else closes.
+      EXPECT_EQ(in<QPushButton>(d, "RenewButton")->isDefault(), c.mayRenew);
+      EXPECT_EQ(in<QPushButton>(d, "CloseButton")->isDefault(), !c.mayRenew);
       if (!c.mayRenew) {
         in<QPushButton>(d, "CloseButton")->click();
         return;
@@ -162,6 +168,8 @@ TEST_F(RenewWindowTest, SignInRollsOverTheUsersExpiredAutoRenewals) {
   EXPECT_EQ(terms(kOwnRow), 1);
   EXPECT_EQ(terms(kOtherDeptRow), 0);
   EXPECT_GT(dateOf(column(kOwnRow, "DTexpire")), QDate::currentDate());
+  // Said in the status bar, with no question to answer.
+  EXPECT_EQ(w->statusBar()->currentMessage(), lang::TranslateText(lang::kMsgRolledOver).arg(1));
   click(*w, kOwnRow);
   EXPECT_EQ(dateOf(w->qLicList().value(q("Дата окончания"))), dateOf(column(kOwnRow, "DTexpire")));
   // The terms window lists the closed term before the current one.
@@ -187,6 +195,34 @@ TEST_F(RenewWindowTest, AFailedRolloverIsShownAndTheSignInGoesOn) {
   // Nothing half-written: the record keeps its term, and the list is there.
   EXPECT_EQ(dateOf(column(kOwnRow, "DTexpire")), QDate::currentDate().addDays(-1));
   EXPECT_GE(rowOf(*w, kOwnRow), 0);
+}
+
+TEST_F(RenewWindowTest, SignInNamesARecordTooManyTermsBehind) {
+  sql(q("UPDATE licenses SET autoRenew = 1, renewMonths = 1, DTexpire = :d WHERE name = :n"),
+      {{"d", QDate(1900, 1, 31)}, {"n", q(kOwnRow)}});
+  MessageBox::clearShown();
+  auto w = signIn(q("demo_resp"));
+  EXPECT_EQ(MessageBox::shown(),
+            QStringList{lang::TranslateText(lang::kMsgRolloverTooFarBehind) + u'\n' +
+                        lang::TranslateText(lang::kMsgRolloverBehindItem).arg(q(kOwnRow), q("1900-01-31"))});
+  EXPECT_EQ(terms(kOwnRow), 0);
+  EXPECT_EQ(dateOf(column(kOwnRow, "DTexpire")), QDate(1900, 1, 31));
+}
+
+TEST_F(RenewWindowTest, TermsWindowShowsANameAsTyped) {
+  const QString name = q("<h1>Big</h1><img src=\"/tmp/x.png\"> & Co");
+  sql(q("UPDATE licenses SET name = :name WHERE name = :n"), {{"name", name}, {"n", q(kOwnRow)}});
+  auto w = signIn();
+  registry::TermsDialog dialog(w->connection(), w->role(), w.get());
+  dialog.load(sql(q("SELECT id FROM licenses WHERE name = :n"), {{"n", name}}).rows.at(0).at(0).toInt());
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    // No label of the window reads markup; the name's label shows it as typed.
+    if (Qt::mightBeRichText(label->text())) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+  }
+  EXPECT_EQ(dialog.findChild<QLabel*>(q("NameLabel"))->text(), name);
 }
 
 }  // namespace

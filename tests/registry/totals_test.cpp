@@ -376,6 +376,10 @@ TEST_F(TotalsTest, WindowSortsWithTheTotalsLastAndExportsWhatItShows) {
 
   t->findChild<QPushButton*>(q("Button2"))->click();
   EXPECT_FALSE(t->isVisible());
+  // Esc in the grid closes it as Close does.
+  t = openFromMenu(*w);
+  QTest::keyClick(t->grid(), Qt::Key_Escape);
+  EXPECT_FALSE(t->isVisible());
 }
 
 TEST_F(TotalsTest, ReopeningReadsTheListAnewAndTheWindowFollowsTheLanguage) {
@@ -399,8 +403,8 @@ TEST_F(TotalsTest, ReopeningReadsTheListAnewAndTheWindowFollowsTheLanguage) {
   w->LocalizeMainWindow();
   EXPECT_EQ(item->text().remove(u'&'), q("Kostensummen"));
   EXPECT_EQ(t->windowTitle(), q("Kostensummen"));
-  EXPECT_EQ(t->findChild<QRadioButton*>(q("RadioButton1"))->text(), q("Nach Abteilungen"));
-  EXPECT_EQ(t->findChild<QRadioButton*>(q("RadioButton3"))->text(), q("Nach Jahren"));
+  EXPECT_EQ(t->findChild<QRadioButton*>(q("RadioButton1"))->text(), q("Nach &Abteilungen"));
+  EXPECT_EQ(t->findChild<QRadioButton*>(q("RadioButton3"))->text(), q("Nach &Jahren"));
   EXPECT_EQ(t->grid()->horizontalHeaderItem(registry::kTotalsCurrency)->text(), q("Währung"));
   EXPECT_EQ(t->findChild<QPushButton*>(q("Button2"))->text(), q("Schließen"));
   EXPECT_EQ(t->grid()->horizontalHeaderItem(registry::kTotalsGroup)->text(), q("Abteilung"));

@@ -61,6 +61,7 @@ ParsedCalendar readCalendar(const QString& path) {
     e.dtstamp = text(o, "dtstamp");
     e.lastModified = text(o, "lastModified");
     e.transp = text(o, "transp");
+    e.sequence = o[QLatin1String("sequence")].toInt(-1);
     for (const QJsonValue& a : o[QLatin1String("alarms")].toArray()) {
       const QJsonObject ao = a.toObject();
       e.alarms.append({.action = text(ao, "action"),

@@ -19,11 +19,12 @@ struct CalendarAlarm {
 
 struct ParsedEvent {
   QString uid;
-  QString start, end;  // ISO dates
+  QString start, end;  // ISO dates; empty when absent
   bool startIsDate = false, endIsDate = false;
   QString summary, description;
   QString dtstamp, lastModified;  // ISO date-times; empty when absent
   QString transp;
+  int sequence = -1;  // -1 when absent
   QList<CalendarAlarm> alarms;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStringDecoder>
+#include <limits>
 
 #include "calendarreader.h"
 #include "reports/error.h"
@@ -59,6 +60,7 @@ TEST_F(CalendarFile, AllDayEventsWithTheirAlarmsAndStamps) {
     EXPECT_TRUE(got->startIsDate && got->endIsDate);
     EXPECT_EQ(got->summary, want.summary);
     EXPECT_EQ(got->transp, "TRANSPARENT");
+    EXPECT_EQ(got->sequence, reports::calendarSequence(want.lastModified));
     const QDateTime stamp = want.lastModified.isValid() ? want.lastModified : kStamp;
     EXPECT_EQ(QDateTime::fromString(got->dtstamp, Qt::ISODate), stamp);
     EXPECT_EQ(got->lastModified.isEmpty(), !want.lastModified.isValid());
@@ -73,6 +75,57 @@ TEST_F(CalendarFile, AllDayEventsWithTheirAlarmsAndStamps) {
       EXPECT_EQ(got->alarms[i].description, want.summary);
     }
   }
+}
+
+// libical's own date setters stop at the year 3000 and leave a zero date;
+// every year up to 9999 is written as it is, the last day without a DTEND.
+TEST_F(CalendarFile, FarDatesAreWrittenAsTheyAre) {
+  const QList<QDate> dates = {QDate(3000, 12, 31), QDate(3001, 1, 1),   QDate(3500, 6, 15),
+                              QDate(9999, 12, 30), QDate(9999, 12, 31), QDate(1, 1, 1)};
+  const QDateTime farChange(QDate(3500, 6, 1), QTime(8, 15), Qt::UTC);
+  QList<CalendarEvent> events;
+  for (const QDate& d : dates)
+    events.append({.uid = d.toString(Qt::ISODate) + QStringLiteral("@x"),
+                   .date = d,
+                   .summary = QStringLiteral("S"),
+                   .lastModified = d.year() == 3500 ? farChange : QDateTime(),
+                   .alarmDays = {30}});
+  const ParsedCalendar cal = writeAndRead(events);
+  ASSERT_EQ(cal.events.size(), events.size());
+  for (const CalendarEvent& want : events) {
+    SCOPED_TRACE(want.uid.toStdString());
+    const reportstest::ParsedEvent* got = cal.event(want.uid);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->start, want.date.toString(Qt::ISODate));
+    EXPECT_TRUE(got->startIsDate);
+    if (want.date == QDate(9999, 12, 31)) {
+      EXPECT_TRUE(got->end.isEmpty()) << got->end.toStdString();
+    } else {
+      EXPECT_EQ(got->end, want.date.addDays(1).toString(Qt::ISODate));
+    }
+    EXPECT_EQ(QDateTime::fromString(got->dtstamp, Qt::ISODate), want.lastModified.isValid() ? farChange : kStamp);
+    EXPECT_EQ(got->alarms.size(), 1);
+  }
+  EXPECT_FALSE(testsupport::readFile(path_).contains("00000000"));
+}
+
+// SEQUENCE grows with every change of the event, in whole minutes.
+TEST(CalendarSequence, CountsMinutesSince2000) {
+  const QDateTime at(QDate(2027, 1, 3), QTime(6, 0), Qt::UTC);
+  struct Case {
+    QDateTime changed;
+    int sequence;
+  };
+  const QList<Case> cases = {
+      {QDateTime(), 0},
+      {QDateTime(QDate(1999, 12, 31), QTime(23, 59), Qt::UTC), 0},
+      {QDateTime(QDate(2000, 1, 1), QTime(0, 1, 59), Qt::UTC), 1},
+      {at, int(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(at) / 60)},
+      {at.addSecs(60), reports::calendarSequence(at) + 1},
+      {QDateTime(QDate(9999, 12, 31), QTime(23, 59), Qt::UTC), std::numeric_limits<int>::max()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reports::calendarSequence(c.changed), c.sequence) << c.changed.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(CalendarFile, TextsRoundTripAndLinesAreFoldedAt75Octets) {

@@ -49,6 +49,7 @@ def main(path):
             "dtstamp": moment(event, "DTSTAMP"),
             "lastModified": moment(event, "LAST-MODIFIED"),
             "transp": text(event, "TRANSP"),
+            "sequence": int(event.get("SEQUENCE")) if event.get("SEQUENCE") is not None else None,
             "alarms": alarms,
         })
     json.dump({

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "../notify/smtpsink.h"
 #include "db/connection.h"
@@ -53,6 +55,15 @@ class NotifyOnServer : public tsqltest::TsqlTest {
     TsqlTest::TearDown();
   }
 
+  QStringList arguments(const QStringList& more, const QString& login, int daysLater) const {
+    return QStringList{QStringLiteral("--server"),   tsqltest::server()->name,
+                       QStringLiteral("--database"), database_,
+                       QStringLiteral("--user"),     login.isEmpty() ? tsqltest::server()->login : login,
+                       QStringLiteral("--settings"), dir_.file("quorix.ini"),
+                       QStringLiteral("--today"),    day_.addDays(daysLater).toString(Qt::ISODate)} +
+           more;
+  }
+
   db::Result sql(const QString& text, const db::Params& params = {}) const {
     db::Connection c;
     open(c);
@@ -65,14 +76,8 @@ class NotifyOnServer : public tsqltest::TsqlTest {
               int daysLater = 0) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), login.isEmpty() ? tsqltest::server()->password : password);
-    return testsupport::runProgram(
-        QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")),
-        QStringList{QStringLiteral("--server"), tsqltest::server()->name, QStringLiteral("--database"), database_,
-                    QStringLiteral("--user"), login.isEmpty() ? tsqltest::server()->login : login,
-                    QStringLiteral("--settings"), dir_.file("quorix.ini"), QStringLiteral("--today"),
-                    day_.addDays(daysLater).toString(Qt::ISODate)} +
-            more,
-        {}, env);
+    return testsupport::runProgram(QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")),
+                                   arguments(more, login, daysLater), {}, env);
   }
 
   // The table of notices as the server describes it: its columns, its index
@@ -228,6 +233,9 @@ TEST_F(NotifyOnServer, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOve
   EXPECT_TRUE(r.out.contains(q("no notices due"))) << show(r);
   EXPECT_EQ(mails(), 5);
 
+  // An observer rolls nothing over; the register's administrator does.
+  r = run({q("--dry-run")}, q("demo_observer"), tsqltest::kDemoPassword, 150);
+  EXPECT_TRUE(r.out.contains(q("rollover skipped: demo_observer may change no records"))) << show(r);
   r = run({}, {}, {}, 150);
   ASSERT_EQ(r.exitCode, 0) << show(r);
   EXPECT_TRUE(r.out.contains(q("rolled over 1 record(s)"))) << show(r);
@@ -242,6 +250,68 @@ TEST_F(NotifyOnServer, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOve
   // Twelve months on (the day of the month follows the renewal's own rule).
   const QDate next = now.rows.value(0).value(1).toDate();
   EXPECT_EQ(QDate(next.year(), next.month(), 1), QDate(expires.year() + 1, expires.month(), 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs started together on one register take turns through the server's
+// application lock: each mail goes out once, each notice is recorded once.
+// A run that cannot get its turn in time sends nothing and says why.
+TEST_F(NotifyOnServer, RunsAtTheSameTimeSendEachMailOnce) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUORIX_DB_PASSWORD"), tsqltest::server()->password);
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (int i = 0; i < 3; ++i) {
+    runs.push_back(std::make_unique<QProcess>());
+    runs.back()->setProcessEnvironment(env);
+    runs.back()->start(QDir(testsupport::binDir()).filePath(QStringLiteral("quorix-notify")), arguments({}, {}, 0));
+  }
+  int idle = 0;
+  for (const auto& p : runs) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    const QString out = QString::fromUtf8(p->readAllStandardOutput());
+    EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+    idle += out.contains(q("no notices due")) ? 1 : 0;
+  }
+  EXPECT_EQ(idle, 2);
+  QStringList sent;
+  for (const auto& m : mailsAfter(0)) {
+    const qsizetype at = m.second.indexOf(q("\r\nSubject: "));
+    sent << m.first + u' ' + m.second.mid(at, m.second.indexOf(q("\r\n"), at + 2) - at);
+  }
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(sent.removeDuplicates(), 0) << sent.join(u'\n').toStdString();
+  const QStringList recorded = notices();
+  EXPECT_EQ(QStringList(recorded).removeDuplicates(), 0) << recorded.join(u"; ").toStdString();
+
+  // Another session holds the register's lock: with no time to wait, a run
+  // ends and sends nothing.
+  sql(q("delete from LicNotices"));
+  const int before = mails();
+  db::Connection holder;
+  open(holder);
+  ASSERT_EQ(holder
+                .query(q("declare @r int; exec @r = sp_getapplock @Resource = :r, @LockMode = 'Exclusive', "
+                         "@LockOwner = 'Session', @LockTimeout = 0; select @r"),
+                       {{"r", q("quorix-notify ") + database_.toLower()}})
+                .rows.value(0)
+                .value(0)
+                .toInt(),
+            0);
+  const Outcome r = run({q("--wait"), q("0")});
+  EXPECT_EQ(r.exitCode, 1) << show(r);
+  EXPECT_TRUE(
+      r.err.contains(q("another quorix-notify run is working on the register ") + database_, Qt::CaseInsensitive))
+      << show(r);
+  EXPECT_EQ(mails(), before);
+  EXPECT_TRUE(notices().isEmpty());
+  // The lock goes with the session that held it.
+  holder.close();
+  const Outcome after = run({q("--wait"), q("0")});
+  EXPECT_EQ(after.exitCode, 0) << show(after);
+  EXPECT_GT(mails(), before);
 }
 
 }  // namespace

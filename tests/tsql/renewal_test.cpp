@@ -1,7 +1,8 @@
 // The terms of a record on a T-SQL server, written by a login that edits but
 // does not administer: a renewal by hand with its history and the server's
 // log row, a conflict with another user's save, and the rollover of an
-// auto-renewing contract limited to the login's department.
+// auto-renewing contract limited to the login's department and counted
+// from where its run of renewals started.
 
 #include <QDate>
 #include <QDateTime>
@@ -78,6 +79,17 @@ TEST_F(TsqlRenewalTest, EditorRenewsAndRollsOverOnTheServer) {
   EXPECT_EQ(value(admin, other, "DTexpire").toDate(), QDate(2027, 1, 31));
   EXPECT_EQ(count(admin, "SELECT COUNT(*) FROM LicTerms WHERE RecordID = :id AND Renewal = 'auto'", own), 1);
   EXPECT_EQ(count(admin, "SELECT COUNT(*) FROM LicTerms WHERE RecordID = :id", other), 0);
+
+  // Run by run, each expiry counts from where the run of renewals started:
+  // the 30th that February cut comes back in March.
+  const int cut = insert(admin, QDate(2027, 1, 30), 1, true);
+  const QString only = QStringLiteral("id = %1").arg(cut);
+  for (const QDate& expires : {QDate(2027, 2, 28), QDate(2027, 3, 30)}) {
+    QList<registry::NotRolledOver> behind;
+    EXPECT_EQ(registry::rollOverDue(admin, value(admin, cut, "DTexpire").toDate(), only, &behind), 1);
+    EXPECT_EQ(value(admin, cut, "DTexpire").toDate(), expires);
+    EXPECT_TRUE(behind.isEmpty());
+  }
 }
 
 }  // namespace
