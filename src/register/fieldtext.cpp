@@ -57,6 +57,13 @@ void requireTextFits(const QString& field, const QString& text, const QString& t
     throw lang::Refusal(lang::TranslateText(lang::kMsgImportTooLong).arg(title).arg(length));
 }
 
+QDate storedDate(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  if (v.typeId() == QMetaType::QString) return QDate::fromString(v.toString().left(10), Qt::ISODate);
+  return v.toDate();
+}
+
 QVariant checkedValue(const QString& field, const QVariant& value, const QString& title) {
   const RecordField* f = recordField(field);
   if (!f || value.isNull() || !value.isValid()) return value;

@@ -11,6 +11,10 @@ namespace registry {
 
 // The editor's date text: yyyy-mm-dd.
 QString dateText(const QDate& date);
+// The day of a stored date as an engine hands it over: a date, a date and
+// time, or a text beginning yyyy-MM-dd (a computed date on the embedded
+// engine); an invalid date for null or anything else.
+QDate storedDate(const QVariant& value);
 // The date of a yyyy-mm-dd text, read by position (year, month, day);
 // throws db::Error when the text gives no valid date.
 QDate dateFromText(const QString& text);

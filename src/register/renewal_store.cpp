@@ -20,12 +20,7 @@
 namespace registry {
 namespace {
 
-QDate dateOf(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  if (v.typeId() == QMetaType::QString) return QDate::fromString(v.toString().left(10), Qt::ISODate);
-  return v.toDate();
-}
+QDate dateOf(const QVariant& v) { return storedDate(v); }
 
 QVariant nullable(const QVariant& v, QMetaType type) { return v.isNull() ? QVariant(type) : v; }
 

@@ -10,18 +10,14 @@
 #include "db/sqldialect.h"
 #include "lang/language.h"
 #include "lang/strings.h"
+#include "register/fieldtext.h"
 #include "register/registersettings.h"
 #include "reports/error.h"
 
 namespace registry {
 namespace {
 
-QDate dateOf(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-  if (v.typeId() == QMetaType::QString) return QDate::fromString(v.toString().left(10), Qt::ISODate);
-  return v.toDate();
-}
+QDate dateOf(const QVariant& v) { return storedDate(v); }
 
 // A stored value that is no number, named with its record.
 [[noreturn]] void badValue(const QString& record, const QString& field, const QString& why) {

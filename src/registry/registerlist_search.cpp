@@ -21,17 +21,6 @@
 namespace registry {
 namespace {
 
-// An amount as the language writes it; a text that is no amount as it is.
-QString amountText(const QString& text) {
-  if (text.isEmpty()) return text;
-  try {
-    const reports::Amount a = reports::Amount::parse(text);
-    return a.hundredths() % 100 == 0 ? reports::toLocalWhole(a.hundredths() / 100) : a.toLocalString();
-  } catch (const reports::Error&) {
-    return text;
-  }
-}
-
 // Refills a list with the texts of the keys, keeping the selected index,
 // without running the list's change handlers.
 void relocalizeList(QComboBox* box, const QList<const lang::Text*>& items) {
@@ -51,7 +40,8 @@ void RegisterList::localize() {
   // number. Set again at each change of language, so that the grid repaints.
   for (const RecordField& f : recordFields())
     if (model_ && f.kind == FieldKind::Money && f.gridOrder >= 0)
-      model_->setTextGetter(QString::fromUtf8(f.field), [](int, const QString& text) { return amountText(text); });
+      model_->setTextGetter(QString::fromUtf8(f.field),
+                            [](int, const QString& text) { return reports::toLocalAmountText(text); });
   fitGridColumns();
   relocalizeList(ui->ComboBox3, {&lang::kTypeAll, &lang::kTypeContract, &lang::kTypeLicense});
   QList<const lang::Text*> captions;

@@ -22,18 +22,8 @@ namespace {
 
 QString shown(const QVariant& v) { return db::DatasetModel::displayText(v); }
 QString shownDate(const QDate& d) { return d.isValid() ? dateText(d) : QString(); }
-// A cost as the register's grid writes it: the language's grouping and
-// decimal sign, a whole amount without decimals.
-QString shownCost(const QVariant& v) {
-  const QString text = shown(v);
-  if (text.isEmpty()) return text;
-  try {
-    const reports::Amount a = reports::Amount::parse(text);
-    return a.hundredths() % 100 == 0 ? reports::toLocalWhole(a.hundredths() / 100) : a.toLocalString();
-  } catch (const reports::Error&) {
-    return text;
-  }
-}
+// A cost as the register's grid writes it.
+QString shownCost(const QVariant& v) { return reports::toLocalAmountText(shown(v)); }
 
 }  // namespace
 

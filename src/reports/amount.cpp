@@ -157,4 +157,14 @@ QString toLocalWhole(qint64 value, const QLocale& locale) {
   return localForm(value < 0, magnitude(value), QString(), locale);
 }
 
+QString toLocalAmountText(const QString& text, const QLocale& locale) {
+  if (text.isEmpty()) return text;
+  try {
+    const Amount a = Amount::parse(text);
+    return a.hundredths() % 100 == 0 ? toLocalWhole(a.hundredths() / 100, locale) : a.toLocalString(locale);
+  } catch (const Error&) {
+    return text;
+  }
+}
+
 }  // namespace reports

@@ -71,4 +71,9 @@ class Amount {
 // separators in some locales: "1234.567" in Spanish.)
 QString toLocalWhole(qint64 value, const QLocale& locale = QLocale());
 
+// An amount's text as the grid shows it: the locale's grouping and decimal
+// sign, a whole amount without its decimals; a text that is no amount as it
+// is.
+QString toLocalAmountText(const QString& text, const QLocale& locale = QLocale());
+
 }  // namespace reports
