@@ -444,7 +444,7 @@ inline constexpr Text kCalendarSaveTitle{"Calendar.SaveTitle", "Сохранит
 inline constexpr Text kCalendarFilter{"Calendar.Filter", "Календари iCalendar (*.ics)"};
 inline constexpr Text kCalendarDone{"Calendar.Done", "Календарь сохранён в файле %2. Событий: %1."};
 inline constexpr Text kCalendarFailed{"Calendar.Failed", "Ошибка при экспорте календаря:"};
-inline constexpr Text kCalendarReplaceFile{"Calendar.ReplaceFile", "Файл %1 уже есть. Заменить его?"};
+inline constexpr Text kMsgReplaceFile{"Msg.ReplaceFile", "Файл %1 уже есть. Заменить его?"};
 
 // Renewals: the record's terms, Renew..., the rollover of auto-renewing contracts.
 inline constexpr Text kMsgRenewDatesMissing{"Msg.RenewDatesMissing", "Укажите начало и окончание нового срока."};
@@ -777,7 +777,7 @@ inline constexpr const Text* kAllStrings[] = {
     &kCalendarFilter,
     &kCalendarDone,
     &kCalendarFailed,
-    &kCalendarReplaceFile,
+    &kMsgReplaceFile,
     &kMsgRenewDatesMissing,
     &kMsgRenewEndsBeforeStart,
     &kMsgRenewStartsTooEarly,

@@ -110,7 +110,16 @@ void exportWorkbook(QWidget* owner, const std::function<reports::Table()>& makeT
                                        QDir::toNativeSeparators(proposed), lang::TranslateText(lang::kExportFilter));
     if (!chosen) return;
     path = QDir::fromNativeSeparators(*chosen);
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
+    if (QFileInfo(path).suffix().isEmpty()) {
+      // The chooser asked about the name typed, not about this one: a file
+      // of this name is replaced only when the user says so.
+      path += QStringLiteral(".xlsx");
+      if (const QFileInfo there(path);
+          there.exists() && !there.isDir() &&
+          !platform::MessageBox::ask(owner,
+                                     lang::TranslateText(lang::kMsgReplaceFile).arg(QDir::toNativeSeparators(path))))
+        return;
+    }
     // The export folder is the default, never a remembered choice: it is
     // made again, the user's alone, whenever it is missing.
     const QString folder = QFileInfo(path).absolutePath();

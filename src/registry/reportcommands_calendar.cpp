@@ -55,7 +55,7 @@ void ReportCommands::miExportCalendarClick() {
     if (const QFileInfo there(path);
         there.exists() && !there.isDir() &&
         !platform::MessageBox::ask(window_,
-                                   lang::TranslateText(lang::kCalendarReplaceFile).arg(QDir::toNativeSeparators(path))))
+                                   lang::TranslateText(lang::kMsgReplaceFile).arg(QDir::toNativeSeparators(path))))
       return;
   }
   // reports::Error names the file, db::Error says what the server said.

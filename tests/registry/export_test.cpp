@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProgressDialog>
@@ -273,6 +274,27 @@ TEST_F(ExportTest, ChoosesWhereToSaveAndStartsThereNextTime) {
   EXPECT_EQ(opened_.size(), 1);
   EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden), QStringList{q("Реестр.xlsx")});
   EXPECT_EQ(MessageBox::shown(), QStringList{});
+
+  // The same name again without its ending: the file the ending makes is
+  // replaced only on Yes; No writes nothing.
+  const QByteArray mine = "the user's own file";
+  {
+    QFile f(chosen.file(q("Реестр.xlsx")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(mine);
+  }
+  for (const auto answer : {MessageBox::Answer::No, MessageBox::Answer::Yes}) {
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(answer);
+    platform::FileDialog::setNextAnswer(chosen.file(q("Реестр")));
+    button(*w, "Button12")->click();
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown()[0].contains(q("Реестр.xlsx"))) << MessageBox::shown()[0].toStdString();
+    QFile f(chosen.file(q("Реестр.xlsx")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() == mine, answer == MessageBox::Answer::No);
+  }
+  EXPECT_EQ(opened_.size(), 2);
 }
 
 TEST_F(ExportTest, WithoutAProgramToOpenItTheMessageNamesThePath) {
