@@ -332,9 +332,14 @@ int main(int argc, char** argv) {
     if (!rights::mayChangeRecords(role.role)) {
       out << "rollover skipped: " << role.login << " may change no records\n";
     } else if (dry) {
-      const QList<notify::Rollover> due = notify::loadRollovers(c, day, changeable);
+      QList<notify::Rollover> due, behind;
+      for (const notify::Rollover& r : notify::loadRollovers(c, day, changeable))
+        (r.tooFarBehind ? behind : due).append(r);
       out << "would roll over " << due.size() << " record(s)\n";
       for (const notify::Rollover& r : due) out << "  " << r.name << " (" << r.expires.toString(Qt::ISODate) << ")\n";
+      for (const notify::Rollover& r : behind)
+        out << "would not roll over, too many terms behind: " << r.name << " (expired "
+            << r.expires.toString(Qt::ISODate) << ")\n";
     } else {
       try {
         QList<registry::NotRolledOver> behind;

@@ -166,19 +166,24 @@ QList<Rollover> loadRollovers(db::Connection& c, QDate today, const QString& row
   const QString rule = rowCondition.isEmpty()
                            ? QString()
                            : QStringLiteral("\n   AND l.id IN (SELECT id FROM licenses WHERE %1)").arg(rowCondition);
-  const db::Result r = c.query(QStringLiteral(R"(SELECT l.id, l.name, l.DTexpire, l.decision, l.decisionFor
+  const db::Result r =
+      c.query(QStringLiteral(R"(SELECT l.id, l.name, l.DTexpire, l.renewMonths, l.decision, l.decisionFor
   FROM licenses l
  WHERE l.active = 1 AND l.dtdelete IS NULL AND l.autoRenew = 1 AND l.renewMonths > 0
    AND l.DTexpire IS NOT NULL AND l.DTexpire <= :today%1
  ORDER BY l.DTexpire, l.name, l.id)")
-                                   .arg(rule),
-                               {{QStringLiteral("today"), today}});
+                  .arg(rule),
+              {{QStringLiteral("today"), today}});
   QList<Rollover> out;
   for (int i = 0; i < r.rows.size(); ++i) {
     if (registry::currentDecision(r.value(i, "decision"), r.value(i, "decisionFor"), r.value(i, "DTexpire")) ==
         registry::Decision::Cancel)
       continue;
-    out.append({r.value(i, "id").toInt(), r.value(i, "name").toString(), r.value(i, "DTexpire").toDate()});
+    const QDate expires = r.value(i, "DTexpire").toDate();
+    const int months = r.value(i, "renewMonths").toInt();
+    const bool behind =
+        months > registry::kMaxRenewMonths || expires.addMonths(months * registry::kMaxRenewMonths) <= today;
+    out.append({r.value(i, "id").toInt(), r.value(i, "name").toString(), expires, behind});
   }
   return out;
 }

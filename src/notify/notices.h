@@ -127,6 +127,9 @@ struct Rollover {
   int recordId = 0;
   QString name;
   QDate expires;
+  // More terms behind than registry::rollOverDue takes in one go: it leaves
+  // the record as it is and names it.
+  bool tooFarBehind = false;
 };
 // What registry::rollOverDue would roll over on `today`, read without
 // writing: active, live, auto-renewing with a term, expired on or before

@@ -722,6 +722,24 @@ TEST_F(QuorixNotify, TheRolloverRenewsOnlyTheRecordsTheLoginMayChange) {
   }
 }
 
+// A record more terms behind than a rollover takes is left as it is, and
+// both a dry run and a real one name it.
+TEST_F(QuorixNotify, ARecordTooFarBehindIsNamedAndLeftAsItIs) {
+  startServer();
+  execute(QStringLiteral("UPDATE licenses SET active = 0"));
+  addRecord(QStringLiteral("Старая подписка"), QDate(1900, 1, 31), {}, true, 1, 3);
+  const Outcome dry = run({QStringLiteral("--dry-run")});
+  EXPECT_TRUE(dry.out.contains(QStringLiteral("would roll over 0 record(s)"))) << show(dry);
+  EXPECT_TRUE(dry.out.contains(
+      QStringLiteral("would not roll over, too many terms behind: Старая подписка (expired 1900-01-31)")))
+      << show(dry);
+  const Outcome real = run();
+  EXPECT_TRUE(
+      real.out.contains(QStringLiteral("not rolled over, too many terms behind: Старая подписка (expired 1900-01-31)")))
+      << show(real);
+  EXPECT_EQ(db_.query(QStringLiteral("SELECT COUNT(*) FROM LicTerms")).rows.value(0).value(0).toInt(), 0);
+}
+
 // Runs started together take turns: each mail goes out once and each notice
 // is recorded once; a run that cannot get its turn in time sends nothing and
 // says why; a lock left by a run that died is taken over.
