@@ -7,9 +7,23 @@ namespace registry {
 
 namespace {
 
-int designRight(const QList<FlowBlock>& blocks) {
+// The designed row: each block at its designed place, or just after the
+// block before it where that one grew wider than the design left it.
+QList<int> designedLefts(const QList<FlowBlock>& blocks) {
+  QList<int> lefts;
   int right = 0;
-  for (const FlowBlock& b : blocks) right = std::max(right, b.designX + b.size.width());
+  for (const FlowBlock& b : blocks) {
+    const int left = lefts.isEmpty() ? b.designX : std::max(b.designX, right + kFlowGap);
+    lefts.append(left);
+    right = std::max(right, left + b.size.width());
+  }
+  return lefts;
+}
+
+int designRight(const QList<FlowBlock>& blocks) {
+  const QList<int> lefts = designedLefts(blocks);
+  int right = 0;
+  for (qsizetype i = 0; i < blocks.size(); ++i) right = std::max(right, lefts[i] + blocks[i].size.width());
   return right;
 }
 
@@ -18,7 +32,7 @@ int designRight(const QList<FlowBlock>& blocks) {
 QList<QPoint> flowPlaces(const QList<FlowBlock>& blocks, int width) {
   QList<QPoint> places;
   if (designRight(blocks) <= width) {
-    for (const FlowBlock& b : blocks) places.append(QPoint(b.designX, 0));
+    for (const int left : designedLefts(blocks)) places.append(QPoint(left, 0));
     return places;
   }
   int x = 0, y = 0, rowHeight = 0;

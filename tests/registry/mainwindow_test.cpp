@@ -271,13 +271,26 @@ TEST_F(MainWindowTest, ControlsAboveTheGridReachableAtEveryWidth) {
     bool designed;  // every group at its designed place
     bool folded;    // the editor's fields in two rows
   };
-  for (const Width& k :
-       {Width{1897, true, false}, Width{1366, false, false}, Width{1100, false, true}, Width{900, false, true}}) {
+  // The groups of the strip, which never lie over one another.
+  const char* const blocks[] = {"GroupBox2", "GroupBox5", "GroupBox4", "GroupBox1", "GroupBox3", "Image1"};
+  for (const Width& k : {Width{2100, true, false}, Width{1897, false, false}, Width{1366, false, false},
+                         Width{1100, false, true}, Width{900, false, true}}) {
     SCOPED_TRACE(k.width);
     w->resize(k.width, 1004);
     QCoreApplication::processEvents();
-    EXPECT_EQ(child<QGroupBox>(*w, "GroupBox3")->mapTo(strip->widget(), QPoint(0, 0)) == QPoint(1392, 8), k.designed)
-        << "the design's place";
+    // As wide as the design, all in its one row: the banner, which comes
+    // last, beside the editor.
+    const int bannerTop = child<QWidget>(*w, "Image1")->mapTo(strip->widget(), QPoint(0, 0)).y();
+    EXPECT_EQ(bannerTop < child<QWidget>(*w, "GroupBox2")->height(), k.designed) << "the design's row";
+    for (const char* a : blocks)
+      for (const char* b : blocks) {
+        if (qstrcmp(a, b) >= 0) continue;
+        QWidget* ca = child<QWidget>(*w, a);
+        QWidget* cb = child<QWidget>(*w, b);
+        EXPECT_FALSE(QRect(ca->mapTo(strip->widget(), QPoint(0, 0)), ca->size())
+                         .intersects(QRect(cb->mapTo(strip->widget(), QPoint(0, 0)), cb->size())))
+            << a << " over " << b;
+      }
     EXPECT_EQ(child<QGroupBox>(*w, "GroupBox2")->height() > 200, k.folded);
     const QRect gridArea(grid->mapTo(w->centralWidget(), QPoint(0, 0)), grid->size());
     EXPECT_EQ(gridArea.right(), w->centralWidget()->width() - 9) << "the grid spans the window";
