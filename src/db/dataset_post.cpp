@@ -4,6 +4,7 @@
 
 #include "db/dataset.h"
 
+#include <QLocale>
 #include <cmath>
 
 #include "db/connection.h"
@@ -34,6 +35,10 @@ QVariant convertForField(const QVariant& value, QMetaType type, const QString& f
       return ok ? QVariant(n) : refuse("whole number");
     }
     case QMetaType::Double: {
+      // As the user's language writes numbers first, with its grouping
+      // ("40.000" is forty thousand in German, "40,000" in English), then
+      // with either sign as the decimal point ("2,5", "2.5").
+      if (const double local = QLocale().toDouble(text, &ok); ok && std::isfinite(local)) return QVariant(local);
       QString t = text;
       t.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
       const double d = t.toDouble(&ok);

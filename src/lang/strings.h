@@ -74,6 +74,8 @@ inline constexpr Text kMailDateFormat{"Mail.DateFormat", "dd.MM.yyyy"};
 // Notice mail (quorix-notify): the last day to cancel, auto-renewal and the
 // escalation of undecided records.
 inline constexpr Text kMailCancelBy{"Mail.CancelBy", "Отказ до"};
+inline constexpr Text kMailDaysToCancel{"Mail.DaysToCancel", "осталось %1 дн."};
+inline constexpr Text kMailCancelPassed{"Mail.CancelPassed", "прошёл %1 дн. назад"};
 inline constexpr Text kMailAutoRenews{"Mail.AutoRenews", "Продлевается автоматически, если не отказаться"};
 inline constexpr Text kMailResponsible{"Mail.Responsible", "Ответственный"};
 inline constexpr Text kMailEscalationSubject{"Mail.EscalationSubject", "Нет решения о продлении: %1"};
@@ -562,6 +564,8 @@ inline constexpr const Text* kAllStrings[] = {
     &kMailNoResponsible,
     &kMailDateFormat,
     &kMailCancelBy,
+    &kMailDaysToCancel,
+    &kMailCancelPassed,
     &kMailAutoRenews,
     &kMailResponsible,
     &kMailEscalationSubject,

@@ -20,6 +20,16 @@ QString daysText(const DueNotice& n) {
   return QString::number(n.daysLeft);
 }
 
+// The days to the last day to cancel, which the notice windows count to.
+QString cancelDaysText(const DueNotice& n) {
+  return n.daysToDeadline < 0 ? tr(lang::kMailCancelPassed).arg(-n.daysToDeadline)
+                              : tr(lang::kMailDaysToCancel).arg(n.daysToDeadline);
+}
+
+QString colourOf(int days) {
+  return days < 0 ? QStringLiteral("#b00020") : days <= 15 ? QStringLiteral("#c05000") : QStringLiteral("#333333");
+}
+
 QString personLabel(const PersonNotices& p) { return p.personId == 0 ? tr(lang::kMailNoResponsible) : p.name; }
 
 // The records as lines of plain text and as an HTML table; `responsible`
@@ -34,7 +44,8 @@ QString plainList(const QList<DueNotice>& notices, bool responsible = false) {
                .arg(tr(lang::kMailResponsible),
                     n.record.personId == 0 ? tr(lang::kMailNoResponsible) : n.record.personName);
     if (n.record.cancelBy.isValid())
-      s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailCancelBy), dateText(n.record.cancelBy));
+      s += QStringLiteral("  %1: %2 (%3)\n")
+               .arg(tr(lang::kMailCancelBy), dateText(n.record.cancelBy), cancelDaysText(n));
     s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailExpires), dateText(n.record.expires));
     s += QStringLiteral("  %1: %2\n").arg(tr(lang::kMailDaysLeft), daysText(n));
     if (n.record.autoRenew) s += QStringLiteral("  %1\n").arg(tr(lang::kMailAutoRenews));
@@ -53,17 +64,19 @@ QString htmlTable(const QList<DueNotice>& notices, bool responsible = false) {
   for (const lang::Text* t : heads) s += th.arg(htmlEscape(tr(*t)));
   s += QStringLiteral("</tr>");
   for (const DueNotice& n : notices) {
-    const QString colour = n.daysLeft < 0     ? QStringLiteral("#b00020")
-                           : n.daysLeft <= 15 ? QStringLiteral("#c05000")
-                                              : QStringLiteral("#333333");
+    const QString colour = colourOf(n.daysLeft);
     QString name = htmlEscape(n.record.name);
     if (n.record.autoRenew)
       name += QStringLiteral("<br><small style=\"color:#666\">%1</small>").arg(htmlEscape(tr(lang::kMailAutoRenews)));
     s += QStringLiteral("<tr>") + td.arg(name) + td.arg(htmlEscape(n.record.contract));
     if (responsible)
       s += td.arg(htmlEscape(n.record.personId == 0 ? tr(lang::kMailNoResponsible) : n.record.personName));
-    s += td.arg(n.record.cancelBy.isValid() ? QStringLiteral("<b>%1</b>").arg(htmlEscape(dateText(n.record.cancelBy)))
-                                            : QString()) +
+    s += (n.record.cancelBy.isValid()
+              ? QStringLiteral("<td style=\"padding:4px 8px;border-bottom:1px solid #ddd;color:%1\"><b>%2</b><br>"
+                               "<small>%3</small></td>")
+                    .arg(colourOf(n.daysToDeadline), htmlEscape(dateText(n.record.cancelBy)),
+                         htmlEscape(cancelDaysText(n)))
+              : td.arg(QString())) +
          td.arg(htmlEscape(dateText(n.record.expires))) +
          QStringLiteral("<td style=\"padding:4px 8px;border-bottom:1px solid #ddd;color:%1\"><b>%2</b></td>")
              .arg(colour, htmlEscape(daysText(n))) +

@@ -38,6 +38,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
@@ -329,6 +330,7 @@ int main(int argc, char** argv) {
     // the login may change, as in the client.
     const rights::RoleRecord role = registry::readRole(c);
     const QString changeable = registry::changeableRowCondition(role);
+    QSet<int> wouldRollOver;  // a dry run's: their notices count to the next term
     if (!rights::mayChangeRecords(role.role)) {
       out << "rollover skipped: " << role.login << " may change no records\n";
     } else if (dry) {
@@ -336,7 +338,10 @@ int main(int argc, char** argv) {
       for (const notify::Rollover& r : notify::loadRollovers(c, day, changeable))
         (r.tooFarBehind ? behind : due).append(r);
       out << "would roll over " << due.size() << " record(s)\n";
-      for (const notify::Rollover& r : due) out << "  " << r.name << " (" << r.expires.toString(Qt::ISODate) << ")\n";
+      for (const notify::Rollover& r : due) {
+        out << "  " << r.name << " (" << r.expires.toString(Qt::ISODate) << ")\n";
+        wouldRollOver.insert(r.recordId);
+      }
       for (const notify::Rollover& r : behind)
         out << "would not roll over, too many terms behind: " << r.name << " (expired "
             << r.expires.toString(Qt::ISODate) << ")\n";
@@ -354,8 +359,11 @@ int main(int argc, char** argv) {
     out.flush();
     if (!dry) notify::ensureNoticeTable(c);
     const registry::RegisterSettings registerSettings = registry::readRegisterSettings(c);
-    const QList<notify::Candidate> candidates =
+    QList<notify::Candidate> candidates =
         notify::loadCandidates(c, day.addDays(std::max(90, registerSettings.escalationDays)));
+    // What a dry run would roll over takes a term that ends after today, so
+    // it shows none of the old term's notices the real run would not send.
+    candidates.removeIf([&](const notify::Candidate& k) { return wouldRollOver.contains(k.recordId); });
     const QList<notify::SentNotice> sentBefore = notify::loadSentNotices(c);
     const QList<notify::DueNotice> due = notify::dueNotices(candidates, sentBefore, day);
     const QList<notify::DueNotice> escalations =

@@ -82,6 +82,16 @@ void RecordEditor::checkRecordWrite(db::Dataset& list) {
   if (appending || list.isModified(autoRenew) || list.isModified(months))
     requireRenewalTerm(list.value(autoRenew), list.value(months),
                        list_->fieldTitle(QString::fromUtf8(kRenewMonthsField)));
+  // A new expiry typed for the same term keeps the decision made on it:
+  // only a renewal or a rollover starts a term undecided.
+  if (!appending) {
+    const int expiry = list.field(QStringLiteral("Дата окончания"));
+    const int decisionFor = list.field(QStringLiteral("decisionFor"));
+    if (list.isModified(expiry) && !list.storedValue(row, list.field(QStringLiteral("decision"))).isNull() &&
+        storedDate(list.storedValue(row, decisionFor)) == storedDate(list.storedValue(row, expiry)) &&
+        storedDate(list.storedValue(row, decisionFor)).isValid())
+      list.setValue(QStringLiteral("decisionFor"), list.value(expiry));
+  }
   // A cost is in a currency: one written without it takes the register's
   // default now, so that a later change of the default relabels nothing.
   const int cost = list.field(QStringLiteral("Стоимость"));

@@ -258,9 +258,9 @@ TEST(MailForm, TheDigestShowsTheLastDayToCancelAndTheAutoRenewal) {
   renewing.renewMonths = 12;
   p.notices = notify::dueNotices({renewing, candidate(2, today, 20, {}, "Сеть")}, {}, today);
   const notify::Mail m = notify::personMail(p);
-  EXPECT_TRUE(
-      m.plain.contains(QStringLiteral("- Хостинг\n  Отказ до: 03.02.2027\n  Дата окончания: 04.04.2027\n  "
-                                      "Осталось дней: 90\n  Продлевается автоматически")))
+  EXPECT_TRUE(m.plain.contains(
+      QStringLiteral("- Хостинг\n  Отказ до: 03.02.2027 (осталось 30 дн.)\n  Дата окончания: 04.04.2027\n  "
+                     "Осталось дней: 90\n  Продлевается автоматически")))
       << m.plain.toStdString();
   EXPECT_TRUE(m.plain.contains(QStringLiteral("- Сеть\n  Дата окончания: 24.01.2027\n  Осталось дней: 20\n")))
       << m.plain.toStdString();

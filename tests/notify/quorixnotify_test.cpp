@@ -520,10 +520,13 @@ TEST_F(QuorixNotify, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOver)
     ASSERT_EQ(recipientsOf(mails), (QStringList{ryabova, kAdmins})) << show(r);
     const QString& plain = mails[0].plain;
     EXPECT_TRUE(mails[0].subject.endsWith(QStringLiteral(": 2")));
-    EXPECT_TRUE(plain.contains(QStringLiteral("- Хостинг сайта\n  Номер договора: Д-1\n  Отказ до: %1\n  Дата "
-                                              "окончания: %2\n  Осталось дней: %3\n  Продлевается автоматически")
-                                   .arg(dateText(day_.addDays(90)), dateText(expires))
-                                   .arg(150 - step.day)))
+    // The days to the last day to cancel beside it: the milestone reached.
+    EXPECT_TRUE(
+        plain.contains(QStringLiteral("- Хостинг сайта\n  Номер договора: Д-1\n  Отказ до: %1 (осталось %4 дн.)\n"
+                                      "  Дата окончания: %2\n  Осталось дней: %3\n  Продлевается автоматически")
+                           .arg(dateText(day_.addDays(90)), dateText(expires))
+                           .arg(150 - step.day)
+                           .arg(step.window)))
         << plain.toStdString();
     EXPECT_LT(plain.indexOf(QStringLiteral("- Лицензия без срока уведомления")),
               plain.indexOf(QStringLiteral("- Хостинг сайта")));
@@ -570,6 +573,9 @@ TEST_F(QuorixNotify, AContractWithANoticePeriodIsRemindedEscalatedAndRolledOver)
   EXPECT_TRUE(r.out.contains(
       QStringLiteral("would roll over 1 record(s)\n  Хостинг сайта (%1)").arg(expires.toString(Qt::ISODate))))
       << show(r);
+  // It shows no mail of the old term, which the run that rolls it over does
+  // not send either.
+  EXPECT_TRUE(r.out.contains(QStringLiteral("no notices due"))) << show(r);
   EXPECT_TRUE(terms().isEmpty());
   r = run({}, 150);
   ASSERT_EQ(r.exitCode, 0) << show(r);

@@ -20,6 +20,7 @@
 #include "lang/language.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shell.h"
+#include "register/renewal.h"
 #include "registry/mainwindow.h"
 #include "registry/recordeditor.h"
 #include "registry/registerlist.h"
@@ -441,6 +442,24 @@ TEST_F(EditorTest, RenewalFieldsAreCheckedWhenSaved) {
     // The editors show what was stored.
     EXPECT_EQ(child<QLineEdit>(*w, "DBEdit12")->text(), c.storedCurrency.toString());
   }
+}
+
+// An expiry typed anew is the same term corrected: the decision on it
+// stays, so that a contract decided "cancel" does not renew itself.
+TEST_F(EditorTest, AnExpiryTypedAnewKeepsTheDecisionOnTheTerm) {
+  sql(q("UPDATE licenses SET decision = 2, decisionFor = DTexpire WHERE name = :n"), {{"n", q(kOwnRow)}});
+  const QDate expires = column(kOwnRow, "DTexpire").toDate();
+  auto w = signIn();
+  click(*w, kOwnRow);
+  button(*w, "Button4")->click();
+  child<QDateEdit>(*w, "DateTimePicker2")->setDate(expires.addMonths(1));
+  button(*w, "Button4")->click();
+  EXPECT_EQ(MessageBox::shown(), QStringList{});
+  EXPECT_EQ(column(kOwnRow, "DTexpire").toDate(), expires.addMonths(1));
+  EXPECT_EQ(column(kOwnRow, "decisionFor").toDate(), expires.addMonths(1));
+  EXPECT_EQ(registry::currentDecision(column(kOwnRow, "decision"), column(kOwnRow, "decisionFor"),
+                                      column(kOwnRow, "DTexpire")),
+            registry::Decision::Cancel);
 }
 
 TEST_F(EditorTest, ANewRecordTakesTheRegistersCurrencyAndACloneItsOriginals) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "db/error.h"
@@ -61,6 +62,25 @@ TEST(FieldText, TypedTextBecomesTheFieldsValueOrAMessageNamingTheField) {
   EXPECT_EQ(registry::valueFromText(q("2024-03-05"), QMetaType(QMetaType::QDate), q("Дата начала")).toDate(),
             QDate(2024, 3, 5));
   EXPECT_TRUE(registry::valueFromText(q("  "), QMetaType(QMetaType::Double), q("Стоимость")).isNull());
+  // An amount reads as the language writes it, grouping included, and with
+  // either sign as the decimal point otherwise.
+  const struct {
+    QLocale::Language language;
+    const char* text;
+    double value;
+  } amounts[] = {
+      {QLocale::German, "40.000", 40000},    {QLocale::German, "1.234,50", 1234.5},
+      {QLocale::German, "2.5", 2.5},         {QLocale::English, "40,000", 40000},
+      {QLocale::English, "2,5", 2.5},        {QLocale::English, "1,234.50", 1234.5},
+      {QLocale::Russian, "1 234,5", 1234.5}, {QLocale::Russian, "2.5", 2.5},
+  };
+  const QLocale before;
+  for (const auto& a : amounts) {
+    QLocale::setDefault(QLocale(a.language));
+    EXPECT_EQ(registry::valueFromText(q(a.text), QMetaType(QMetaType::Double), q("Стоимость")).toDouble(), a.value)
+        << QLocale().name().toStdString() << " " << a.text;
+  }
+  QLocale::setDefault(before);
   EXPECT_EQ(registry::valueFromText(q("O'Brien"), QMetaType(QMetaType::QString), q("Наименование")).toString(),
             q("O'Brien"));
 
