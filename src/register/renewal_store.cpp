@@ -100,15 +100,21 @@ void keepTerm(db::Connection& connection, int recordId, const NewTerm& closed, c
                      params);
 }
 
-// The current term of a record as read by qTermRecord.
-NewTerm currentTerm(const db::Result& r, int row) {
-  NewTerm t;
+// A term's values in a row that names them as licenses and LicTerms do.
+template <class T>
+void readTermColumns(const db::Result& r, int row, T& t) {
   t.start = dateOf(r.value(row, QStringLiteral("DTstart")));
   t.expires = dateOf(r.value(row, QStringLiteral("DTexpire")));
   t.cost = r.value(row, QStringLiteral("cost"));
   t.currency = r.value(row, QStringLiteral("currency")).toString();
   t.qty = r.value(row, QStringLiteral("Qty"));
   t.docName = r.value(row, QStringLiteral("docName")).toString();
+}
+
+// The current term of a record as read by qTermRecord.
+NewTerm currentTerm(const db::Result& r, int row) {
+  NewTerm t;
+  readTermColumns(r, row, t);
   return t;
 }
 
@@ -181,12 +187,7 @@ QList<Term> readTerms(db::Connection& connection, int recordId) {
   for (int i = 0; i < r.rows.size(); ++i) {
     Term t;
     t.id = r.value(i, QStringLiteral("ID")).toInt();
-    t.start = dateOf(r.value(i, QStringLiteral("DTstart")));
-    t.expires = dateOf(r.value(i, QStringLiteral("DTexpire")));
-    t.cost = r.value(i, QStringLiteral("cost"));
-    t.currency = r.value(i, QStringLiteral("currency")).toString();
-    t.qty = r.value(i, QStringLiteral("Qty"));
-    t.docName = r.value(i, QStringLiteral("docName")).toString();
+    readTermColumns(r, i, t);
     t.renewal = r.value(i, QStringLiteral("Renewal")).toString();
     const QVariant closed = r.value(i, QStringLiteral("ClosedAt"));
     t.closedAt = closed.typeId() == QMetaType::QString ? QDateTime::fromString(closed.toString(), Qt::ISODateWithMs)

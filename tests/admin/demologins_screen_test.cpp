@@ -14,30 +14,14 @@
 
 namespace {
 
-class DemoLoginsScreen : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    platform::MessageBox::setTestMode(true);
-    lang::resetLanguage();
-    if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
-  }
-  void TearDown() override { lang::resetLanguage(); }
-
-  testsupport::DemoDatabase demo_;
-};
+class DemoLoginsScreen : public testsupport::ScreenInLanguage {};
 
 TEST_P(DemoLoginsScreen, TheNoticeFitsTheScreen) {
   db::Connection connection;
   connection.open(demo_.sqlLogin(QStringLiteral("demo_admin")));
   const rights::RoleRecord user{true, rights::Role::Administrator, {}, 1, connection.login()};
   admin::DemoLoginsDialog d(connection, user, admin::remainingDemoLogins(connection));
-  d.show();
-  testsupport::handlePostedEvents();
-  if (const char* shots = getenv("QUORIX_SHOTS"))
-    d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/demologins_") + QString::fromLatin1(GetParam()) +
-                  QStringLiteral(".png"));
-  EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
-  EXPECT_TRUE(testsupport::resizable(&d));
+  check(&d, "demologins");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DemoLoginsScreen, ::testing::Values("", "en", "de", "fr"));

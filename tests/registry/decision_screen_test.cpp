@@ -22,12 +22,10 @@ namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-class DecisionScreen : public ::testing::TestWithParam<const char*> {
+class DecisionScreen : public testsupport::ScreenInLanguage {
  protected:
   void SetUp() override {
-    platform::MessageBox::setTestMode(true);
-    lang::resetLanguage();
-    if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
+    ScreenInLanguage::SetUp();
     connection_.open(demo_.osLogin());
     user_ = registry::readRole(connection_);
     id_ = connection_.query(q("SELECT id FROM licenses WHERE name = :n"), {{"n", q("Крамвель Бэкап Сервер")}})
@@ -38,19 +36,7 @@ class DecisionScreen : public ::testing::TestWithParam<const char*> {
     registry::recordDecision(connection_, user_, id_, registry::Decision::Cancel,
                              q("Переходим на другой продукт со следующего квартала, договор не продлеваем"));
   }
-  void TearDown() override { lang::resetLanguage(); }
 
-  void check(QWidget* w, const char* name) {
-    w->show();
-    testsupport::handlePostedEvents();
-    if (const char* shots = getenv("QUORIX_SHOTS"))
-      w->grab().save(QString::fromLocal8Bit(shots) + u'/' + QString::fromLatin1(name) + u'_' +
-                     QString::fromLatin1(GetParam()) + QStringLiteral(".png"));
-    EXPECT_EQ(testsupport::controlsOffScreen(w), QStringList());
-    EXPECT_TRUE(testsupport::resizable(w));
-  }
-
-  testsupport::DemoDatabase demo_;
   db::Connection connection_;
   rights::RoleRecord user_;
   int id_ = 0;

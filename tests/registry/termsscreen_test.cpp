@@ -16,17 +16,7 @@
 
 namespace {
 
-class TermsScreen : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    platform::MessageBox::setTestMode(true);
-    lang::resetLanguage();
-    if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
-  }
-  void TearDown() override { lang::resetLanguage(); }
-
-  testsupport::DemoDatabase demo_;
-};
+class TermsScreen : public testsupport::ScreenInLanguage {};
 
 TEST_P(TermsScreen, TheWindowFitsTheScreen) {
   db::Connection connection;
@@ -45,13 +35,7 @@ TEST_P(TermsScreen, TheWindowFitsTheScreen) {
   registry::TermsDialog d(connection, user);
   d.load(id);
   ASSERT_TRUE(d.mayRenew());
-  d.show();
-  testsupport::handlePostedEvents();
-  if (const char* shots = getenv("QUORIX_SHOTS"))
-    d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/terms_") + QString::fromLatin1(GetParam()) +
-                  QStringLiteral(".png"));
-  EXPECT_EQ(testsupport::controlsOffScreen(&d), QStringList());
-  EXPECT_TRUE(testsupport::resizable(&d));
+  check(&d, "terms");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TermsScreen, ::testing::Values("", "en", "de", "fr"));

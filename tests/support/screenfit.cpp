@@ -1,8 +1,13 @@
 #include "screenfit.h"
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
+
+#include "lang/language.h"
+#include "platform/ui/messagebox.h"
 
 namespace testsupport {
 
@@ -60,6 +65,24 @@ QStringList controlsOffScreen(QWidget* window) {
 bool resizable(QWidget* window) {
   const QSize min = window->minimumSize(), max = window->maximumSize();
   return min != max && !(window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void ScreenInLanguage::SetUp() {
+  platform::MessageBox::setTestMode(true);
+  lang::resetLanguage();
+  if (*GetParam()) lang::LoadLanguage(QString::fromLatin1(GetParam()));
+}
+
+void ScreenInLanguage::TearDown() { lang::resetLanguage(); }
+
+void ScreenInLanguage::check(QWidget* window, const char* name) {
+  window->show();
+  handlePostedEvents();
+  if (const char* shots = std::getenv("QUORIX_SHOTS"))
+    window->grab().save(QString::fromLocal8Bit(shots) + u'/' + QString::fromLatin1(name) + u'_' +
+                        QString::fromLatin1(GetParam()) + QStringLiteral(".png"));
+  EXPECT_EQ(controlsOffScreen(window), QStringList());
+  EXPECT_TRUE(resizable(window));
 }
 
 }  // namespace testsupport

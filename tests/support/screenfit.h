@@ -4,6 +4,9 @@
 // is and once at 150 % (a logical screen of 911x512).
 
 #include <QStringList>
+#include <gtest/gtest.h>
+
+#include "testsupport.h"
 
 class QWidget;
 
@@ -18,5 +21,19 @@ QStringList controlsOffScreen(QWidget* window);
 
 // Whether the window can be made smaller and larger by the user.
 bool resizable(QWidget* window);
+
+// A screen test of windows in the language of its parameter ("" for the
+// built-in Russian), with message boxes answered by tests and the demo
+// database at hand.
+class ScreenInLanguage : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Shows the window and checks that it fits its screen and can be resized;
+  // with QUORIX_SHOTS set, saves its picture there as <name>_<language>.png.
+  void check(QWidget* window, const char* name);
+
+  DemoDatabase demo_;
+};
 
 }  // namespace testsupport
